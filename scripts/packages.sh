@@ -1,0 +1,25 @@
+# Sourced by the scripts: installs the Debian packages Quenlo needs that this machine lacks.
+# Every package a build, a test or a run uses is named here, so a fresh machine needs nothing else.
+
+QUENLO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev
+    libbenchmark-dev)
+# A real X server for the end-to-end tests, keys and clicks typed into it, screenshots and the
+# clipboard read back, fonts for the windows, python3 for the CSV checks.
+QUENLO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip fonts-dejavu-core python3)
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}

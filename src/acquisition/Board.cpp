@@ -1,0 +1,93 @@
+#include "acquisition/Board.h"
+
+#include "acquisition/Channels.h"
+
+namespace quenlo {
+
+int32_t CardNum = -1;
+
+namespace {
+
+std::string ChannelDigit(int channel) { return std::string(1, "0123456789ABC"[channel]); }
+
+}  // namespace
+
+BoardTimeoutError::BoardTimeoutError(int channel)
+    : Failure("The DQ-7300 did not deliver a result for channel " + ChannelDigit(channel)) {}
+
+bool Board::Discover() {
+    const int32_t count = driver_.GetNumCards();
+    for (int32_t card = 0; card < count; ++card) {
+        uint32_t deviceId;  // meaningless unless the query succeeds
+        if (driver_.QueryCardInfo(card, &deviceId, nullptr, nullptr, nullptr) != 0 &&
+            deviceId == BoardDeviceId) {
+            CardNum = card;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Board::WriteCounterMode(int counter, int mode) {
+    Out8(reg::PitControl, PitSelect(counter) | PitLowThenHigh | PitMode(mode));
+}
+
+void Board::LoadCounter(int counter, uint16_t count) {
+    Out8(reg::CounterBase + counter, static_cast<uint8_t>(count & 0xFF));
+    Out8(reg::CounterBase + counter, static_cast<uint8_t>(count >> 8));
+}
+
+void Board::IdleBoard() {
+    WriteCounterMode(PacerFirst, RateGenerator);
+    WriteCounterMode(PacerSecond, RateGenerator);
+    Out8(reg::StatusControl, ControlIdle);
+}
+
+void Board::LoadScanList() {
+    for (const TChannelSetting& channel : Channels) Out16(reg::ScanList, channel.ConfigWord);
+    In8(reg::ScanList);  // the board expects this read after a list; its value means nothing
+}
+
+void Board::Arm() { Out8(reg::StatusControl, ControlArm); }
+
+void Board::StartScan() {
+    LoadCounter(PacerFirst, PacerFirstCount);
+    LoadCounter(PacerSecond, PacerSecondCount);
+}
+
+bool Board::ResultWaiting() { return (In8(reg::StatusControl) & StatusResultWaiting) != 0; }
+
+uint16_t Board::ReadResult() { return In16(reg::Result) & ResultMask; }
+
+void Board::TareChannel(int channel) {
+    IdleBoard();
+    // A list of the one channel, twice: the board converts the whole list, and only the first
+    // result is used.
+    Out16(reg::ScanList, Channels[channel].ConfigWord);
+    Out16(reg::ScanList, Channels[channel].ConfigWord);
+    In8(reg::ScanList);
+    Out8(reg::Result, ConversionStart);
+    const uint32_t started = clock_.GetTickCount();
+    while (!ResultWaiting()) {
+        if (clock_.GetTickCount() - started > TareTimeoutMs) throw BoardTimeoutError(channel);
+    }
+    Channels[channel].Tare = ReadResult();
+}
+
+uint8_t Board::In8(int32_t offset) {
+    return CardNum < 0 ? 0 : driver_.RelInPortB(CardNum, offset);
+}
+
+uint16_t Board::In16(int32_t offset) {
+    return CardNum < 0 ? 0 : driver_.RelInPort(CardNum, offset);
+}
+
+void Board::Out8(int32_t offset, uint8_t value) {
+    if (CardNum >= 0) driver_.RelOutPortB(CardNum, offset, value);
+}
+
+void Board::Out16(int32_t offset, uint16_t value) {
+    if (CardNum >= 0) driver_.RelOutPort(CardNum, offset, value);
+}
+
+}  // namespace quenlo

@@ -1,0 +1,202 @@
+// The simulated DQ-7300, through the driver library's own C interface and the program's board
+// operations: the board contract, and each of the library's test controls.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "acquisition/Board.h"
+#include "acquisition/Channels.h"
+#include "trivdrv.h"
+#include "trivdrv_sim.h"
+
+namespace quenlo {
+namespace {
+
+const char* const Controls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
+                                "TRIVDRV_SIM_STATUS", "TRIVDRV_SIM_CONVERSION_US",
+                                "TRIVDRV_SIM_STEADY", "TRIVDRV_SIM_SEED"};
+
+class SimBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override { Configure({}); }
+    void TearDown() override {
+        Configure({});
+        ResetChannels();
+        CardNum = -1;
+    }
+
+    // Sets the given controls (all others unset) and restarts the simulation as if just loaded.
+    void Configure(std::initializer_list<std::pair<const char*, const char*>> settings) {
+        for (const char* name : Controls) unsetenv(name);
+        for (const auto& [name, value] : settings) setenv(name, value, 1);
+        TrivSimReset();
+        CardNum = -1;
+    }
+
+    void StartAcquisition() {
+        ASSERT_TRUE(board.Discover());
+        board.IdleBoard();
+        board.LoadScanList();
+        board.Arm();
+    }
+
+    // Reads every waiting result as the raw word, upper bits included.
+    std::vector<uint16_t> Drain() {
+        std::vector<uint16_t> words;
+        while (board.ResultWaiting()) words.push_back(RelInPort(CardNum, reg::Result));
+        return words;
+    }
+
+    static std::vector<uint16_t> InputNumbers(const std::vector<uint16_t>& words) {
+        std::vector<uint16_t> inputs;
+        for (uint16_t w : words) inputs.push_back(w >> 12);
+        return inputs;
+    }
+
+    static std::vector<uint16_t> ScanInputs() {
+        std::vector<uint16_t> inputs;
+        for (const auto& c : Channels) inputs.push_back(c.ConfigWord >> 12);
+        return inputs;
+    }
+
+    Board board{TrivDrv(), SystemClock()};
+};
+
+TEST_F(SimBoardTest, EveryScanDeliversOneResultPerEntryInOrder) {
+    StartAcquisition();
+    for (int scan = 0; scan < 200; ++scan) {
+        SCOPED_TRACE(scan);
+        EXPECT_FALSE(board.ResultWaiting());
+        board.StartScan();
+        ASSERT_EQ(InputNumbers(Drain()), ScanInputs());
+        board.IdleBoard();  // as after every record: the list stays in force
+    }
+}
+
+TEST_F(SimBoardTest, AScanStartedBeforeTheLastIsReadQueuesBehindIt) {
+    StartAcquisition();
+    board.StartScan();
+    std::vector<uint16_t> words;
+    for (int i = 0; i < 7; ++i) words.push_back(RelInPort(CardNum, reg::Result));
+    board.StartScan();  // falls due while the record is at channel 7
+    for (int i = 0; i < 6; ++i) words.push_back(RelInPort(CardNum, reg::Result));
+    board.IdleBoard();  // the record is complete; the second scan's results survive the idle
+    const auto rest = Drain();
+    words.insert(words.end(), rest.begin(), rest.end());
+    auto expected = ScanInputs();
+    const auto second = ScanInputs();
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(InputNumbers(words), expected);
+}
+
+TEST_F(SimBoardTest, NothingIsLeftOverAfterATareOrAScanCutShort) {
+    ASSERT_TRUE(board.Discover());
+    board.TareChannel(9);  // converts its two-word list; one result stays unread
+    EXPECT_TRUE(board.ResultWaiting());
+    StartAcquisition();
+    EXPECT_FALSE(board.ResultWaiting());
+    board.StartScan();
+    for (int i = 0; i < 5; ++i) board.ReadResult();
+    board.IdleBoard();  // Stop with a record at channel 5
+    StartAcquisition();
+    EXPECT_FALSE(board.ResultWaiting());
+    board.StartScan();
+    EXPECT_EQ(InputNumbers(Drain()), ScanInputs());
+}
+
+TEST_F(SimBoardTest, ResultWordsCarryTheInputNumberAboveTwelveBitsThatMatchTheSignals) {
+    StartAcquisition();
+    board.StartScan();
+    const auto words = Drain();
+    ASSERT_EQ(words.size(), 13u);
+    for (int c = 0; c < ChannelCount; ++c) {
+        SCOPED_TRACE(c);
+        const int count = words[c] & ResultMask;
+        EXPECT_EQ(words[c] >> 12, Channels[c].ConfigWord >> 12);
+        if (c < 8) {
+            EXPECT_NEAR(count, 2048, 610);  // LVDTs around mid-scale
+        } else if (c == TemperatureChannel) {
+            EXPECT_NEAR(count, 250, 5);  // 25 degrees Celsius
+        } else {
+            EXPECT_NEAR(count, 400 + 400 * (Channels[c].ConfigWord >> 12), 3);
+        }
+    }
+}
+
+TEST_F(SimBoardTest, BoardListControl) {
+    struct Case {
+        const char* boards;
+        std::vector<uint32_t> ids;
+    } cases[] = {
+        {"", {}},
+        {"0xACA9", {0xACA9}},
+        {"0x1234,44201,0xACA9", {0x1234, 0xACA9, 0xACA9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boards);
+        Configure({{"TRIVDRV_SIM_BOARDS", c.boards}});
+        ASSERT_EQ(GetNumCards(), static_cast<int32_t>(c.ids.size()));
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            uint32_t id = 0;
+            EXPECT_NE(QueryCardInfo(static_cast<int32_t>(i), &id, nullptr, nullptr, nullptr), 0);
+            EXPECT_EQ(id, c.ids[i]);
+        }
+        uint32_t id = 0;
+        EXPECT_EQ(QueryCardInfo(static_cast<int32_t>(c.ids.size()), &id, nullptr, nullptr, nullptr),
+                  0);
+    }
+    Configure({{"TRIVDRV_SIM_BOARDS", ""}});
+    EXPECT_FALSE(board.Discover());
+}
+
+TEST_F(SimBoardTest, FailingQueryControl) {
+    Configure({{"TRIVDRV_SIM_BOARDS", "0xACA9,0xACA9"}, {"TRIVDRV_SIM_FAIL_QUERY", "0"}});
+    uint32_t id = 7;
+    EXPECT_EQ(QueryCardInfo(0, &id, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(id, 7u);  // a failed query stores nothing
+    ASSERT_TRUE(board.Discover());
+    EXPECT_EQ(CardNum, 1);
+}
+
+TEST_F(SimBoardTest, StuckStatusControls) {
+    Configure({{"TRIVDRV_SIM_STATUS", "never"}});
+    StartAcquisition();
+    board.StartScan();
+    EXPECT_FALSE(board.ResultWaiting());
+    EXPECT_THROW(board.TareChannel(0), BoardTimeoutError);
+
+    Configure({{"TRIVDRV_SIM_STATUS", "always"}});
+    StartAcquisition();
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(board.ResultWaiting());  // with nothing converted
+}
+
+TEST_F(SimBoardTest, ConversionTimeControl) {
+    Configure({{"TRIVDRV_SIM_CONVERSION_US", "3000"}});
+    StartAcquisition();
+    const auto started = std::chrono::steady_clock::now();
+    board.StartScan();
+    std::vector<uint16_t> words;
+    while (words.size() < 13 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+        if (board.ResultWaiting()) words.push_back(board.ReadResult());
+    }
+    EXPECT_EQ(words.size(), 13u);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(39));
+}
+
+TEST_F(SimBoardTest, SteadyControlGivesExactLevels) {
+    Configure({{"TRIVDRV_SIM_STEADY", "1"}});
+    StartAcquisition();
+    for (int scan = 0; scan < 3; ++scan) {
+        board.StartScan();
+        std::vector<uint16_t> counts;
+        while (board.ResultWaiting()) counts.push_back(board.ReadResult());
+        EXPECT_EQ(counts, (std::vector<uint16_t>{2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 250,
+                                                 1200, 2000, 2800, 3200}));
+        board.IdleBoard();
+    }
+}
+
+}  // namespace
+}  // namespace quenlo
