@@ -1,0 +1,206 @@
+#include "datalog/LogFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace quenlo {
+namespace {
+
+void AppendPadded(std::string& out, int value, int width) {
+    char buf[12];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) out += '0';
+    while (n > 0) out += buf[--n];
+}
+
+void AppendUnsigned(std::string& out, uint64_t value) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+}
+
+constexpr uint64_t Pow10[] = {1ull,
+                              10ull,
+                              100ull,
+                              1000ull,
+                              10000ull,
+                              100000ull,
+                              1000000ull,
+                              10000000ull,
+                              100000000ull,
+                              1000000000ull,
+                              10000000000ull,
+                              100000000000ull,
+                              1000000000000ull,
+                              10000000000000ull,
+                              100000000000000ull,
+                              1000000000000000ull,
+                              10000000000000000ull,
+                              100000000000000000ull,
+                              1000000000000000000ull};
+
+// A positive finite value rounded to 18 significant digits, halves away from zero:
+// value ~ digits x 10^(exponent - 17), with 10^17 <= digits < 10^18.
+struct Decimal18 {
+    uint64_t digits;
+    int exponent;
+};
+
+// The exact value m / 2^k of a double with a terminating expansion of exactly 19 significant
+// digits is a tie at the 18th digit, which to_chars resolves to even; we round it away from zero.
+// Such a value has k <= 27, since m x 5^k, its digits, stays below 10^19.
+bool NineteenDigitTie(double a, Decimal18& out) {
+    int binaryExponent;
+    const double fraction = std::frexp(a, &binaryExponent);
+    uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    int k = 53 - binaryExponent;
+    if (k <= 0) return false;  // integers never end in a lone 5 after 18 digits
+    while ((m & 1) == 0 && k > 0) {
+        m >>= 1;
+        --k;
+    }
+    if (k == 0 || k > 27) return false;
+    unsigned __int128 n = m;
+    for (int i = 0; i < k; ++i) n *= 5;
+    const unsigned __int128 low = Pow10[18];
+    if (n < low || n >= low * 10) return false;
+    // n has 19 digits and ends in 5 (m is odd): round the 18 before it up.
+    uint64_t digits = static_cast<uint64_t>(n / 10) + 1;
+    int exponent = 18 - k;
+    if (digits == Pow10[18]) {
+        digits = Pow10[17];
+        ++exponent;
+    }
+    out = {digits, exponent};
+    return true;
+}
+
+Decimal18 ToDecimal18(double a) {
+    Decimal18 d;
+    if (NineteenDigitTie(a, d)) return d;
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+    // buf holds d.ddddddddddddddddde±XX
+    uint64_t digits = static_cast<uint64_t>(buf[0] - '0');
+    for (int i = 2; i < 19; ++i) digits = digits * 10 + static_cast<uint64_t>(buf[i] - '0');
+    int exponent = 0;
+    std::from_chars(buf + (buf[20] == '+' ? 21 : 20), res.ptr, exponent);
+    return {digits, exponent};
+}
+
+void AppendScientific(std::string& out, bool negative, Decimal18 d, char separator) {
+    char digits[18];
+    uint64_t rest = d.digits;
+    for (int i = 17; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    int last = 17;
+    while (last > 0 && digits[last] == '0') --last;
+    if (negative) out += '-';
+    out += digits[0];
+    if (last > 0) {
+        out += separator;
+        out.append(digits + 1, static_cast<size_t>(last));
+    }
+    out += 'E';
+    AppendUnsigned(out, static_cast<uint64_t>(d.exponent));
+}
+
+}  // namespace
+
+std::string LogFileNameFor(const LocalTime& t, int suffix) {
+    std::string name;
+    AppendPadded(name, t.Year, 4);
+    AppendPadded(name, t.Month, 2);
+    AppendPadded(name, t.Day, 2);
+    name += ' ';
+    AppendPadded(name, t.Hour, 2);
+    AppendPadded(name, t.Minute, 2);
+    AppendPadded(name, t.Second, 2);
+    if (suffix > 1) {
+        name += '_';
+        AppendPadded(name, suffix, 1);
+    }
+    return name + ".csv";
+}
+
+const std::string& HeaderLine() {
+    static const std::string header =
+        "\"Date\",\"Time\",\"LVDT1\",\"LVDT2\",\"LVDT3\",\"LVDT4\",\"LVDT5\",\"LVDT6\",\"LVDT7\","
+        "\"LVDT8\",\"Temp(\xB0"
+        "F)\",\"AIM3\",\"AIM5\",\"AIM7\",\"AIM8\"\r\n";
+    return header;
+}
+
+void AppendLogValue(std::string& out, double value, char separator) {
+    const bool quoted = separator == ',';
+    if (quoted) out += '"';
+    if (std::isnan(value)) {
+        out += "NAN";
+    } else if (std::isinf(value)) {
+        out += value < 0 ? "-INF" : "INF";
+    } else if (value == 0) {
+        out += '0';
+        out += separator;
+        out += "0000000";
+    } else {
+        const bool negative = value < 0;
+        const Decimal18 d = ToDecimal18(std::fabs(value));
+        if (d.exponent >= 18) {
+            AppendScientific(out, negative, d, separator);
+        } else {
+            // The value in units of 10^-7 is digits x 10^(exponent - 10), below 10^25; rounded
+            // to a whole unit, halves away from zero.
+            const int shift = d.exponent - 10;
+            unsigned __int128 units;
+            if (shift >= 0) {
+                units = static_cast<unsigned __int128>(d.digits) * Pow10[shift];
+            } else if (shift >= -18) {
+                const uint64_t divisor = Pow10[-shift];
+                units = d.digits / divisor;
+                if (d.digits % divisor >= divisor / 2) ++units;
+            } else {
+                units = 0;  // below 10^-8: nothing reaches the seventh decimal
+            }
+            if (negative && units != 0) out += '-';
+            uint64_t sevenths = static_cast<uint64_t>(units % Pow10[7]);
+            AppendUnsigned(out, static_cast<uint64_t>(units / Pow10[7]));
+            out += separator;
+            char frac[7];
+            for (int i = 6; i >= 0; --i) {
+                frac[i] = static_cast<char>('0' + sevenths % 10);
+                sevenths /= 10;
+            }
+            out.append(frac, 7);
+        }
+    }
+    if (quoted) out += '"';
+}
+
+std::string FormatRow(const Record& record, char separator) {
+    std::string row;
+    row.reserve(32 + ChannelCount * 24);
+    AppendPadded(row, record.Stamp.Month, 2);
+    row += '/';
+    AppendPadded(row, record.Stamp.Day, 2);
+    row += ',';
+    AppendPadded(row, record.Stamp.Hour, 2);
+    row += ':';
+    AppendPadded(row, record.Stamp.Minute, 2);
+    row += ':';
+    AppendPadded(row, record.Stamp.Second, 2);
+    for (double value : record.Values) {
+        row += ',';
+        AppendLogValue(row, value, separator);
+    }
+    row += "\r\n";
+    return row;
+}
+
+}  // namespace quenlo

@@ -1,0 +1,77 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/Errors.h"
+
+namespace quenlo {
+namespace {
+
+// Closes the descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Takes both kinds of lock over the whole file without waiting; false when either is refused.
+bool LockBoth(int fd, bool exclusive) {
+    struct flock region {};
+    region.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = 0;
+    region.l_len = 0;
+    if (::fcntl(fd, F_OFD_SETLK, &region) != 0) return false;
+    return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+}
+
+// One write() of everything; false when it fails or writes less.
+bool WriteWhole(int fd, std::string_view data) {
+    ssize_t written;
+    do {
+        written = ::write(fd, data.data(), data.size());
+    } while (written < 0 && errno == EINTR);
+    return written == static_cast<ssize_t>(data.size());
+}
+
+}  // namespace
+
+bool CreateNewFile(const std::string& name, std::string_view contents) {
+    Descriptor fd(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        if (errno == EEXIST) return false;
+        throw FileCreateError(name);
+    }
+    if (!LockBoth(fd.get(), true) || !WriteWhole(fd.get(), contents)) {
+        ::unlink(name.c_str());
+        throw FileCreateError(name);
+    }
+    return true;
+}
+
+void AppendToFile(const std::string& name, std::string_view data) {
+    Descriptor fd(::open(name.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd.valid() || !LockBoth(fd.get(), false)) throw FileOpenError(name);
+    const off_t size = ::lseek(fd.get(), 0, SEEK_END);
+    if (size < 0) throw FileOpenError(name);
+    if (!WriteWhole(fd.get(), data)) {
+        if (::ftruncate(fd.get(), size) != 0) {
+            // A device such as /dev/full cannot be cut back, and there is nothing in it to undo.
+        }
+        throw FileWriteError(name);
+    }
+}
+
+}  // namespace quenlo

@@ -1,0 +1,7 @@
+#include "platform/Regional.h"
+
+namespace quenlo {
+
+char DecimalSeparator = '.';
+
+}  // namespace quenlo

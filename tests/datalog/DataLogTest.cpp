@@ -1,0 +1,328 @@
+// The log against real files in a temporary directory, with real faults: files deleted, locked by
+// other open files and other processes, a full device, a file size limit, a vanished directory.
+#include "datalog/DataLog.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Errors.h"
+#include "platform/Regional.h"
+#include "support/FakeClock.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+
+namespace quenlo {
+namespace {
+
+using ::testing::ElementsAre;
+using test::ReadFile;
+
+constexpr const char* First = "20260305 090703.csv";
+constexpr const char* Second = "20260305 090703_2.csv";
+
+class DataLogTest : public ::testing::Test {
+protected:
+    void TearDown() override { DecimalSeparator = '.'; }
+
+    Record MakeRecord(double first) {
+        Record r;
+        r.Values.fill(0.0);
+        r.Values[0] = first;
+        r.Stamp = clock.local;
+        return r;
+    }
+    // The acquisition cycle counts every record the log took.
+    void Write(const Record& r) {
+        log.WriteRecord(r);
+        ++log.ReadingCount;
+    }
+    static std::string Row(double first) {
+        std::string row = "03/05,09:07:03," + std::string(first < 0 ? "-" : "") +
+                          std::to_string(static_cast<int>(std::abs(first))) + ".0000000";
+        for (int i = 1; i < ChannelCount; ++i) row += ",0.0000000";
+        return row + "\r\n";
+    }
+    // Whether this process still has the file open anywhere.
+    static bool HeldOpen(const std::string& name) {
+        const auto target = std::filesystem::absolute(name);
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == target) return true;
+        }
+        return false;
+    }
+
+    test::TempDir dir;
+    test::FakeClock clock;
+    test::MessageRecorder messages;
+    DataLog log{messages, clock};
+};
+
+TEST_F(DataLogTest, NewLogCreatesTheFileWithItsHeader) {
+    log.ReadingCount = 9;
+    log.NewLog();
+    EXPECT_EQ(log.LogFileName, First);
+    EXPECT_EQ(log.ReadingCount, 0);
+    EXPECT_EQ(ReadFile(First), HeaderLine());
+    EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703.csv"));
+    EXPECT_EQ(clock.localReads, 1);
+}
+
+TEST_F(DataLogTest, RowsAreAppendedAndNoHandleIsHeldBetweenThem) {
+    log.NewLog();
+    Write(MakeRecord(1));
+    EXPECT_FALSE(HeldOpen(First));
+    Write(MakeRecord(2));
+    EXPECT_FALSE(HeldOpen(First));
+    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1) + Row(2));
+    EXPECT_EQ(log.ReadingCount, 2);
+}
+
+TEST_F(DataLogTest, TheSeparatorInForceIsUsedForEachRow) {
+    log.NewLog();
+    Write(MakeRecord(1));
+    DecimalSeparator = ',';
+    Write(MakeRecord(2));
+    const std::string content = ReadFile(First);
+    EXPECT_NE(content.find("03/05,09:07:03,1.0000000,"), std::string::npos);
+    EXPECT_NE(content.find("03/05,09:07:03,\"2,0000000\",\"0,0000000\""), std::string::npos);
+}
+
+TEST_F(DataLogTest, EndMessages) {
+    log.NewLog();
+    Write(MakeRecord(1));
+    log.NewLog();  // while a log is current: its end message comes first
+    EXPECT_THAT(messages.lines,
+                ElementsAre("New log started: 20260305 090703.csv",
+                            "Current log ended with 1 readings",
+                            "New log started: 20260305 090703_2.csv"));
+    log.EndMessage();
+    EXPECT_EQ(messages.lines.back(), "Current log ended with 0 readings");
+    log.Forget();
+    EXPECT_EQ(log.LogFileName, "");
+    messages.lines.clear();
+    log.NewLog();  // no log current: no end message
+    EXPECT_EQ(messages.lines.size(), 1u);
+}
+
+TEST_F(DataLogTest, NewLogTwiceInOneSecondEmptiesNothing) {
+    log.NewLog();
+    Write(MakeRecord(1));
+    log.NewLog();
+    Write(MakeRecord(2));
+    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1));
+    EXPECT_EQ(ReadFile(Second), HeaderLine() + Row(2));
+}
+
+TEST_F(DataLogTest, AFileFromAnEarlierRunIsNeverTouched) {
+    test::WriteFile(First, "rows of an earlier run\r\n");
+    test::WriteFile(Second, "and another\r\n");
+    log.NewLog();
+    EXPECT_EQ(log.LogFileName, "20260305 090703_3.csv");
+    EXPECT_EQ(ReadFile(First), "rows of an earlier run\r\n");
+    EXPECT_EQ(ReadFile(Second), "and another\r\n");
+    EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703_3.csv"));
+}
+
+TEST_F(DataLogTest, DeletedFileBetweenTwoRecordsStartsANewLogWithTheRecord) {
+    log.NewLog();
+    Write(MakeRecord(1));
+    std::filesystem::remove(First);
+    messages.lines.clear();
+    Write(MakeRecord(2));
+    EXPECT_THAT(messages.lines,
+                ElementsAre("Error writing to log", "Current log ended with 1 readings",
+                            "New log started: 20260305 090703.csv"));
+    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(2));
+    EXPECT_EQ(log.ReadingCount, 1);
+}
+
+// A lock another program holds: an open file description lock, a classic POSIX lock (taken in a
+// child process, as it belongs to a process), and flock.
+enum class Holder { OfdWriteLock, PosixWriteLockInOtherProcess, FlockExclusive };
+
+class LockedFileTest : public DataLogTest, public ::testing::WithParamInterface<Holder> {};
+
+TEST_P(LockedFileTest, AFileLockedAgainstWritingStartsANewLog) {
+    log.NewLog();
+    Write(MakeRecord(1));
+    const int fd = open(First, O_RDWR);
+    ASSERT_GE(fd, 0);
+    pid_t child = -1;
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    switch (GetParam()) {
+        case Holder::OfdWriteLock:
+            ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &region), 0);
+            break;
+        case Holder::FlockExclusive:
+            ASSERT_EQ(flock(fd, LOCK_EX), 0);
+            break;
+        case Holder::PosixWriteLockInOtherProcess: {
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            child = fork();
+            if (child == 0) {
+                fcntl(fd, F_SETLK, &region);
+                (void)!write(ready[1], "x", 1);
+                pause();
+                _exit(0);
+            }
+            char c;
+            ASSERT_EQ(read(ready[0], &c, 1), 1);
+            break;
+        }
+    }
+    messages.lines.clear();
+    Write(MakeRecord(2));
+    EXPECT_THAT(messages.lines,
+                ElementsAre("Error writing to log", "Current log ended with 1 readings",
+                            "New log started: 20260305 090703_2.csv"));
+    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1));
+    EXPECT_EQ(ReadFile(Second), HeaderLine() + Row(2));
+    EXPECT_EQ(log.ReadingCount, 1);
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, LockedFileTest,
+                         ::testing::Values(Holder::OfdWriteLock,
+                                           Holder::PosixWriteLockInOtherProcess,
+                                           Holder::FlockExclusive));
+
+TEST_F(DataLogTest, AReaderOfTheFileDoesNotStopTheLog) {
+    log.NewLog();
+    const int fd = open(First, O_RDONLY);
+    struct flock region {};
+    region.l_type = F_RDLCK;
+    region.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &region), 0);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    Write(MakeRecord(1));
+    close(fd);
+    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1));
+    EXPECT_EQ(messages.lines.size(), 1u);
+}
+
+TEST_F(DataLogTest, AFullDeviceIsReportedAndTheRowGoesToANewFile) {
+    log.NewLog();
+    std::filesystem::remove(First);
+    std::filesystem::create_symlink("/dev/full", First);
+    messages.lines.clear();
+    Write(MakeRecord(1));
+    EXPECT_THAT(messages.lines,
+                ElementsAre("Error writing to log", "Current log ended with 0 readings",
+                            "New log started: 20260305 090703_2.csv"));
+    EXPECT_EQ(ReadFile(Second), HeaderLine() + Row(1));
+}
+
+// A file size limit makes the kernel cut a write short, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(DataLogTest, AShortWriteLeavesNoPartialRowAnywhere) {
+    log.NewLog();
+    FileSizeLimit limit(HeaderLine().size() + 40);  // room for the headers, not for a row
+    messages.lines.clear();
+    try {
+        Write(MakeRecord(1));
+        FAIL() << "the second write went through";
+    } catch (const FileWriteError& e) {
+        EXPECT_STREQ(e.what(), "Cannot write to file 20260305 090703_2.csv");
+    }
+    EXPECT_THAT(messages.lines,
+                ElementsAre("Error writing to log", "Current log ended with 0 readings",
+                            "New log started: 20260305 090703_2.csv"));
+    EXPECT_EQ(ReadFile(First), HeaderLine());
+    EXPECT_EQ(ReadFile(Second), HeaderLine());
+    EXPECT_EQ(log.ReadingCount, 0);
+}
+
+TEST_F(DataLogTest, AHeaderThatCannotBeWrittenWholeFailsTheCreation) {
+    FileSizeLimit limit(50);
+    log.ReadingCount = 5;
+    EXPECT_THROW(log.NewLog(), FileCreateError);
+    EXPECT_FALSE(std::filesystem::exists(First));
+    EXPECT_EQ(log.LogFileName, First);
+    EXPECT_EQ(log.ReadingCount, 5);
+}
+
+TEST_F(DataLogTest, ARemovedWorkingDirectoryFailsTheCreation) {
+    std::filesystem::create_directory("gone");
+    std::filesystem::current_path("gone");
+    std::filesystem::remove(dir.path() / "gone");
+    log.ReadingCount = 5;
+    try {
+        log.NewLog();
+        FAIL() << "created a file in a removed directory";
+    } catch (const FileCreateError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file 20260305 090703.csv");
+    }
+    EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703.csv"));
+    EXPECT_EQ(log.LogFileName, First);
+    EXPECT_EQ(log.ReadingCount, 5);
+    std::filesystem::current_path(dir.path());
+}
+
+TEST_F(DataLogTest, ARecoveryThatCannotCreateItsFileThrowsAndLosesTheRecord) {
+    std::filesystem::create_directory("gone");
+    std::filesystem::current_path("gone");
+    log.NewLog();
+    Write(MakeRecord(1));
+    std::filesystem::remove_all(dir.path() / "gone");
+    messages.lines.clear();
+    EXPECT_THROW(log.WriteRecord(MakeRecord(2)), FileCreateError);
+    EXPECT_THAT(messages.lines,
+                ElementsAre("Error writing to log", "Current log ended with 1 readings",
+                            "New log started: 20260305 090703.csv"));
+    EXPECT_EQ(log.ReadingCount, 1);
+    std::filesystem::current_path(dir.path());
+}
+
+TEST_F(DataLogTest, WithACommaSeparatorEveryRowKeepsFifteenFields) {
+    DecimalSeparator = ',';
+    log.NewLog();
+    const double values[] = {-0.5, 1234.5, 0.00390625, -0.00000006, 1.5e20, 0};
+    for (double v : values) Write(MakeRecord(v));
+    // Python's csv module is what a lab engineer's scripts read these files with.
+    const std::string script =
+        "import csv,sys\n"
+        "rows=list(csv.reader(open(sys.argv[1],encoding='cp1252',newline='')))\n"
+        "assert len(rows)==7,len(rows)\n"
+        "assert all(len(r)==15 for r in rows),[len(r) for r in rows]\n"
+        "print(' '.join(repr(float(r[2].replace(',','.'))) for r in rows[1:]))\n";
+    test::WriteFile("check.py", script);
+    FILE* p = popen(("python3 check.py '" + log.LogFileName + "'").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char out[512] = {};
+    const size_t n = fread(out, 1, sizeof out - 1, p);
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_EQ(std::string(out, n), "-0.5 1234.5 0.0039063 -1e-07 1.5e+20 0.0\n");
+}
+
+}  // namespace
+}  // namespace quenlo
