@@ -1,0 +1,23 @@
+// What the acquisition cycle asks of the main window. The main window implements it; tests use
+// a recorder.
+#pragma once
+
+#include <cstdint>
+
+namespace quenlo {
+
+class WindowOperations {
+public:
+    virtual ~WindowOperations() = default;
+    virtual void HideConfigWindow() = 0;
+    virtual void SetPollTimeInterval(uint32_t milliseconds) = 0;
+    virtual void EnablePollTime(bool enabled) = 0;
+    // Acquiring: Configure disabled, New Log Now enabled, the acquire button reads "&Stop".
+    virtual void ShowAcquiring() = 0;
+    // Stopped: Configure enabled, New Log Now disabled, the acquire button reads "&Acquire".
+    virtual void ShowStopped() = 0;
+    // The status line reads "Got Data x" and the count.
+    virtual void ShowRecordCount(int32_t count) = 0;
+};
+
+}  // namespace quenlo

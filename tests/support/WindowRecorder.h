@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acquisition/WindowOperations.h"
+
+namespace quenlo::test {
+
+// Records what the cycle asked of the window, as the window would show it.
+class WindowRecorder : public WindowOperations {
+public:
+    bool configHidden = false;
+    std::optional<uint32_t> interval;
+    bool timerEnabled = false;
+    std::string state = "stopped";
+    std::optional<int32_t> shownCount;
+    int countsShown = 0;
+
+    void HideConfigWindow() override { configHidden = true; }
+    void SetPollTimeInterval(uint32_t ms) override { interval = ms; }
+    void EnablePollTime(bool enabled) override { timerEnabled = enabled; }
+    void ShowAcquiring() override { state = "acquiring"; }
+    void ShowStopped() override { state = "stopped"; }
+    void ShowRecordCount(int32_t count) override {
+        shownCount = count;
+        ++countsShown;
+    }
+};
+
+}  // namespace quenlo::test

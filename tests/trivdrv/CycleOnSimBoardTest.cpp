@@ -1,0 +1,119 @@
+// The real cycle against the real simulated board library: many records, every row well formed
+// and every value what the simulated signals and the default channel table make of them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+#include <thread>
+
+#include "acquisition/AcquisitionCycle.h"
+#include "support/FakeClock.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+#include "support/WindowRecorder.h"
+#include "trivdrv_sim.h"
+
+namespace quenlo {
+namespace {
+
+class CycleOnSimBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetChannels();
+        CardNum = -1;
+    }
+    void TearDown() override {
+        unsetenv("TRIVDRV_SIM_STEADY");
+        unsetenv("TRIVDRV_SIM_CONVERSION_US");
+        TrivSimReset();
+        ResetChannels();
+        CardNum = -1;
+    }
+
+    // The data rows of the current log, split into fields.
+    std::vector<std::vector<std::string>> Rows() {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream in(test::ReadFile(log.LogFileName));
+        std::string line;
+        std::getline(in, line);  // header
+        while (std::getline(in, line)) {
+            EXPECT_EQ(line.back(), '\r');
+            line.pop_back();
+            std::vector<std::string> fields;
+            std::istringstream fs(line);
+            std::string field;
+            while (std::getline(fs, field, ',')) fields.push_back(field);
+            rows.push_back(fields);
+        }
+        return rows;
+    }
+
+    test::TempDir dir;
+    test::FakeClock clock;
+    test::MessageRecorder messages;
+    test::WindowRecorder window;
+    Board board{TrivDrv(), clock};
+    DataLog log{messages, clock};
+    AcquisitionCycle cycle{board, log, clock, window, messages};
+};
+
+TEST_F(CycleOnSimBoardTest, ManyRecordsOfTheDefaultSignals) {
+    TrivSimReset();
+    ASSERT_TRUE(board.Discover());
+    cycle.Start(1, "0.1");
+    constexpr int Records = 2000;
+    for (int i = 0; i < Records; ++i) {
+        clock.tick = cycle.NextTrigger;
+        ASSERT_TRUE(cycle.Tick());
+    }
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(Records));
+    EXPECT_EQ(log.ReadingCount, Records);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 15u);
+        EXPECT_EQ(row[0], "03/05");
+        EXPECT_EQ(row[1], "09:07:03");
+        std::vector<double> v;
+        for (size_t f = 2; f < 15; ++f) {
+            ASSERT_EQ(row[f].size() - row[f].find('.'), 8u) << row[f];  // seven decimals
+            v.push_back(std::stod(row[f]));
+        }
+        for (int c = 0; c < 8; ++c) EXPECT_NEAR(v[c], 2048.0 / 1400, 610.0 / 1400) << c;
+        EXPECT_NEAR(v[8], 77.0, 0.9);  // 250 counts, tenths of a degree Celsius, in Fahrenheit
+        EXPECT_NEAR(v[9], 1200, 3);
+        EXPECT_NEAR(v[10], 2000, 3);
+        EXPECT_NEAR(v[11], 2800, 3);
+        EXPECT_NEAR(v[12], 3200, 3);
+    }
+}
+
+TEST_F(CycleOnSimBoardTest, RecordsAssembledAcrossTicksKeepEveryValueInItsColumn) {
+    setenv("TRIVDRV_SIM_STEADY", "1", 1);
+    setenv("TRIVDRV_SIM_CONVERSION_US", "700", 1);  // a scan takes about 9 ms
+    TrivSimReset();
+    ASSERT_TRUE(board.Discover());
+    Channels[3].Tare = 48;
+    cycle.Start(1, "0.1");
+    int spanning = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (log.ReadingCount < 20 && std::chrono::steady_clock::now() < deadline) {
+        clock.tick += 25;  // four ticks a scan
+        cycle.Tick();
+        if (cycle.ReadingPos != 0) ++spanning;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(spanning, 0);
+    const auto rows = Rows();
+    ASSERT_GE(rows.size(), 20u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 15u);
+        EXPECT_EQ(row[2], "1.4628571");  // 2048 / 1400
+        EXPECT_EQ(row[5], "1.4285714");  // (2048 - 48) / 1400
+        EXPECT_EQ(row[10], "77.0000000");
+        EXPECT_EQ(row[11], "1200.0000000");
+        EXPECT_EQ(row[14], "3200.0000000");
+    }
+}
+
+}  // namespace
+}  // namespace quenlo
