@@ -1,12 +1,28 @@
-// Console start until the windows exist: finds the board through the driver library.
-#include <cstdio>
+// Quenlo: the application title, the main window (whose creation finds the board), the
+// configuration window, and the event loop, in that order. Without a board the event loop ends at
+// once and no window is ever shown.
+#include <QApplication>
 
 #include "acquisition/Board.h"
+#include "platform/Regional.h"
+#include "ui/ConfigUnit.h"
+#include "ui/Fields.h"
+#include "ui/MainUnit.h"
 
-int main() {
-    quenlo::Board board(quenlo::TrivDrv(), quenlo::SystemClock());
-    if (!board.Discover()) return 1;
-    board.IdleBoard();
-    std::printf("DQ-7300 found at index %d\n", quenlo::CardNum);
-    return 0;
+int main(int argc, char* argv[]) {
+    using namespace quenlo;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ui::ApplicationTitle);
+    QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing ends the program
+    DecimalSeparator = ui::RegionalDecimalSeparator();
+
+    Board board(TrivDrv(), SystemClock());
+    ui::TMainForm MainForm(board, SystemClock());
+    MainForm.FormCreate();
+    ui::TConfigForm ConfigForm(board);
+    ConfigForm.FormCreate();
+    MainForm.SetConfigForm(&ConfigForm);
+
+    if (MainForm.ShowMainForm) MainForm.show();
+    return app.exec();
 }

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 
-class TChannelConfigFrame;
-
 namespace quenlo {
+
+namespace ui {
+class TChannelConfigFrame;
+}
 
 constexpr int ChannelCount = 13;
 // The column headed in degrees Fahrenheit; its value is converted just before a record is logged.
@@ -18,7 +20,7 @@ struct TChannelSetting {
     uint16_t ConfigWord;  // scan-list word, written to the board as it stands
     uint16_t Tare;        // zero offset in raw counts, 0 to 4095
     double Scale;         // engineering units per count; the operator edits its reciprocal
-    TChannelConfigFrame* Frame;  // the channel's row in the configuration window, not owned
+    ui::TChannelConfigFrame* Frame;  // the channel's row in the configuration window, not owned
 };
 
 extern std::array<TChannelSetting, ChannelCount> Channels;

@@ -1,0 +1,42 @@
+#include "ui/Fields.h"
+
+#include <QLocale>
+#include <QPalette>
+
+namespace quenlo::ui {
+namespace {
+
+const QColor Maroon(128, 0, 0);
+
+}  // namespace
+
+void SetFieldValid(QLineEdit* field, bool valid) {
+    if (valid) {
+        field->setPalette(QPalette());  // back to what the parent gives
+        return;
+    }
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Maroon);
+    palette.setColor(QPalette::Text, Qt::white);
+    field->setPalette(palette);
+}
+
+bool FieldLooksInvalid(const QLineEdit* field) {
+    return field->palette().color(QPalette::Base) == Maroon &&
+           field->palette().color(QPalette::Text) == QColor(Qt::white);
+}
+
+QFont WindowFont() {
+    QFont font("Sans Serif", 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+char RegionalDecimalSeparator() {
+    const QString separator = QLocale::system().decimalPoint();
+    if (separator.isEmpty() || separator[0].unicode() < 0x20 || separator[0].unicode() > 0x7E)
+        return '.';
+    return static_cast<char>(separator[0].unicode());
+}
+
+}  // namespace quenlo::ui

@@ -1,0 +1,97 @@
+# Shared by the end-to-end tests: the real build/quenlo with the real simulated board library, in
+# a real X server (Xvfb), typed at with xdotool and looked at with screenshots and the clipboard.
+# Each test runs in a fresh working directory, where its log files land.
+set -euo pipefail
+
+QUENLO=${QUENLO:?set by CTest: the program under test}
+ARTIFACTS=${ARTIFACTS:?set by CTest: where screenshots go}
+mkdir -p "$ARTIFACTS"
+WORK=$(mktemp -d /tmp/quenlo-e2e-XXXXXX)
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cd "$WORK"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A private X server for this test, on a display number it picks itself, stopped on exit with
+# whatever it runs.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        if [ -s "$WORK/display" ]; then
+            export DISPLAY=":$(head -n 1 "$WORK/display")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        sleep 0.1
+    done
+    fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+}
+
+cleanup() {
+    [ -n "${QUENLO_PID:-}" ] && kill "$QUENLO_PID" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true  # the server is gone before its display number can be reused
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_quenlo() {
+    "$QUENLO" >"$WORK/quenlo.out" 2>&1 &
+    QUENLO_PID=$!
+}
+
+# Waits for a visible window whose title is exactly $1 and prints its id.
+wait_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window titled '$1'"
+}
+
+# Types keys into window $1, as an operator would, after giving it the focus.
+keys() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window"
+    xdotool key --delay 60 "$@"
+    sleep 0.5  # an accelerator clicks its button after a short press animation
+}
+
+# Types text into window $1.
+type_text() {
+    xdotool windowfocus --sync "$1"
+    xdotool type --delay 60 "$2"
+    sleep 0.3
+}
+
+# The main window's message log, selected and copied with the keyboard.
+copy_message_log() {
+    local window=$1
+    : | xclip -selection clipboard
+    keys "$window" ctrl+a ctrl+c
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# Saves a screenshot of window $1 as $ARTIFACTS/$2.png.
+screenshot() {
+    import -window "$1" "$ARTIFACTS/$2.png"
+}
+
+# The colour of pixel ($2, $3) of image $1 as "r,g,b".
+pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+csv_files() {
+    find . -maxdepth 1 -name '*.csv' -printf '%f\n' | sort
+}
