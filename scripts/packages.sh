@@ -5,7 +5,7 @@ QUENLO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-de
     libbenchmark-dev)
 # A real X server for the end-to-end tests, keys and clicks typed into it, screenshots and the
 # clipboard read back, fonts for the windows, python3 for the CSV checks.
-QUENLO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip fonts-dejavu-core python3)
+QUENLO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip fonts-dejavu-core python3 bc)
 
 ensure_packages() {
     local missing=()

@@ -34,6 +34,7 @@ TConfigForm::TConfigForm(Board& board, QWidget* parent)
 
     Scroller = new QScrollArea(this);
     Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setFocusPolicy(Qt::NoFocus);  // the keyboard goes to the fields, the interval first
     Scroller->setWidgetResizable(true);
     Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Scroller->verticalScrollBar()->setTracking(true);  // follows the thumb while it is dragged
@@ -63,6 +64,8 @@ TConfigForm::TConfigForm(Board& board, QWidget* parent)
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     IntervalEdit->installEventFilter(this);
+    setFocusProxy(IntervalEdit);
+    IntervalEdit->setFocus();
     connect(IntervalEdit, &QLineEdit::textChanged, this, &TConfigForm::IntervalEditChange);
     connect(IntervalUpDown, &TUpDown::Click, this, &TConfigForm::IntervalUpDownClick);
     resize(TChannelConfigFrame::RowWidth, ClientHeight);
