@@ -112,6 +112,65 @@ void AppendScientific(std::string& out, bool negative, Decimal18 d, char separat
     AppendUnsigned(out, static_cast<uint64_t>(d.exponent));
 }
 
+// Writes "integer part, separator, seven decimals"; no minus sign when both parts are 0.
+void AppendFixed(std::string& out, bool negative, uint64_t whole, uint64_t sevenths,
+                 char separator) {
+    if (negative && (whole != 0 || sevenths != 0)) out += '-';
+    AppendUnsigned(out, whole);
+    out += separator;
+    char frac[7];
+    for (int i = 6; i >= 0; --i) {
+        frac[i] = static_cast<char>('0' + sevenths % 10);
+        sevenths /= 10;
+    }
+    out.append(frac, 7);
+}
+
+// The common case, from 2^-20 to 2^29, in exact integer arithmetic: a = m x 2^-s, so
+// a x 10^7 = (m x 10^7) >> s with remainder r. Rounding the 18-digit value to seven decimals
+// gives the same as rounding a itself, halves away from zero, unless a lies within half a unit
+// of its 18th digit of a half at the 8th decimal. That unit is below 10^-10 x a, which in units
+// of r is below 2^19 whatever the exponent; inside that band the slow path decides. Returns
+// false when it cannot decide.
+bool AppendFixedFast(std::string& out, bool negative, double a, char separator) {
+    int binaryExponent;
+    const double fraction = std::frexp(a, &binaryExponent);  // a = fraction x 2^binaryExponent
+    if (binaryExponent < -19 || binaryExponent > 29) return false;
+    const uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - binaryExponent;  // 24 to 72
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * Pow10[7];
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    const unsigned __int128 remainder = scaled & ((half << 1) - 1);
+    const unsigned __int128 distance = remainder > half ? remainder - half : half - remainder;
+    if (distance <= (1u << 19)) return false;
+    const uint64_t units = static_cast<uint64_t>(scaled >> shift) + (remainder > half ? 1 : 0);
+    AppendFixed(out, negative, units / Pow10[7], units % Pow10[7], separator);
+    return true;
+}
+
+void AppendNonZero(std::string& out, double value, char separator) {
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    if (AppendFixedFast(out, negative, magnitude, separator)) return;
+    const Decimal18 d = ToDecimal18(magnitude);
+    if (d.exponent >= 18) {
+        AppendScientific(out, negative, d, separator);
+        return;
+    }
+    // The value in units of 10^-7 is digits x 10^(exponent - 10), below 10^25; rounded to a
+    // whole unit, halves away from zero.
+    const int shift = d.exponent - 10;
+    unsigned __int128 units = 0;  // below 10^-8 nothing reaches the seventh decimal
+    if (shift >= 0) {
+        units = static_cast<unsigned __int128>(d.digits) * Pow10[shift];
+    } else if (shift >= -18) {
+        const uint64_t divisor = Pow10[-shift];
+        units = d.digits / divisor + (d.digits % divisor >= divisor / 2 ? 1 : 0);
+    }
+    AppendFixed(out, negative, static_cast<uint64_t>(units / Pow10[7]),
+                static_cast<uint64_t>(units % Pow10[7]), separator);
+}
+
 }  // namespace
 
 std::string LogFileNameFor(const LocalTime& t, int suffix) {
@@ -150,35 +209,7 @@ void AppendLogValue(std::string& out, double value, char separator) {
         out += separator;
         out += "0000000";
     } else {
-        const bool negative = value < 0;
-        const Decimal18 d = ToDecimal18(std::fabs(value));
-        if (d.exponent >= 18) {
-            AppendScientific(out, negative, d, separator);
-        } else {
-            // The value in units of 10^-7 is digits x 10^(exponent - 10), below 10^25; rounded
-            // to a whole unit, halves away from zero.
-            const int shift = d.exponent - 10;
-            unsigned __int128 units;
-            if (shift >= 0) {
-                units = static_cast<unsigned __int128>(d.digits) * Pow10[shift];
-            } else if (shift >= -18) {
-                const uint64_t divisor = Pow10[-shift];
-                units = d.digits / divisor;
-                if (d.digits % divisor >= divisor / 2) ++units;
-            } else {
-                units = 0;  // below 10^-8: nothing reaches the seventh decimal
-            }
-            if (negative && units != 0) out += '-';
-            uint64_t sevenths = static_cast<uint64_t>(units % Pow10[7]);
-            AppendUnsigned(out, static_cast<uint64_t>(units / Pow10[7]));
-            out += separator;
-            char frac[7];
-            for (int i = 6; i >= 0; --i) {
-                frac[i] = static_cast<char>('0' + sevenths % 10);
-                sevenths /= 10;
-            }
-            out.append(frac, 7);
-        }
+        AppendNonZero(out, value, separator);
     }
     if (quoted) out += '"';
 }

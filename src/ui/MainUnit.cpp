@@ -78,7 +78,12 @@ TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
     PollTime->setInterval(1);
 
     connect(ConfigButton, &QPushButton::clicked, this, &TMainForm::ConfigButtonClick);
-    connect(AcqButton, &QPushButton::clicked, this, [this] { (this->*acqButtonHandler_)(); });
+    connect(AcqButton, &QPushButton::clicked, this, [this] {
+        if (clickStops_)
+            StopButtonClick();
+        else
+            AcqButtonClick();
+    });
     connect(NewLogButton, &QPushButton::clicked, this, &TMainForm::NewLogButtonClick);
     connect(PollTime, &QTimer::timeout, this, &TMainForm::PollTimeTimer);
 }
@@ -117,14 +122,14 @@ void TMainForm::ShowAcquiring() {
     ConfigButton->setEnabled(false);
     NewLogButton->setEnabled(true);
     AcqButton->setText("&Stop");
-    acqButtonHandler_ = &TMainForm::StopButtonClick;
+    clickStops_ = true;
 }
 
 void TMainForm::ShowStopped() {
     ConfigButton->setEnabled(true);
     NewLogButton->setEnabled(false);
     AcqButton->setText("&Acquire");
-    acqButtonHandler_ = &TMainForm::AcqButtonClick;
+    clickStops_ = false;
 }
 
 void TMainForm::ShowRecordCount(int32_t count) {

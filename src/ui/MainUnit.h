@@ -72,8 +72,9 @@ private:
     void SetStatusTextColour(const QColor& colour);
 
     Board& board_;
-    // The acquire button's click runs Start when stopped and Stop when acquiring.
-    void (TMainForm::*acqButtonHandler_)() = &TMainForm::AcqButtonClick;
+    // The acquire button's click runs AcqButtonClick when stopped and StopButtonClick when
+    // acquiring; ShowAcquiring and ShowStopped switch it with the caption.
+    bool clickStops_ = false;
 };
 
 }  // namespace quenlo::ui
