@@ -37,13 +37,17 @@ bool LockBoth(int fd, bool exclusive) {
     return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
 }
 
-// One write() of everything; false when it fails or writes less.
-bool WriteWhole(int fd, std::string_view data) {
+// One write() of everything; returns what it wrote, or -1.
+ssize_t WriteSome(int fd, std::string_view data) {
     ssize_t written;
     do {
         written = ::write(fd, data.data(), data.size());
     } while (written < 0 && errno == EINTR);
-    return written == static_cast<ssize_t>(data.size());
+    return written;
+}
+
+bool WriteWhole(int fd, std::string_view data) {
+    return WriteSome(fd, data) == static_cast<ssize_t>(data.size());
 }
 
 }  // namespace
@@ -62,16 +66,21 @@ bool CreateNewFile(const std::string& name, std::string_view contents) {
 }
 
 void AppendToFile(const std::string& name, std::string_view data) {
-    Descriptor fd(::open(name.c_str(), O_RDWR | O_CLOEXEC));
+    // O_APPEND moves to the end as part of the write itself, without a call of its own.
+    Descriptor fd(::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
     if (!fd.valid() || !LockBoth(fd.get(), false)) throw FileOpenError(name);
-    const off_t size = ::lseek(fd.get(), 0, SEEK_END);
-    if (size < 0) throw FileOpenError(name);
-    if (!WriteWhole(fd.get(), data)) {
-        if (::ftruncate(fd.get(), size) != 0) {
-            // A device such as /dev/full cannot be cut back, and there is nothing in it to undo.
+    const ssize_t written = WriteSome(fd.get(), data);
+    if (written == static_cast<ssize_t>(data.size())) return;
+    if (written > 0) {
+        // Cut off the part that did get written. Should even that fail there is nothing left to
+        // try; the failure is reported all the same.
+        const off_t end = ::lseek(fd.get(), 0, SEEK_END);
+        if (end >= written) {
+            const int cut = ::ftruncate(fd.get(), end - written);
+            static_cast<void>(cut);
         }
-        throw FileWriteError(name);
     }
+    throw FileWriteError(name);
 }
 
 }  // namespace quenlo
