@@ -12,6 +12,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/MessageRecorder.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "support/WindowRecorder.h"
 
@@ -27,15 +28,6 @@ const Calls ScanStart{W8(9, 0x02), W8(9, 0x00), W8(10, 0x05), W8(10, 0x00)};
 
 class AcquisitionCycleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetChannels();
-        CardNum = 0;
-    }
-    void TearDown() override {
-        ResetChannels();
-        CardNum = -1;
-    }
-
     // One scan's worth of results: channel c reads `base` + c, with the input number above.
     void QueueScan(uint16_t base = 100, int count = ChannelCount) {
         for (int c = 0; c < count; ++c)
@@ -61,6 +53,7 @@ protected:
         return rows;
     }
 
+    test::FreshProcessState state{0};
     test::TempDir dir;
     test::FakeDriver driver;
     test::FakeClock clock;

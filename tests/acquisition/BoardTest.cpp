@@ -5,6 +5,7 @@
 #include "acquisition/Channels.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
+#include "support/ProcessState.h"
 
 namespace quenlo {
 namespace {
@@ -17,14 +18,7 @@ using Calls = std::vector<test::PortCall>;
 
 class BoardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetChannels();
-        CardNum = 0;
-    }
-    void TearDown() override {
-        ResetChannels();
-        CardNum = -1;
-    }
+    test::FreshProcessState state{0};
     test::FakeDriver driver;
     test::FakeClock clock;
     Board board{driver, clock};

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProcessState.h"
 namespace quenlo {
 namespace {
 
 class ChannelsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetChannels(); }
-    void TearDown() override { ResetChannels(); }
+    test::FreshProcessState state;
 };
 
 TEST_F(ChannelsTest, DefaultsMatchTheBoardWiring) {

@@ -9,6 +9,7 @@
 #include "acquisition/AcquisitionCycle.h"
 #include "support/FakeClock.h"
 #include "support/MessageRecorder.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "support/WindowRecorder.h"
 #include "trivdrv_sim.h"
@@ -18,16 +19,10 @@ namespace {
 
 class CycleOnSimBoardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetChannels();
-        CardNum = -1;
-    }
     void TearDown() override {
         unsetenv("TRIVDRV_SIM_STEADY");
         unsetenv("TRIVDRV_SIM_CONVERSION_US");
         TrivSimReset();
-        ResetChannels();
-        CardNum = -1;
     }
 
     // The data rows of the current log, split into fields.
@@ -48,6 +43,7 @@ protected:
         return rows;
     }
 
+    test::FreshProcessState state;
     test::TempDir dir;
     test::FakeClock clock;
     test::MessageRecorder messages;

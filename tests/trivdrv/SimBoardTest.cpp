@@ -8,6 +8,7 @@
 
 #include "acquisition/Board.h"
 #include "acquisition/Channels.h"
+#include "support/ProcessState.h"
 #include "trivdrv.h"
 #include "trivdrv_sim.h"
 
@@ -21,11 +22,7 @@ const char* const Controls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
 class SimBoardTest : public ::testing::Test {
 protected:
     void SetUp() override { Configure({}); }
-    void TearDown() override {
-        Configure({});
-        ResetChannels();
-        CardNum = -1;
-    }
+    void TearDown() override { Configure({}); }
 
     // Sets the given controls (all others unset) and restarts the simulation as if just loaded.
     void Configure(std::initializer_list<std::pair<const char*, const char*>> settings) {
@@ -61,6 +58,7 @@ protected:
         return inputs;
     }
 
+    test::FreshProcessState state;
     Board board{TrivDrv(), SystemClock()};
 };
 

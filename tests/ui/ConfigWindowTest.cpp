@@ -11,6 +11,7 @@
 #include "acquisition/Channels.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
+#include "support/ProcessState.h"
 #include "support/QtPrinting.h"
 #include "ui/ChannelConfigFrameUnit.h"
 #include "ui/ErrorReport.h"
@@ -22,8 +23,6 @@ namespace {
 class ConfigWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetChannels();
-        CardNum = 0;
         SetErrorPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
         config.FormCreate();
         config.show();
@@ -32,8 +31,6 @@ protected:
     }
     void TearDown() override {
         SetErrorPresenter({});
-        ResetChannels();
-        CardNum = -1;
     }
 
     // Replaces the whole text in one change, as a paste over a selection does.
@@ -46,6 +43,7 @@ protected:
     int Position() { return config.IntervalPosition(); }
     TChannelConfigFrame* Row(int channel) { return Channels[channel].Frame; }
 
+    test::FreshProcessState state{0};
     test::FakeDriver driver;
     test::FakeClock clock;
     Board board{driver, clock};

@@ -13,6 +13,7 @@
 #include "support/FakeClock.h"
 #include "support/QtPrinting.h"
 #include "support/FakeDriver.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
@@ -25,14 +26,10 @@ using ::testing::ElementsAre;
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetChannels();
-        CardNum = -1;
         SetErrorPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
     }
     void TearDown() override {
         SetErrorPresenter({});
-        ResetChannels();
-        CardNum = -1;
     }
 
     // The windows as the program builds them at start.
@@ -65,6 +62,7 @@ protected:
         for (const auto& c : Channels) driver.results.push_back(c.ConfigWord & 0xF000);
     }
 
+    test::FreshProcessState state;
     test::TempDir dir;
     test::FakeDriver driver;
     test::FakeClock clock;

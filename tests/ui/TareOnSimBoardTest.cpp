@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "support/FakeClock.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "trivdrv_sim.h"
 #include "ui/ChannelConfigFrameUnit.h"
@@ -16,8 +17,7 @@ namespace quenlo::ui {
 namespace {
 
 TEST(TareOnSimBoardTest, TheTareIsTheRawCountAndTheNextValueIsNearZero) {
-    ResetChannels();
-    CardNum = -1;
+    test::FreshProcessState state;
     unsetenv("TRIVDRV_SIM_BOARDS");
     TrivSimReset();
     std::vector<std::string> reports;
@@ -45,8 +45,6 @@ TEST(TareOnSimBoardTest, TheTareIsTheRawCountAndTheNextValueIsNearZero) {
     EXPECT_NEAR(form.Cycle.Readings[8], 32.0, 0.5);  // 0 degrees Celsius after the tare
     EXPECT_TRUE(reports.empty());
     SetErrorPresenter({});
-    ResetChannels();
-    CardNum = -1;
 }
 
 }  // namespace
