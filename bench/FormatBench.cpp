@@ -39,7 +39,8 @@ void BM_Value_ToCharsFixed7(benchmark::State& state) {
     char buf[64];
     size_t i = 0;
     for (auto _ : state) {
-        auto r = std::to_chars(buf, buf + sizeof buf, values[i++ & 4095], std::chars_format::fixed, 7);
+        auto r =
+            std::to_chars(buf, buf + sizeof buf, values[i++ & 4095], std::chars_format::fixed, 7);
         benchmark::DoNotOptimize(r.ptr);
     }
 }

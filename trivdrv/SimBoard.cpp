@@ -42,7 +42,7 @@ constexpr uint8_t kStatusResultWaiting = 0x02;
 constexpr uint8_t kControlNewList = 0x40;
 
 class Pit8254 {
-public:
+  public:
     // Returns true when this write completed the load of a count.
     bool WriteCount(int counter, uint8_t byte) {
         Counter& c = counters_[counter];
@@ -98,7 +98,7 @@ public:
         }
     }
 
-private:
+  private:
     enum class Access { LowByte = 1, HighByte = 2, LowThenHigh = 3 };
     struct Counter {
         Access access = Access::LowThenHigh;
@@ -124,7 +124,7 @@ struct Settings {
 };
 
 class Board {
-public:
+  public:
     Board(const Settings& settings, uint32_t deviceId, uint64_t seed)
         : settings_(settings), deviceId_(deviceId), noise_(seed | 1), start_(SimClock::now()) {}
 
@@ -173,7 +173,7 @@ public:
         scanList_.push_back(value);
     }
 
-private:
+  private:
     struct Result {
         uint16_t word;
         SimClock::time_point readyAt;
@@ -210,7 +210,8 @@ private:
         double level;
         double noise;
         if (bank == 0) {  // LVDTs: slow travel around mid-scale
-            level = 2048.0 + (settings_.steady ? 0.0 : 600.0 * std::sin(t / (47.0 + 6.0 * input) + input));
+            level = 2048.0 +
+                    (settings_.steady ? 0.0 : 600.0 * std::sin(t / (47.0 + 6.0 * input) + input));
             noise = 4.0;
         } else if (bank == 1 && input == 0) {  // temperature input, 10 counts per degree Celsius
             level = 250.0 + (settings_.steady ? 0.0 : 3.0 * std::sin(t / 150.0));
@@ -300,7 +301,9 @@ std::optional<Simulation>& Instance() {
     return sim;
 }
 
-Simulation& Sim() { return *Instance(); }
+Simulation& Sim() {
+    return *Instance();
+}
 
 }  // namespace
 
@@ -311,7 +314,9 @@ void TrivSimReset(void) {
     Instance();
 }
 
-int32_t GetNumCards(void) { return static_cast<int32_t>(Sim().boards.size()); }
+int32_t GetNumCards(void) {
+    return static_cast<int32_t>(Sim().boards.size());
+}
 
 int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void*, void*, void*) {
     Board* board = Sim().At(card);

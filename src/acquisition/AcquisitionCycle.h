@@ -26,7 +26,7 @@ namespace quenlo {
 constexpr int MaxResultsPerTick = 1024;
 
 class AcquisitionCycle {
-public:
+  public:
     AcquisitionCycle(Board& board, DataLog& log, Clock& clock, WindowOperations& window,
                      MessageLog& messages)
         : board_(board), log_(log), clock_(clock), window_(window), messages_(messages) {}
@@ -53,7 +53,7 @@ public:
     // Scan period in milliseconds.
     int32_t TriggerPeriod = 0;
 
-private:
+  private:
     void CompleteRecord();
 
     Board& board_;

@@ -8,7 +8,9 @@ int32_t CardNum = -1;
 
 namespace {
 
-std::string ChannelDigit(int channel) { return std::string(1, "0123456789ABC"[channel]); }
+std::string ChannelDigit(int channel) {
+    return std::string(1, "0123456789ABC"[channel]);
+}
 
 }  // namespace
 
@@ -48,16 +50,22 @@ void Board::LoadScanList() {
     In8(reg::ScanList);  // the board expects this read after a list; its value means nothing
 }
 
-void Board::Arm() { Out8(reg::StatusControl, ControlArm); }
+void Board::Arm() {
+    Out8(reg::StatusControl, ControlArm);
+}
 
 void Board::StartScan() {
     LoadCounter(PacerFirst, PacerFirstCount);
     LoadCounter(PacerSecond, PacerSecondCount);
 }
 
-bool Board::ResultWaiting() { return (In8(reg::StatusControl) & StatusResultWaiting) != 0; }
+bool Board::ResultWaiting() {
+    return (In8(reg::StatusControl) & StatusResultWaiting) != 0;
+}
 
-uint16_t Board::ReadResult() { return In16(reg::Result) & ResultMask; }
+uint16_t Board::ReadResult() {
+    return In16(reg::Result) & ResultMask;
+}
 
 void Board::TareChannel(int channel) {
     IdleBoard();

@@ -41,9 +41,13 @@ constexpr uint8_t ConversionStart = 0x00;
 
 // 8254 control word: counter select in bits 7-6, access in bits 5-4, mode in bits 3-1, BCD in
 // bit 0 (always binary here).
-constexpr uint8_t PitSelect(int counter) { return static_cast<uint8_t>(counter << 6); }
+constexpr uint8_t PitSelect(int counter) {
+    return static_cast<uint8_t>(counter << 6);
+}
 constexpr uint8_t PitLowThenHigh = 0x30;
-constexpr uint8_t PitMode(int mode) { return static_cast<uint8_t>(mode << 1); }
+constexpr uint8_t PitMode(int mode) {
+    return static_cast<uint8_t>(mode << 1);
+}
 
 // Counters 1 and 2 pace the scan; loading both starts one.
 constexpr int PacerFirst = 1;
@@ -56,12 +60,12 @@ constexpr int RateGenerator = 2;
 constexpr uint32_t TareTimeoutMs = 1000;
 
 class BoardTimeoutError : public Failure {
-public:
+  public:
     explicit BoardTimeoutError(int channel);
 };
 
 class Board {
-public:
+  public:
     Board(BoardDriver& driver, Clock& clock) : driver_(driver), clock_(clock) {}
 
     // Sets CardNum to the first board whose query succeeds with BoardDeviceId; later boards are
@@ -80,7 +84,7 @@ public:
     // leaving the tare as it was, when no result arrives within TareTimeoutMs.
     void TareChannel(int channel);
 
-private:
+  private:
     // The only four places that reach the driver. Without a board (CardNum -1) nothing is sent
     // and reads give 0, so no caller can pass the driver an index of -1.
     uint8_t In8(int32_t offset);

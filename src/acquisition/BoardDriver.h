@@ -7,7 +7,7 @@
 namespace quenlo {
 
 class BoardDriver {
-public:
+  public:
     virtual ~BoardDriver() = default;
     virtual int32_t GetNumCards() = 0;
     // Non-zero when the query succeeded and all 32 bits of *deviceId were stored.

@@ -25,7 +25,9 @@ constexpr std::array<TChannelSetting, ChannelCount> Defaults{{
 
 std::array<TChannelSetting, ChannelCount> Channels = Defaults;
 
-void ResetChannels() { Channels = Defaults; }
+void ResetChannels() {
+    Channels = Defaults;
+}
 
 double ChannelValue(int channel, uint16_t word) {
     const int32_t raw = word & 0x0FFF;

@@ -33,6 +33,8 @@ void ResetChannels();
 double ChannelValue(int channel, uint16_t word);
 
 // The temperature input delivers tenths of a degree Celsius; the log column is in Fahrenheit.
-inline double ToFahrenheit(double value) { return value * 0.18 + 32; }
+inline double ToFahrenheit(double value) {
+    return value * 0.18 + 32;
+}
 
 }  // namespace quenlo

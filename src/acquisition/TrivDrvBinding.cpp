@@ -5,7 +5,7 @@ namespace quenlo {
 namespace {
 
 class TrivDrvBinding final : public BoardDriver {
-public:
+  public:
     int32_t GetNumCards() override { return ::GetNumCards(); }
     int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* r1, void* r2, void* r3) override {
         return ::QueryCardInfo(card, deviceId, r1, r2, r3);

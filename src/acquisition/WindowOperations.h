@@ -7,7 +7,7 @@
 namespace quenlo {
 
 class WindowOperations {
-public:
+  public:
     virtual ~WindowOperations() = default;
     virtual void HideConfigWindow() = 0;
     virtual void SetPollTimeInterval(uint32_t milliseconds) = 0;

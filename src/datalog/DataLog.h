@@ -13,7 +13,7 @@
 namespace quenlo {
 
 class DataLog {
-public:
+  public:
     DataLog(MessageLog& messages, Clock& clock) : messages_(messages), clock_(clock) {}
 
     // The current log file, relative to the working directory; empty when no log is current.
@@ -39,7 +39,7 @@ public:
     // No log is current any more.
     void Forget() { LogFileName.clear(); }
 
-private:
+  private:
     MessageLog& messages_;
     Clock& clock_;
 };

@@ -6,7 +6,7 @@ namespace quenlo {
 namespace {
 
 class MachineClock final : public Clock {
-public:
+  public:
     uint32_t GetTickCount() override {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);

@@ -17,7 +17,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start, wrapping to 0 after 2^32 ms (about 49.7 days).
     virtual uint32_t GetTickCount() = 0;

@@ -8,38 +8,38 @@
 namespace quenlo {
 
 class Failure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A log file that cannot be created, or whose header cannot be written whole.
 class FileCreateError : public Failure {
-public:
+  public:
     explicit FileCreateError(const std::string& name) : Failure("Cannot create file " + name) {}
 };
 
 // An existing log file that cannot be opened for an append (missing, or locked against writing).
 class FileOpenError : public Failure {
-public:
+  public:
     explicit FileOpenError(const std::string& name) : Failure("Cannot open file " + name) {}
 };
 
 // An append that failed or was cut short after the file was opened (a full disk).
 class FileWriteError : public Failure {
-public:
+  public:
     explicit FileWriteError(const std::string& name) : Failure("Cannot write to file " + name) {}
 };
 
 // Text that is not a number in the one syntax numbers are entered in.
 class ConvertError : public Failure {
-public:
+  public:
     explicit ConvertError(const std::string& text)
         : Failure("'" + text + "' is not a valid floating point value") {}
 };
 
 // A floating-point result that has no value of the wanted type (overflow, division by zero).
 class InvalidOperationError : public Failure {
-public:
+  public:
     InvalidOperationError() : Failure("Invalid floating point operation") {}
 };
 

@@ -7,7 +7,7 @@
 namespace quenlo {
 
 class MessageLog {
-public:
+  public:
     virtual ~MessageLog() = default;
     virtual void Append(const std::string& line) = 0;
 };

@@ -11,7 +11,9 @@
 namespace quenlo::ui {
 namespace {
 
-QChar HexDigit(int value) { return QChar("0123456789ABCDEF"[value & 0xF]); }
+QChar HexDigit(int value) {
+    return QChar("0123456789ABCDEF"[value & 0xF]);
+}
 
 }  // namespace
 

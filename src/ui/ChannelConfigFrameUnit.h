@@ -13,7 +13,7 @@ namespace quenlo::ui {
 
 class TChannelConfigFrame : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int RowWidth = 257;
     static constexpr int RowHeight = 33;
 
@@ -28,11 +28,11 @@ public:
     // The label's two lines: "Channel", then the channel digit and the scan word's two digits.
     static QString Caption(int channel);
 
-public slots:
+  public slots:
     void TareButtonClick();
     void ScaleEditChange();
 
-private:
+  private:
     Board& board_;
 };
 

@@ -21,7 +21,7 @@ constexpr int MaxPosition = 3600;
 constexpr int StartPosition = 1800;
 constexpr int LabelHeight = 17;
 constexpr int PanelHeight = 41;
-constexpr int RowsTop = LabelHeight + PanelHeight;  // 58
+constexpr int RowsTop = LabelHeight + PanelHeight;                                     // 58
 constexpr int ClientHeight = RowsTop + ChannelCount * TChannelConfigFrame::RowHeight;  // 487
 
 }  // namespace
@@ -99,8 +99,8 @@ void TConfigForm::FormCreate() {
 
 void TConfigForm::IntervalUpDownClick() {
     const int position = IntervalUpDown->Position();
-    const QString text = QString::number(position / 10) + QChar(DecimalSeparator) +
-                         QString::number(position % 10);
+    const QString text =
+        QString::number(position / 10) + QChar(DecimalSeparator) + QString::number(position % 10);
     if (text != IntervalEdit->text()) IntervalEdit->setText(text);
 }
 
@@ -113,8 +113,8 @@ void TConfigForm::IntervalEditChange() {
         if (tenths) {
             valid = true;
             if (*tenths != IntervalUpDown->Position()) {
-                IntervalUpDown->SetPosition(static_cast<int>(
-                    std::clamp<int64_t>(*tenths, IntervalUpDown->Minimum(), IntervalUpDown->Maximum())));
+                IntervalUpDown->SetPosition(static_cast<int>(std::clamp<int64_t>(
+                    *tenths, IntervalUpDown->Minimum(), IntervalUpDown->Maximum())));
                 if (*tenths < IntervalUpDown->Minimum() || *tenths > IntervalUpDown->Maximum())
                     IntervalUpDownClick();  // show the limited value
             }
@@ -132,7 +132,9 @@ bool TConfigForm::IntervalEditKeyDown(int key) {
     return true;
 }
 
-bool TConfigForm::IntervalEditKeyUp(int key) { return key == Qt::Key_Up || key == Qt::Key_Down; }
+bool TConfigForm::IntervalEditKeyUp(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down;
+}
 
 bool TConfigForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == IntervalEdit) {

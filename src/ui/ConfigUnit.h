@@ -20,7 +20,7 @@ namespace quenlo::ui {
 
 class TConfigForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TConfigForm(Board& board, QWidget* parent = nullptr);
     ~TConfigForm() override;
 
@@ -37,16 +37,16 @@ public:
     QLabel* Label2;
     QScrollArea* Scroller;
 
-public slots:
+  public slots:
     void IntervalUpDownClick();
     void IntervalEditChange();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool IntervalEditKeyDown(int key);
     bool IntervalEditKeyUp(int key);
 

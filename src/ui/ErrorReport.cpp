@@ -14,8 +14,7 @@ std::function<void(const QString&)>& Presenter() {
 }
 
 void ShowBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text,
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -21,7 +21,7 @@ class TConfigForm;
 
 class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     Q_OBJECT
-public:
+  public:
     TMainForm(Board& board, Clock& clock, QWidget* parent = nullptr);
 
     // Start-up checks: finds the board; without one, marks the window not to be shown and asks
@@ -55,19 +55,19 @@ public:
     // MessageLog
     void Append(const std::string& line) override;
 
-public slots:
+  public slots:
     void ConfigButtonClick();
     void AcqButtonClick();
     void StopButtonClick();
     void NewLogButtonClick();
     void PollTimeTimer();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Fade(bool recordWritten);
     void SetStatusTextColour(const QColor& colour);
 

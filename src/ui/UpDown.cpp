@@ -32,7 +32,9 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void TUpDown::SetPosition(int position) { position_ = std::clamp(position, minimum_, maximum_); }
+void TUpDown::SetPosition(int position) {
+    position_ = std::clamp(position, minimum_, maximum_);
+}
 
 void TUpDown::Step(int delta) {
     const int next = std::clamp(position_ + delta, minimum_, maximum_);

@@ -10,7 +10,7 @@ namespace quenlo::ui {
 
 class TUpDown : public QWidget {
     Q_OBJECT
-public:
+  public:
     TUpDown(int minimum, int maximum, int position, QWidget* parent = nullptr);
 
     int Position() const { return position_; }
@@ -22,15 +22,15 @@ public:
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
 
-signals:
+  signals:
     // An arrow moved the position by one; Position() already holds the new value. A click that
     // cannot move it (at a limit) emits nothing.
     void Click();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void Step(int delta);
 
     int minimum_;

@@ -1,13 +1,12 @@
 // The acquisition cycle with a recording fake driver, a stepped clock, real log files in a
 // temporary directory, and recorders for the window and the message log.
-#include "acquisition/AcquisitionCycle.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "acquisition/AcquisitionCycle.h"
 #include "platform/Errors.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
@@ -19,15 +18,15 @@
 namespace quenlo {
 namespace {
 
-using ::testing::ElementsAre;
 using test::W8;
+using ::testing::ElementsAre;
 using Calls = std::vector<test::PortCall>;
 
 constexpr const char* LogName = "20260305 090703.csv";
 const Calls ScanStart{W8(9, 0x02), W8(9, 0x00), W8(10, 0x05), W8(10, 0x00)};
 
 class AcquisitionCycleTest : public ::testing::Test {
-protected:
+  protected:
     // One scan's worth of results: channel c reads `base` + c, with the input number above.
     void QueueScan(uint16_t base = 100, int count = ChannelCount) {
         for (int c = 0; c < count; ++c)
@@ -161,7 +160,7 @@ TEST_F(AcquisitionCycleTest, TwentySixResultsInOneTickMakeTwoRecords) {
     EXPECT_EQ(window.countsShown, 2);
     EXPECT_EQ(window.shownCount, 2);
     EXPECT_THAT(rowsWhenStamped, ElementsAre(0u, 1u));  // stamped after the first row is written
-    EXPECT_EQ(Rows()[1].substr(15, 9), "0.1428571");  // 200 / 1400: the second scan's channel 0
+    EXPECT_EQ(Rows()[1].substr(15, 9), "0.1428571");    // 200 / 1400: the second scan's channel 0
 }
 
 TEST_F(AcquisitionCycleTest, ARecordCanSpanTicks) {
@@ -171,8 +170,7 @@ TEST_F(AcquisitionCycleTest, ARecordCanSpanTicks) {
     EXPECT_EQ(cycle.ReadingPos, 7);
     EXPECT_EQ(Rows().size(), 0u);
     driver.results.clear();
-    for (int c = 7; c < ChannelCount; ++c)
-        driver.results.push_back(static_cast<uint16_t>(100 + c));
+    for (int c = 7; c < ChannelCount; ++c) driver.results.push_back(static_cast<uint16_t>(100 + c));
     EXPECT_TRUE(cycle.Tick());
     EXPECT_EQ(Rows().size(), 1u);
     EXPECT_EQ(log.ReadingCount, 1);
@@ -252,10 +250,10 @@ TEST_F(AcquisitionCycleTest, StartFailsWhenTheLogCannotBeCreated) {
     EXPECT_EQ(log.LogFileName, LogName);  // the failed log stays current
     std::filesystem::current_path(dir.path());
     cycle.Start(5, "0.5");  // pressing Acquire again repeats the whole start
-    EXPECT_THAT(messages.lines,
-                ElementsAre("New log started: 20260305 090703.csv",
-                            "Current log ended with 0 readings",
-                            "New log started: 20260305 090703.csv", "Acquiring..."));
+    EXPECT_THAT(
+        messages.lines,
+        ElementsAre("New log started: 20260305 090703.csv", "Current log ended with 0 readings",
+                    "New log started: 20260305 090703.csv", "Acquiring..."));
     EXPECT_EQ(window.state, "acquiring");
 }
 

@@ -1,7 +1,6 @@
-#include "acquisition/Board.h"
-
 #include <gtest/gtest.h>
 
+#include "acquisition/Board.h"
 #include "acquisition/Channels.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
@@ -17,7 +16,7 @@ using test::W8;
 using Calls = std::vector<test::PortCall>;
 
 class BoardTest : public ::testing::Test {
-protected:
+  protected:
     test::FreshProcessState state{0};
     test::FakeDriver driver;
     test::FakeClock clock;
@@ -34,13 +33,16 @@ TEST_F(BoardTest, RegisterSequences) {
         {"WriteCounterMode(2, 2)", [](Board& b) { b.WriteCounterMode(2, 2); }, {W8(11, 0xB4)}},
         {"WriteCounterMode(0, 5)", [](Board& b) { b.WriteCounterMode(0, 5); }, {W8(11, 0x3A)}},
         {"LoadCounter(2, 5)", [](Board& b) { b.LoadCounter(2, 5); }, {W8(10, 0x05), W8(10, 0x00)}},
-        {"LoadCounter(1, 0x1234)", [](Board& b) { b.LoadCounter(1, 0x1234); },
+        {"LoadCounter(1, 0x1234)",
+         [](Board& b) { b.LoadCounter(1, 0x1234); },
          {W8(9, 0x34), W8(9, 0x12)}},
         {"IdleBoard", [](Board& b) { b.IdleBoard(); }, {W8(11, 0x74), W8(11, 0xB4), W8(4, 0x48)}},
         {"Arm", [](Board& b) { b.Arm(); }, {W8(4, 0x01)}},
-        {"StartScan", [](Board& b) { b.StartScan(); },
+        {"StartScan",
+         [](Board& b) { b.StartScan(); },
          {W8(9, 0x02), W8(9, 0x00), W8(10, 0x05), W8(10, 0x00)}},
-        {"LoadScanList", [](Board& b) { b.LoadScanList(); },
+        {"LoadScanList",
+         [](Board& b) { b.LoadScanList(); },
          {W16(2, 0x0000), W16(2, 0x1000), W16(2, 0x2000), W16(2, 0x3000), W16(2, 0x4000),
           W16(2, 0x5000), W16(2, 0x6000), W16(2, 0x7000), W16(2, 0x0014), W16(2, 0x2010),
           W16(2, 0x4010), W16(2, 0x6010), W16(2, 0x7010), R8(2)}},
@@ -87,9 +89,15 @@ TEST_F(BoardTest, Discover) {
         std::vector<int32_t> queried;
     } cases[] = {
         {"the only board", {{0xACA9}}, {}, 0, {0}},
-        {"first match wins, later boards never queried", {{0x1234}, {0xACA9}, {0xACA9}}, {}, 1,
+        {"first match wins, later boards never queried",
+         {{0x1234}, {0xACA9}, {0xACA9}},
+         {},
+         1,
          {0, 1}},
-        {"a failed query is skipped even with the right id", {{0xACA9, 0}, {0xACA9}}, {}, 1,
+        {"a failed query is skipped even with the right id",
+         {{0xACA9, 0}, {0xACA9}},
+         {},
+         1,
          {0, 1}},
         {"no matching board", {{0x1234}, {0xACA8}}, {}, -1, {0, 1}},
         {"all 32 bits of the id count", {{0x1ACA9}}, {}, -1, {0}},

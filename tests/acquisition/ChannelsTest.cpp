@@ -1,13 +1,12 @@
-#include "acquisition/Channels.h"
-
 #include <gtest/gtest.h>
 
+#include "acquisition/Channels.h"
 #include "support/ProcessState.h"
 namespace quenlo {
 namespace {
 
 class ChannelsTest : public ::testing::Test {
-protected:
+  protected:
     test::FreshProcessState state;
 };
 

@@ -1,7 +1,5 @@
 // The log against real files in a temporary directory, with real faults: files deleted, locked by
 // other open files and other processes, a full device, a file size limit, a vanished directory.
-#include "datalog/DataLog.h"
-
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 
 #include <filesystem>
 
+#include "datalog/DataLog.h"
 #include "platform/Errors.h"
 #include "platform/Regional.h"
 #include "support/FakeClock.h"
@@ -22,14 +21,14 @@
 namespace quenlo {
 namespace {
 
-using ::testing::ElementsAre;
 using test::ReadFile;
+using ::testing::ElementsAre;
 
 constexpr const char* First = "20260305 090703.csv";
 constexpr const char* Second = "20260305 090703_2.csv";
 
 class DataLogTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { DecimalSeparator = '.'; }
 
     Record MakeRecord(double first) {
@@ -100,10 +99,9 @@ TEST_F(DataLogTest, EndMessages) {
     log.NewLog();
     Write(MakeRecord(1));
     log.NewLog();  // while a log is current: its end message comes first
-    EXPECT_THAT(messages.lines,
-                ElementsAre("New log started: 20260305 090703.csv",
-                            "Current log ended with 1 readings",
-                            "New log started: 20260305 090703_2.csv"));
+    EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703.csv",
+                                            "Current log ended with 1 readings",
+                                            "New log started: 20260305 090703_2.csv"));
     log.EndMessage();
     EXPECT_EQ(messages.lines.back(), "Current log ended with 0 readings");
     log.Forget();
@@ -230,7 +228,7 @@ TEST_F(DataLogTest, AFullDeviceIsReportedAndTheRowGoesToANewFile) {
 
 // A file size limit makes the kernel cut a write short, as a full disk does.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &saved_);
@@ -240,7 +238,7 @@ public:
     }
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
-private:
+  private:
     rlimit saved_{};
 };
 

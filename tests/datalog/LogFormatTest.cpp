@@ -1,5 +1,3 @@
-#include "datalog/LogFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +6,8 @@
 #include <cstring>
 #include <map>
 #include <random>
+
+#include "datalog/LogFormat.h"
 
 namespace quenlo {
 namespace {
@@ -31,7 +31,9 @@ TEST(LogFormatTest, HeaderIs118BytesWithOnlyTheDegreeSignAbove7F) {
             EXPECT_EQ(static_cast<unsigned char>(c), 0xB0);
         }
     EXPECT_EQ(high, 1);
-    EXPECT_NE(header.find("\"Temp(\xB0" "F)\",\"AIM3\",\"AIM5\",\"AIM7\",\"AIM8\"\r\n"), std::string::npos);
+    EXPECT_NE(header.find("\"Temp(\xB0"
+                          "F)\",\"AIM3\",\"AIM5\",\"AIM7\",\"AIM8\"\r\n"),
+              std::string::npos);
     EXPECT_EQ(header.find(' '), std::string::npos);
 }
 
@@ -87,8 +89,8 @@ TEST(LogFormatTest, ValueCases) {
         {"carry through every digit", 9.99999999999, "10.0000000"},
         {"channel 8 at 250 counts", 250 * 0.18 + 32, "77.0000000"},
         {"default LVDT scale", 1.0 / 1400, "0.0007143"},
-        {"tie at the 18th digit, away from zero (to_chars would give ...062)",
-         10000000000.00390625, "10000000000.0039063"},
+        {"tie at the 18th digit, away from zero (to_chars would give ...062)", 10000000000.00390625,
+         "10000000000.0039063"},
         {"a tie only after the 18-digit step (exactly 0.0000111499999999999999719...)", 1.115e-05,
          "0.0000112"},
         {"integer beyond 2^53", 9007199254740993.0, "9007199254740992.0000000"},
@@ -113,7 +115,7 @@ TEST(LogFormatTest, ValueCases) {
 // The same two-step rounding done the slow, obvious way: the double's exact decimal expansion
 // (as a big integer m x 5^k or m x 2^e), rounded as a digit string.
 class ExactReference {
-public:
+  public:
     std::string Format(double v) {
         if (v == 0) return "0.0000000";
         const bool negative = std::signbit(v);
@@ -158,7 +160,8 @@ public:
                           (oneStepPoint != point || significant(oneStep) != significant(digits));
         // write integer part and 7 decimals
         std::string intPart, frac;
-        for (long i = 0; i < point; ++i) intPart += i < static_cast<long>(digits.size()) ? digits[i] : '0';
+        for (long i = 0; i < point; ++i)
+            intPart += i < static_cast<long>(digits.size()) ? digits[i] : '0';
         for (long i = point; i < point + 7; ++i)
             frac += (i >= 0 && i < static_cast<long>(digits.size())) ? digits[i] : '0';
         if (intPart.empty()) intPart = "0";
@@ -169,7 +172,7 @@ public:
 
     bool twoStepMattered = false;
 
-private:
+  private:
     using Big = std::vector<uint32_t>;  // little-endian limbs of base 10^9
     static constexpr uint32_t Base = 1000000000;
 
@@ -261,8 +264,8 @@ TEST(LogFormatTest, MatchesTheExactReferenceOnRandomAndAdversarialValues) {
         twoStepMattered += ref.twoStepMattered;
         const std::string actual = Format(v);
         if (expected != actual && ++failures <= 20)
-            ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v
-                          << "): expected " << expected << ", got " << actual;
+            ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v << "): expected "
+                          << expected << ", got " << actual;
     };
     auto around = [&](double v) {  // the value and its nearest neighbours either side
         check(v);
@@ -285,14 +288,16 @@ TEST(LogFormatTest, MatchesTheExactReferenceOnRandomAndAdversarialValues) {
         // decimals ending in 5 at the 8th decimal, which the nearest double misses by a little;
         // some of them reach the tie only through the 18-digit step
         const uint64_t whole = bits(rng) % 100000000000ull;
-        const double decimal = std::stod(std::to_string(whole / 10000) + "." +
-                                         std::to_string(10000000 + whole % 10000000).substr(1) + "5");
+        const double decimal =
+            std::stod(std::to_string(whole / 10000) + "." +
+                      std::to_string(10000000 + whole % 10000000).substr(1) + "5");
         around(decimal);
         // 19-digit exact values (ties at the 18th digit): m / 2^k with m x 5^k of 19 digits
         const int k = 1 + static_cast<int>(bits(rng) % 27);
         const double lo = 1e18 / std::pow(5.0, k);
-        const uint64_t m = static_cast<uint64_t>(lo + static_cast<double>(bits(rng) % 1000000) *
-                                                          lo / 1000000.0) | 1;
+        const uint64_t m =
+            static_cast<uint64_t>(lo + static_cast<double>(bits(rng) % 1000000) * lo / 1000000.0) |
+            1;
         if (m < (1ull << 53)) around(std::ldexp(static_cast<double>(m), -k));
         // integers beyond 2^53 and around 10^18
         around(static_cast<double>(bits(rng) % 2000000000000000000ull));
@@ -303,7 +308,8 @@ TEST(LogFormatTest, MatchesTheExactReferenceOnRandomAndAdversarialValues) {
     EXPECT_EQ(failures, 0) << "of " << checked;
     // The adversarial values must include some that reach a tie only through the 18-digit step.
     EXPECT_GT(twoStepMattered, 0);
-    std::printf("%d values checked, %d where the 18-digit step changed the result\n", checked, twoStepMattered);
+    std::printf("%d values checked, %d where the 18-digit step changed the result\n", checked,
+                twoStepMattered);
 }
 
 }  // namespace

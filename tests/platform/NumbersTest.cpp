@@ -1,10 +1,9 @@
-#include "platform/Numbers.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/Errors.h"
+#include "platform/Numbers.h"
 
 namespace quenlo {
 namespace {
@@ -15,36 +14,22 @@ TEST(NumbersTest, ParseFloat) {
         char separator;
         std::optional<long double> value;
     } cases[] = {
-        {"180.0", '.', 180.0L},
-        {"  5  ", '.', 5.0L},
-        {"+2.5", '.', 2.5L},
-        {"-2", '.', -2.0L},
-        {".25", '.', 0.25L},
-        {"7.", '.', 7.0L},
-        {"1e3", '.', 1000.0L},
-        {"1.5E-2", '.', 0.015L},
-        {"2e+1", '.', 20.0L},
-        {"1e400", '.', 1e400L},  // beyond double, within long double
-        {"1e-5000", '.', 0.0L},  // too small for long double: zero
-        {"0,5", ',', 0.5L},
-        {"0.5", ',', std::nullopt},  // not this region's separator
-        {"1,000", '.', std::nullopt},  // no thousands separators
-        {"", '.', std::nullopt},
-        {"   ", '.', std::nullopt},
-        {".", '.', std::nullopt},
-        {"-", '.', std::nullopt},
-        {"e5", '.', std::nullopt},
-        {"1e", '.', std::nullopt},
-        {"1e+", '.', std::nullopt},
-        {"abc", '.', std::nullopt},
-        {"12abc", '.', std::nullopt},
-        {"1 2", '.', std::nullopt},
-        {"\t5", '.', std::nullopt},
-        {"0x10", '.', std::nullopt},
-        {"inf", '.', std::nullopt},
-        {"nan", '.', std::nullopt},
-        {"--1", '.', std::nullopt},
-        {"1e99999", '.', std::nullopt},  // beyond long double
+        {"180.0", '.', 180.0L},       {"  5  ", '.', 5.0L},
+        {"+2.5", '.', 2.5L},          {"-2", '.', -2.0L},
+        {".25", '.', 0.25L},          {"7.", '.', 7.0L},
+        {"1e3", '.', 1000.0L},        {"1.5E-2", '.', 0.015L},
+        {"2e+1", '.', 20.0L},         {"1e400", '.', 1e400L},  // beyond double, within long double
+        {"1e-5000", '.', 0.0L},                                // too small for long double: zero
+        {"0,5", ',', 0.5L},           {"0.5", ',', std::nullopt},  // not this region's separator
+        {"1,000", '.', std::nullopt},                              // no thousands separators
+        {"", '.', std::nullopt},      {"   ", '.', std::nullopt},
+        {".", '.', std::nullopt},     {"-", '.', std::nullopt},
+        {"e5", '.', std::nullopt},    {"1e", '.', std::nullopt},
+        {"1e+", '.', std::nullopt},   {"abc", '.', std::nullopt},
+        {"12abc", '.', std::nullopt}, {"1 2", '.', std::nullopt},
+        {"\t5", '.', std::nullopt},   {"0x10", '.', std::nullopt},
+        {"inf", '.', std::nullopt},   {"nan", '.', std::nullopt},
+        {"--1", '.', std::nullopt},   {"1e99999", '.', std::nullopt},  // beyond long double
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

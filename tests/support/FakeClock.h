@@ -8,7 +8,7 @@
 namespace quenlo::test {
 
 class FakeClock : public Clock {
-public:
+  public:
     uint32_t tick = 1000;
     uint32_t stepPerRead = 0;
     LocalTime local{2026, 3, 5, 9, 7, 3};

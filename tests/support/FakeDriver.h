@@ -21,20 +21,29 @@ struct PortCall {
     bool operator==(const PortCall&) const = default;
 };
 
-inline PortCall W8(int32_t offset, uint16_t value) { return {PortCall::Out8, 0, offset, value}; }
-inline PortCall W16(int32_t offset, uint16_t value) { return {PortCall::Out16, 0, offset, value}; }
-inline PortCall R8(int32_t offset) { return {PortCall::In8, 0, offset, 0}; }
-inline PortCall R16(int32_t offset) { return {PortCall::In16, 0, offset, 0}; }
+inline PortCall W8(int32_t offset, uint16_t value) {
+    return {PortCall::Out8, 0, offset, value};
+}
+inline PortCall W16(int32_t offset, uint16_t value) {
+    return {PortCall::Out16, 0, offset, value};
+}
+inline PortCall R8(int32_t offset) {
+    return {PortCall::In8, 0, offset, 0};
+}
+inline PortCall R16(int32_t offset) {
+    return {PortCall::In16, 0, offset, 0};
+}
 
 inline std::ostream& operator<<(std::ostream& os, const PortCall& c) {
     static const char* names[] = {"R8", "R16", "W8", "W16"};
     os << names[c.op] << "(card " << c.card << ", offset " << c.offset;
-    if (c.op == PortCall::Out8 || c.op == PortCall::Out16) os << ", 0x" << std::hex << c.value << std::dec;
+    if (c.op == PortCall::Out8 || c.op == PortCall::Out16)
+        os << ", 0x" << std::hex << c.value << std::dec;
     return os << ")";
 }
 
 class FakeDriver : public BoardDriver {
-public:
+  public:
     struct Card {
         uint32_t deviceId;
         int32_t queryResult = 1;  // the id is stored even when the query "fails"

@@ -8,7 +8,7 @@
 namespace quenlo::test {
 
 class MessageRecorder : public MessageLog {
-public:
+  public:
     std::vector<std::string> lines;
     void Append(const std::string& line) override { lines.push_back(line); }
 };

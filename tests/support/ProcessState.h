@@ -8,7 +8,7 @@
 namespace quenlo::test {
 
 class FreshProcessState {
-public:
+  public:
     explicit FreshProcessState(int32_t cardNum = -1) {
         Reset();
         CardNum = cardNum;
@@ -17,7 +17,7 @@ public:
     FreshProcessState(const FreshProcessState&) = delete;
     FreshProcessState& operator=(const FreshProcessState&) = delete;
 
-private:
+  private:
     static void Reset() {
         ResetChannels();
         CardNum = -1;

@@ -12,7 +12,7 @@
 namespace quenlo::test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/quenlo-test-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -26,7 +26,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };

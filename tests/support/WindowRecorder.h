@@ -10,7 +10,7 @@ namespace quenlo::test {
 
 // Records what the cycle asked of the window, as the window would show it.
 class WindowRecorder : public WindowOperations {
-public:
+  public:
     bool configHidden = false;
     std::optional<uint32_t> interval;
     bool timerEnabled = false;

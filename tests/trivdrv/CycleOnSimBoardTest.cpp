@@ -18,7 +18,7 @@ namespace quenlo {
 namespace {
 
 class CycleOnSimBoardTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         unsetenv("TRIVDRV_SIM_STEADY");
         unsetenv("TRIVDRV_SIM_CONVERSION_US");

@@ -20,7 +20,7 @@ const char* const Controls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
                                 "TRIVDRV_SIM_STEADY", "TRIVDRV_SIM_SEED"};
 
 class SimBoardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Configure({}); }
     void TearDown() override { Configure({}); }
 
@@ -176,7 +176,8 @@ TEST_F(SimBoardTest, ConversionTimeControl) {
     const auto started = std::chrono::steady_clock::now();
     board.StartScan();
     std::vector<uint16_t> words;
-    while (words.size() < 13 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+    while (words.size() < 13 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
         if (board.ResultWaiting()) words.push_back(board.ReadResult());
     }
     EXPECT_EQ(words.size(), 13u);
@@ -190,8 +191,8 @@ TEST_F(SimBoardTest, SteadyControlGivesExactLevels) {
         board.StartScan();
         std::vector<uint16_t> counts;
         while (board.ResultWaiting()) counts.push_back(board.ReadResult());
-        EXPECT_EQ(counts, (std::vector<uint16_t>{2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 250,
-                                                 1200, 2000, 2800, 3200}));
+        EXPECT_EQ(counts, (std::vector<uint16_t>{2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048,
+                                                 250, 1200, 2000, 2800, 3200}));
         board.IdleBoard();
     }
 }

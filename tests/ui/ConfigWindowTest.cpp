@@ -1,6 +1,4 @@
 // The configuration window offscreen, with real key presses, pastes and clicks.
-#include "ui/ConfigUnit.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include "support/ProcessState.h"
 #include "support/QtPrinting.h"
 #include "ui/ChannelConfigFrameUnit.h"
+#include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
 #include "ui/Fields.h"
 
@@ -21,7 +20,7 @@ namespace quenlo::ui {
 namespace {
 
 class ConfigWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetErrorPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
         config.FormCreate();
@@ -29,9 +28,7 @@ protected:
         config.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&config));
     }
-    void TearDown() override {
-        SetErrorPresenter({});
-    }
+    void TearDown() override { SetErrorPresenter({}); }
 
     // Replaces the whole text in one change, as a paste over a selection does.
     static void Paste(QLineEdit* field, const QString& text) {
@@ -199,13 +196,11 @@ TEST_F(ConfigWindowTest, ScaleFields) {
         bool valid;
         double scale;
     } cases[] = {
-        {"0", false, 1.0 / 1400},
-        {"2800", true, 1.0 / 2800},
-        {"-700", true, -1.0 / 700},
-        {"", false, -1.0 / 700},
-        {"1e-320", false, -1.0 / 700},  // the reciprocal overflows 64 bits
-        {"abc", false, -1.0 / 700},
-        {"1e400", true, 0.0},  // the reciprocal is below the 64-bit range
+        {"0", false, 1.0 / 1400},   {"2800", true, 1.0 / 2800},    {"-700", true, -1.0 / 700},
+        {"", false, -1.0 / 700},    {"1e-320", false, -1.0 / 700},  // the reciprocal overflows 64
+                                                                    // bits
+        {"abc", false, -1.0 / 700}, {"1e400", true, 0.0},  // the reciprocal is below the 64-bit
+                                                           // range
         {"1400", true, 1.0 / 1400},
     };
     QLineEdit* field = Row(2)->ScaleEdit;
@@ -226,7 +221,8 @@ TEST_F(ConfigWindowTest, TareButtonTaresItsChannel) {
     driver.stuckStatus = false;
     clock.stepPerRead = 10;
     QTest::mouseClick(Row(10)->TareButton, Qt::LeftButton);
-    EXPECT_EQ(reports, std::vector<std::string>{"The DQ-7300 did not deliver a result for channel A."});
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"The DQ-7300 did not deliver a result for channel A."});
 }
 
 TEST_F(ConfigWindowTest, TheCloseBoxHidesAndShowingAgainKeepsThePlace) {

@@ -1,7 +1,5 @@
 // The main window offscreen, driven with real key presses and clicks, on a recording fake driver
 // and a stepped clock, writing real log files in a temporary directory.
-#include "ui/MainUnit.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,12 +9,13 @@
 #include <filesystem>
 
 #include "support/FakeClock.h"
-#include "support/QtPrinting.h"
 #include "support/FakeDriver.h"
 #include "support/ProcessState.h"
+#include "support/QtPrinting.h"
 #include "support/TempDir.h"
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
+#include "ui/MainUnit.h"
 
 namespace quenlo::ui {
 namespace {
@@ -24,13 +23,11 @@ namespace {
 using ::testing::ElementsAre;
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetErrorPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
     }
-    void TearDown() override {
-        SetErrorPresenter({});
-    }
+    void TearDown() override { SetErrorPresenter({}); }
 
     // The windows as the program builds them at start.
     void Create() {
@@ -47,8 +44,8 @@ protected:
     }
     // An Alt+letter accelerator: the button shows itself pressed for a moment and then clicks.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
-                        key, modifiers);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), key,
+                        modifiers);
         QTest::qWait(250);
     }
     std::vector<std::string> Lines() const {
@@ -204,8 +201,8 @@ TEST_F(MainWindowTest, ClosingWhileAcquiringIdlesTheBoardAndWritesNoEndMessage) 
     Press(Qt::Key_A, Qt::AltModifier);
     driver.calls.clear();
     form->close();
-    EXPECT_EQ(driver.Writes(),
-              (std::vector<test::PortCall>{test::W8(11, 0x74), test::W8(11, 0xB4), test::W8(4, 0x48)}));
+    EXPECT_EQ(driver.Writes(), (std::vector<test::PortCall>{test::W8(11, 0x74), test::W8(11, 0xB4),
+                                                            test::W8(4, 0x48)}));
     EXPECT_EQ(Lines().back(), "Acquiring...");
 }
 

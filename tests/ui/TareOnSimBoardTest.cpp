@@ -42,7 +42,7 @@ TEST(TareOnSimBoardTest, TheTareIsTheRawCountAndTheNextValueIsNearZero) {
     form.PollTimeTimer();
     ASSERT_EQ(form.Log.ReadingCount, 1);
     EXPECT_NEAR(form.Cycle.Readings[3], 0.0, 16.0 / 1400);  // a few counts of noise and drift
-    EXPECT_NEAR(form.Cycle.Readings[8], 32.0, 0.5);  // 0 degrees Celsius after the tare
+    EXPECT_NEAR(form.Cycle.Readings[8], 32.0, 0.5);         // 0 degrees Celsius after the tare
     EXPECT_TRUE(reports.empty());
     SetErrorPresenter({});
 }
