@@ -24,6 +24,12 @@ constexpr int PanelHeight = 41;
 constexpr int RowsTop = LabelHeight + PanelHeight;                                     // 58
 constexpr int ClientHeight = RowsTop + ChannelCount * TChannelConfigFrame::RowHeight;  // 487
 
+// A position in tenths of a second as seconds with one decimal.
+QString TenthsText(int position) {
+    return QString::number(position / 10) + QChar(DecimalSeparator) +
+           QString::number(position % 10);
+}
+
 }  // namespace
 
 TConfigForm::TConfigForm(Board& board, QWidget* parent)
@@ -55,7 +61,8 @@ TConfigForm::TConfigForm(Board& board, QWidget* parent)
     IntervalPanel = new QWidget(contents_);
     IntervalPanel->setFixedHeight(PanelHeight);
     rows->addWidget(IntervalPanel);
-    IntervalEdit = new QLineEdit("180.0", IntervalPanel);
+    // "180.0", written with the regional separator so that the start value parses there too.
+    IntervalEdit = new QLineEdit(TenthsText(StartPosition), IntervalPanel);
     IntervalEdit->setGeometry(8, 8, 48, 24);
     IntervalUpDown = new TUpDown(MinPosition, MaxPosition, StartPosition, IntervalPanel);
     IntervalUpDown->setGeometry(56, 8, 16, 24);
@@ -98,9 +105,7 @@ void TConfigForm::FormCreate() {
 }
 
 void TConfigForm::IntervalUpDownClick() {
-    const int position = IntervalUpDown->Position();
-    const QString text =
-        QString::number(position / 10) + QChar(DecimalSeparator) + QString::number(position % 10);
+    const QString text = TenthsText(IntervalUpDown->Position());
     if (text != IntervalEdit->text()) IntervalEdit->setText(text);
 }
 

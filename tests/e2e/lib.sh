@@ -13,6 +13,8 @@ cd "$WORK"
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -s "$WORK/quenlo.out" ]; then sed 's/^/quenlo: /' "$WORK/quenlo.out" >&2; fi
+    if [ -s "$WORK/xvfb.log" ]; then sed 's/^/Xvfb: /' "$WORK/xvfb.log" >&2; fi
     exit 1
 }
 
