@@ -21,7 +21,9 @@ fail() {
 # A private X server for this test, on a display number it picks itself, stopped on exit with
 # whatever it runs.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: the server would otherwise reset when the probe below disconnects, and refuse a
+    # client that connects in that moment.
+    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         if [ -s "$WORK/display" ]; then
