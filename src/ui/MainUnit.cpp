@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 
@@ -53,23 +52,14 @@ TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LogMemo->setTabChangesFocus(true);
 
-    StatusLabel->setFixedHeight(StatusHeight);
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StatusLabel->setAutoFillBackground(true);
 
-    Panel1->setFixedHeight(PanelHeight);
-    Panel1->installEventFilter(this);
     ConfigButton->setGeometry(8, 8, ButtonWidth, ButtonHeight);
     AcqButton->setGeometry(112, 8, ButtonWidth, ButtonHeight);
     NewLogButton->setGeometry(224, 8, ButtonWidth, ButtonHeight);
     NewLogButton->setEnabled(false);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(LogMemo, 1);
-    layout->addWidget(StatusLabel);
-    layout->addWidget(Panel1);
     setTabOrder(LogMemo, NewLogButton);
     setTabOrder(NewLogButton, ConfigButton);
     setTabOrder(ConfigButton, AcqButton);
@@ -181,6 +171,7 @@ void TMainForm::Fade(bool recordWritten) {
 }
 
 void TMainForm::SetStatusTextColour(const QColor& colour) {
+    if (StatusLabel->palette().color(QPalette::WindowText) == colour) return;
     QPalette palette = StatusLabel->palette();
     palette.setColor(QPalette::WindowText, colour);
     StatusLabel->setPalette(palette);
@@ -198,10 +189,16 @@ void TMainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Panel1 && event->type() == QEvent::Resize)
-        NewLogButton->move(Panel1->width() - NewLogRightGap - ButtonWidth, 8);
-    return QWidget::eventFilter(watched, event);
+// The three parts are docked by hand rather than by a layout: the status text changes with every
+// record, and in a layout each change would lay the whole window out again.
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    const int w = width();
+    const int h = height();
+    Panel1->setGeometry(0, h - PanelHeight, w, PanelHeight);
+    StatusLabel->setGeometry(0, h - PanelHeight - StatusHeight, w, StatusHeight);
+    LogMemo->setGeometry(0, 0, w, std::max(0, h - PanelHeight - StatusHeight));
+    NewLogButton->move(w - NewLogRightGap - ButtonWidth, 8);
+    QWidget::resizeEvent(event);
 }
 
 }  // namespace quenlo::ui

@@ -65,7 +65,7 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
   protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void Fade(bool recordWritten);

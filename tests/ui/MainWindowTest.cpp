@@ -87,6 +87,19 @@ TEST_F(MainWindowTest, StartUpShowsTheTwoLinesAndAnEmptyBlackStatusBar) {
     for (const auto& c : Channels) EXPECT_EQ(c.Tare, 0);
 }
 
+TEST_F(MainWindowTest, ResizingMovesTheBottomPartsAndNewLogNowFollowsTheRightEdge) {
+    Create();
+    const int gap = form->width() - form->NewLogButton->geometry().right() - 1;
+    form->resize(500, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(form->width() - form->NewLogButton->geometry().right() - 1, gap);
+    EXPECT_EQ(form->NewLogButton->y(), 8);
+    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 259, 500, 41));
+    EXPECT_EQ(form->StatusLabel->geometry(), QRect(0, 242, 500, 17));
+    EXPECT_EQ(form->LogMemo->geometry(), QRect(0, 0, 500, 242));
+    EXPECT_EQ(form->ConfigButton->pos(), QPoint(8, 8));
+}
+
 TEST_F(MainWindowTest, WithoutABoardNothingIsShown) {
     driver.cards = {{0x1234}};
     Create();
