@@ -31,7 +31,7 @@ constexpr int FadeStep = 5;  // 51 x 5 = 255, white
 TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
     : QWidget(parent),
       LogMemo(new QPlainTextEdit(this)),
-      StatusLabel(new QLabel(this)),
+      StatusLabel(new TStatusLine(this)),
       Panel1(new QWidget(this)),
       ConfigButton(new QPushButton("&Configure", Panel1)),
       AcqButton(new QPushButton("&Acquire", Panel1)),
@@ -52,8 +52,6 @@ TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LogMemo->setTabChangesFocus(true);
 
-    StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StatusLabel->setAutoFillBackground(true);
 
     ConfigButton->setGeometry(8, 8, ButtonWidth, ButtonHeight);
     AcqButton->setGeometry(112, 8, ButtonWidth, ButtonHeight);

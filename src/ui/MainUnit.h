@@ -14,6 +14,7 @@
 #include "acquisition/WindowOperations.h"
 #include "datalog/DataLog.h"
 #include "platform/MessageLog.h"
+#include "ui/StatusLine.h"
 
 namespace quenlo::ui {
 
@@ -33,7 +34,7 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     TConfigForm* ConfigForm = nullptr;
 
     QPlainTextEdit* LogMemo;
-    QLabel* StatusLabel;
+    TStatusLine* StatusLabel;
     QWidget* Panel1;
     QPushButton* ConfigButton;
     QPushButton* AcqButton;
