@@ -3,7 +3,6 @@
 // the acquisition cycle the window operations and the message log it needs.
 #pragma once
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
