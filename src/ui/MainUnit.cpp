@@ -52,7 +52,6 @@ TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LogMemo->setTabChangesFocus(true);
 
-
     ConfigButton->setGeometry(8, 8, ButtonWidth, ButtonHeight);
     AcqButton->setGeometry(112, 8, ButtonWidth, ButtonHeight);
     NewLogButton->setGeometry(224, 8, ButtonWidth, ButtonHeight);

@@ -9,15 +9,15 @@
 namespace quenlo::ui {
 
 class TStatusLine : public QWidget {
-public:
+  public:
     explicit TStatusLine(QWidget* parent = nullptr);
     const QString& text() const { return text_; }
     void setText(const QString& text);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString text_;
 };
 

@@ -196,11 +196,15 @@ TEST_F(ConfigWindowTest, ScaleFields) {
         bool valid;
         double scale;
     } cases[] = {
-        {"0", false, 1.0 / 1400},   {"2800", true, 1.0 / 2800},    {"-700", true, -1.0 / 700},
-        {"", false, -1.0 / 700},    {"1e-320", false, -1.0 / 700},  // the reciprocal overflows 64
-                                                                    // bits
-        {"abc", false, -1.0 / 700}, {"1e400", true, 0.0},  // the reciprocal is below the 64-bit
-                                                           // range
+        {"0", false, 1.0 / 1400},
+        {"2800", true, 1.0 / 2800},
+        {"-700", true, -1.0 / 700},
+        {"", false, -1.0 / 700},
+        {"1e-320", false, -1.0 / 700},  // the reciprocal overflows 64
+                                        // bits
+        {"abc", false, -1.0 / 700},
+        {"1e400", true, 0.0},  // the reciprocal is below the 64-bit
+                               // range
         {"1400", true, 1.0 / 1400},
     };
     QLineEdit* field = Row(2)->ScaleEdit;
