@@ -6,16 +6,9 @@ namespace quenlo {
 
 int32_t CardNum = -1;
 
-namespace {
-
-std::string ChannelDigit(int channel) {
-    return std::string(1, "0123456789ABC"[channel]);
-}
-
-}  // namespace
-
 BoardTimeoutError::BoardTimeoutError(int channel)
-    : Failure("The DQ-7300 did not deliver a result for channel " + ChannelDigit(channel)) {}
+    : Failure("The DQ-7300 did not deliver a result for channel " +
+              std::string(1, ChannelDigit(channel))) {}
 
 bool Board::Discover() {
     const int32_t count = driver_.GetNumCards();

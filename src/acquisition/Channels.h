@@ -25,6 +25,11 @@ struct TChannelSetting {
 
 extern std::array<TChannelSetting, ChannelCount> Channels;
 
+// The channel as the operator sees it named: one hexadecimal digit, 0 to 9 and A to C.
+inline char ChannelDigit(int channel) {
+    return "0123456789ABC"[channel];
+}
+
 // Puts every channel back to its compiled-in defaults (tares 0, no rows).
 void ResetChannels();
 

@@ -40,8 +40,8 @@ TChannelConfigFrame::TChannelConfigFrame(Board& board, QWidget* parent)
 QString TChannelConfigFrame::Caption(int channel) {
     const uint16_t word = Channels[channel].ConfigWord;
     // The label breaks its caption at the line feed.
-    return QString("Channel\n") + HexDigit(channel) + "   (" + HexDigit(word >> 4) + "." +
-           HexDigit(word >> 12) + ")";
+    return QString("Channel\n") + QChar(ChannelDigit(channel)) + "   (" + HexDigit(word >> 4) +
+           "." + HexDigit(word >> 12) + ")";
 }
 
 void TChannelConfigFrame::TareButtonClick() {

@@ -136,9 +136,7 @@ void TMainForm::ConfigButtonClick() {
 
 void TMainForm::AcqButtonClick() {
     RunHandler([this] {
-        const int position = ConfigForm ? ConfigForm->IntervalPosition() : 1800;
-        const std::string text = ConfigForm ? ConfigForm->IntervalText() : "180.0";
-        Cycle.Start(position, text);
+        if (ConfigForm) Cycle.Start(ConfigForm->IntervalPosition(), ConfigForm->IntervalText());
     });
 }
 

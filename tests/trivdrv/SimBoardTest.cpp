@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <thread>
 
 #include "acquisition/Board.h"
 #include "acquisition/Channels.h"
