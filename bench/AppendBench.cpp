@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 
+#include "app/AcquisitionCycle.h"
 #include "datalog/LogFormat.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
@@ -13,16 +15,15 @@
 namespace {
 
 std::string SampleRow() {
-    quenlo::Record record;
-    record.Stamp = {2026, 12, 16, 9, 30, 15};
-    for (int c = 0; c < quenlo::ChannelCount; ++c) record.Values[c] = 1.4628571 + c * 100;
-    return quenlo::FormatRow(record, '.');
+    std::array<double, quenlo::ChannelCount> values{};
+    for (int c = 0; c < quenlo::ChannelCount; ++c) values[c] = 1.4628571 + c * 100;
+    return quenlo::FormatRow({2026, 12, 16, 9, 30, 15}, values, '.');
 }
 
 void BM_Append_Quenlo(benchmark::State& state) {
     quenlo::test::TempDir dir;
     const std::string row = SampleRow();
-    quenlo::CreateNewFile("bench.csv", quenlo::HeaderLine());
+    quenlo::CreateNewFile("bench.csv", quenlo::LogHeader(quenlo::DefaultChannels));
     for (auto _ : state) quenlo::AppendToFile("bench.csv", row);
 }
 BENCHMARK(BM_Append_Quenlo);
@@ -30,7 +31,7 @@ BENCHMARK(BM_Append_Quenlo);
 void BM_Append_BareFloor(benchmark::State& state) {
     quenlo::test::TempDir dir;
     const std::string row = SampleRow();
-    quenlo::CreateNewFile("bench.csv", quenlo::HeaderLine());
+    quenlo::CreateNewFile("bench.csv", quenlo::LogHeader(quenlo::DefaultChannels));
     for (auto _ : state) {
         const int fd = ::open("bench.csv", O_WRONLY | O_APPEND);
         benchmark::DoNotOptimize(::write(fd, row.data(), row.size()));

@@ -1,6 +1,7 @@
 // Formatting a logged value (seven decimals) and a whole row, against std::to_chars and snprintf.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <random>
@@ -59,12 +60,11 @@ BENCHMARK(BM_Value_Snprintf);
 
 void BM_Row_Quenlo(benchmark::State& state) {
     const auto& values = Values();
-    quenlo::Record record;
-    record.Stamp = {2026, 12, 16, 9, 30, 15};
+    std::array<double, 13> row_values{};
     size_t i = 0;
     for (auto _ : state) {
-        for (double& v : record.Values) v = values[i++ & 4095];
-        std::string row = quenlo::FormatRow(record, '.');
+        for (double& v : row_values) v = values[i++ & 4095];
+        std::string row = quenlo::FormatRow({2026, 12, 16, 9, 30, 15}, row_values, '.');
         benchmark::DoNotOptimize(row.data());
     }
 }

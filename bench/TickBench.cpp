@@ -2,7 +2,7 @@
 // results, their values, and the row appended to a real log file.
 #include <benchmark/benchmark.h>
 
-#include "acquisition/AcquisitionCycle.h"
+#include "app/AcquisitionCycle.h"
 #include "support/FakeClock.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -12,23 +12,23 @@ namespace {
 
 void BM_TickCompletingARecord(benchmark::State& state) {
     using namespace quenlo;
+    ProgramState program;
     test::TempDir dir;
     test::FakeClock clock;
     test::MessageRecorder messages;
     test::WindowRecorder window;
-    Board board(TrivDrv(), clock);
-    DataLog log(messages, clock);
-    AcquisitionCycle cycle(board, log, clock, window, messages);
+    Board board(TrivDrv(), clock, program);
+    AcquisitionCycle cycle(program, board, clock, window, messages);
     if (!board.Discover()) {
         state.SkipWithError("no simulated board");
         return;
     }
     cycle.Start(1, "0.1");
     for (auto _ : state) {
-        clock.tick = cycle.NextTrigger;
+        clock.tick = program.NextTrigger;
         if (!cycle.Tick()) state.SkipWithError("the tick completed no record");
     }
-    state.counters["records"] = log.ReadingCount;
+    state.counters["records"] = program.ReadingCount;
 }
 BENCHMARK(BM_TickCompletingARecord);
 

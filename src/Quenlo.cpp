@@ -4,22 +4,26 @@
 #include <QApplication>
 
 #include "acquisition/Board.h"
-#include "platform/Regional.h"
+#include "app/ProgramState.h"
+#include "forms/MainWindowRules.h"
 #include "ui/ConfigUnit.h"
+#include "ui/ErrorReport.h"
 #include "ui/Fields.h"
 #include "ui/MainUnit.h"
 
 int main(int argc, char* argv[]) {
     using namespace quenlo;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ui::ApplicationTitle);
+    QApplication::setApplicationName(ApplicationTitle);
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing ends the program
-    DecimalSeparator = ui::RegionalDecimalSeparator();
 
-    Board board(TrivDrv(), SystemClock());
-    ui::TMainForm MainForm(board, SystemClock());
+    ProgramState state;  // everything the run keeps, made once and handed down
+    state.DecimalSeparator = ui::RegionalDecimalSeparator();
+    ui::ErrorReport report;
+    Board board(TrivDrv(), SystemClock(), state);
+    ui::TMainForm MainForm(state, board, SystemClock(), report);
     MainForm.FormCreate();
-    ui::TConfigForm ConfigForm(board);
+    ui::TConfigForm ConfigForm(state, board, report);
     ConfigForm.FormCreate();
     MainForm.SetConfigForm(&ConfigForm);
 

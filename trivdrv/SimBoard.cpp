@@ -31,7 +31,27 @@
 
 namespace {
 
-using SimClock = std::chrono::steady_clock;
+// The board's time in microseconds from an arbitrary start: the system's steady clock, unless a
+// test has handed in a clock of its own (TrivSimSetClock).
+using Micros = uint64_t;
+
+struct ClockSource {
+    TrivSimClock clock = nullptr;
+    void* context = nullptr;
+};
+
+ClockSource& TimeSource() {
+    static ClockSource source;
+    return source;
+}
+
+Micros Now() {
+    const ClockSource& source = TimeSource();
+    if (source.clock != nullptr) return source.clock(source.context);
+    return static_cast<Micros>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
 
 constexpr int32_t kResultRegister = 0;
 constexpr int32_t kScanListRegister = 2;
@@ -118,7 +138,7 @@ struct Settings {
     std::vector<uint32_t> deviceIds{0xACA9};
     std::vector<int32_t> failingQueries;
     StatusMode status = StatusMode::Normal;
-    std::chrono::microseconds conversionTime{0};
+    Micros conversionTime = 0;
     bool steady = false;
     uint64_t seed = 1;
 };
@@ -126,7 +146,7 @@ struct Settings {
 class Board {
   public:
     Board(const Settings& settings, uint32_t deviceId, uint64_t seed)
-        : settings_(settings), deviceId_(deviceId), noise_(seed | 1), start_(SimClock::now()) {}
+        : settings_(settings), deviceId_(deviceId), noise_(seed | 1), start_(Now()) {}
 
     uint32_t DeviceId() const { return deviceId_; }
 
@@ -142,8 +162,7 @@ class Board {
     }
 
     uint16_t In16(int32_t offset) {
-        if (offset != kResultRegister || fifo_.empty() || fifo_.front().readyAt > SimClock::now())
-            return 0;
+        if (offset != kResultRegister || fifo_.empty() || fifo_.front().readyAt > Now()) return 0;
         const uint16_t word = fifo_.front().word;
         fifo_.pop_front();
         return word;
@@ -176,7 +195,7 @@ class Board {
   private:
     struct Result {
         uint16_t word;
-        SimClock::time_point readyAt;
+        Micros readyAt;
     };
 
     bool ResultReady() const {
@@ -187,14 +206,14 @@ class Board {
                 return true;
             case StatusMode::Normal:
             default:
-                return !fifo_.empty() && fifo_.front().readyAt <= SimClock::now();
+                return !fifo_.empty() && fifo_.front().readyAt <= Now();
         }
     }
 
     // Queues one conversion per list entry, behind any conversions still under way.
     void ConvertList() {
-        const auto now = SimClock::now();
-        auto readyAt = fifo_.empty() ? now : std::max(now, fifo_.back().readyAt);
+        const Micros now = Now();
+        Micros readyAt = fifo_.empty() ? now : std::max(now, fifo_.back().readyAt);
         for (uint16_t word : scanList_) {
             readyAt += settings_.conversionTime;
             fifo_.push_back({Convert(word, readyAt), readyAt});
@@ -203,8 +222,8 @@ class Board {
 
     // A result word carries the input number (bits 12-15 of the list word) in its upper four
     // bits and the 12-bit count below them.
-    uint16_t Convert(uint16_t listWord, SimClock::time_point at) {
-        const double t = std::chrono::duration<double>(at - start_).count();
+    uint16_t Convert(uint16_t listWord, Micros at) {
+        const double t = static_cast<double>(at - start_) / 1e6;
         const int input = listWord >> 12;
         const int bank = (listWord >> 4) & 0xF;
         double level;
@@ -242,7 +261,7 @@ class Board {
     bool newListOnWrite_ = true;
     std::deque<Result> fifo_;
     uint64_t noise_;
-    SimClock::time_point start_;
+    Micros start_;
 };
 
 std::optional<std::string> Env(const char* name) {
@@ -275,7 +294,7 @@ Settings ReadSettings() {
         if (*v == "always") s.status = StatusMode::AlwaysWaiting;
     }
     if (auto v = Env("TRIVDRV_SIM_CONVERSION_US"))
-        s.conversionTime = std::chrono::microseconds(std::strtoll(v->c_str(), nullptr, 10));
+        s.conversionTime = std::strtoull(v->c_str(), nullptr, 10);
     if (auto v = Env("TRIVDRV_SIM_STEADY")) s.steady = (*v == "1");
     if (auto v = Env("TRIVDRV_SIM_SEED")) s.seed = std::strtoull(v->c_str(), nullptr, 0);
     return s;
@@ -312,6 +331,10 @@ extern "C" {
 void TrivSimReset(void) {
     Instance().reset();
     Instance();
+}
+
+void TrivSimSetClock(TrivSimClock clock, void* context) {
+    TimeSource() = {clock, context};
 }
 
 int32_t GetNumCards(void) {

@@ -1,10 +1,6 @@
 #include "acquisition/Board.h"
 
-#include "acquisition/Channels.h"
-
 namespace quenlo {
-
-int32_t CardNum = -1;
 
 BoardTimeoutError::BoardTimeoutError(int channel)
     : Failure("The DQ-7300 did not deliver a result for channel " +
@@ -16,7 +12,7 @@ bool Board::Discover() {
         uint32_t deviceId;  // meaningless unless the query succeeds
         if (driver_.QueryCardInfo(card, &deviceId, nullptr, nullptr, nullptr) != 0 &&
             deviceId == BoardDeviceId) {
-            CardNum = card;
+            state_.CardNum = card;
             return true;
         }
     }
@@ -39,7 +35,7 @@ void Board::IdleBoard() {
 }
 
 void Board::LoadScanList() {
-    for (const TChannelSetting& channel : Channels) Out16(reg::ScanList, channel.ConfigWord);
+    for (const TChannelSetting& channel : state_.Channels) Out16(reg::ScanList, channel.ConfigWord);
     In8(reg::ScanList);  // the board expects this read after a list; its value means nothing
 }
 
@@ -64,31 +60,31 @@ void Board::TareChannel(int channel) {
     IdleBoard();
     // A list of the one channel, twice: the board converts the whole list, and only the first
     // result is used.
-    Out16(reg::ScanList, Channels[channel].ConfigWord);
-    Out16(reg::ScanList, Channels[channel].ConfigWord);
+    Out16(reg::ScanList, state_.Channels[channel].ConfigWord);
+    Out16(reg::ScanList, state_.Channels[channel].ConfigWord);
     In8(reg::ScanList);
     Out8(reg::Result, ConversionStart);
     const uint32_t started = clock_.GetTickCount();
     while (!ResultWaiting()) {
         if (clock_.GetTickCount() - started > TareTimeoutMs) throw BoardTimeoutError(channel);
     }
-    Channels[channel].Tare = ReadResult();
+    state_.Channels[channel].Tare = ReadResult();
 }
 
 uint8_t Board::In8(int32_t offset) {
-    return CardNum < 0 ? 0 : driver_.RelInPortB(CardNum, offset);
+    return state_.CardNum < 0 ? 0 : driver_.RelInPortB(state_.CardNum, offset);
 }
 
 uint16_t Board::In16(int32_t offset) {
-    return CardNum < 0 ? 0 : driver_.RelInPort(CardNum, offset);
+    return state_.CardNum < 0 ? 0 : driver_.RelInPort(state_.CardNum, offset);
 }
 
 void Board::Out8(int32_t offset, uint8_t value) {
-    if (CardNum >= 0) driver_.RelOutPortB(CardNum, offset, value);
+    if (state_.CardNum >= 0) driver_.RelOutPortB(state_.CardNum, offset, value);
 }
 
 void Board::Out16(int32_t offset, uint16_t value) {
-    if (CardNum >= 0) driver_.RelOutPort(CardNum, offset, value);
+    if (state_.CardNum >= 0) driver_.RelOutPort(state_.CardNum, offset, value);
 }
 
 }  // namespace quenlo

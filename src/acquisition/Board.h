@@ -14,14 +14,12 @@
 #include <cstdint>
 #include <string>
 
+#include "acquisition/AcquisitionState.h"
 #include "acquisition/BoardDriver.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
 namespace quenlo {
-
-// The driver's index of the board in use; -1 until Discover finds one, and -1 means none.
-extern int32_t CardNum;
 
 constexpr uint32_t BoardDeviceId = 0xACA9;
 
@@ -66,7 +64,8 @@ class BoardTimeoutError : public Failure {
 
 class Board {
   public:
-    Board(BoardDriver& driver, Clock& clock) : driver_(driver), clock_(clock) {}
+    Board(BoardDriver& driver, Clock& clock, AcquisitionState& state)
+        : driver_(driver), clock_(clock), state_(state) {}
 
     // Sets CardNum to the first board whose query succeeds with BoardDeviceId; later boards are
     // never queried. Returns whether one was found.
@@ -79,6 +78,7 @@ class Board {
     void Arm();
     void StartScan();
     bool ResultWaiting();
+    // The next result's 12-bit count; the board's upper four bits never leave this call.
     uint16_t ReadResult();
     // Converts the channel once and stores the raw count as its tare. Throws BoardTimeoutError,
     // leaving the tare as it was, when no result arrives within TareTimeoutMs.
@@ -94,6 +94,7 @@ class Board {
 
     BoardDriver& driver_;
     Clock& clock_;
+    AcquisitionState& state_;
 };
 
 }  // namespace quenlo

@@ -2,7 +2,6 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/Regional.h"
 
 namespace quenlo {
 namespace {
@@ -14,43 +13,43 @@ constexpr int MaxNameSuffix = 9999;
 
 void DataLog::NewLog() {
     const LocalTime now = clock_.GetLocalTime();
-    if (!LogFileName.empty()) EndMessage();
+    if (!state_.LogFileName.empty()) EndMessage();
     auto announce = [this](const std::string& name) {
-        LogFileName = name;
+        state_.LogFileName = name;
         messages_.Append("New log started: " + name);
     };
     std::string name;
     for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
         name = LogFileNameFor(now, suffix);
         try {
-            if (!CreateNewFile(name, HeaderLine())) continue;  // taken: try the next suffix
+            if (!CreateNewFile(name, header_)) continue;  // taken: try the next suffix
         } catch (const FileCreateError&) {
             announce(name);
             throw;
         }
         announce(name);
-        ReadingCount = 0;
+        state_.ReadingCount = 0;
         return;
     }
     announce(name);
     throw FileCreateError(name);
 }
 
-void DataLog::WriteRecord(const Record& record) {
-    const std::string row = FormatRow(record, DecimalSeparator);
+void DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> values) {
+    const std::string row = FormatRow(stamp, values, regional_.DecimalSeparator);
     try {
-        AppendToFile(LogFileName, row);
+        AppendToFile(state_.LogFileName, row);
         return;
     } catch (const FileOpenError&) {
     } catch (const FileWriteError&) {
     }
     messages_.Append("Error writing to log");
     NewLog();
-    AppendToFile(LogFileName, row);
+    AppendToFile(state_.LogFileName, row);
 }
 
 void DataLog::EndMessage() {
-    messages_.Append("Current log ended with " + std::to_string(ReadingCount) + " readings");
+    messages_.Append("Current log ended with " + std::to_string(state_.ReadingCount) + " readings");
 }
 
 }  // namespace quenlo

@@ -188,12 +188,14 @@ std::string LogFileNameFor(const LocalTime& t, int suffix) {
     return name + ".csv";
 }
 
-const std::string& HeaderLine() {
-    static const std::string header =
-        "\"Date\",\"Time\",\"LVDT1\",\"LVDT2\",\"LVDT3\",\"LVDT4\",\"LVDT5\",\"LVDT6\",\"LVDT7\","
-        "\"LVDT8\",\"Temp(\xB0"
-        "F)\",\"AIM3\",\"AIM5\",\"AIM7\",\"AIM8\"\r\n";
-    return header;
+std::string HeaderLine(std::span<const std::string_view> headings) {
+    std::string header = "\"Date\",\"Time\"";
+    for (std::string_view heading : headings) {
+        header += ",\"";
+        header += heading;
+        header += '"';
+    }
+    return header + "\r\n";
 }
 
 void AppendLogValue(std::string& out, double value, char separator) {
@@ -213,19 +215,19 @@ void AppendLogValue(std::string& out, double value, char separator) {
     if (quoted) out += '"';
 }
 
-std::string FormatRow(const Record& record, char separator) {
+std::string FormatRow(const LocalTime& stamp, std::span<const double> values, char separator) {
     std::string row;
-    row.reserve(32 + ChannelCount * 24);
-    AppendPadded(row, record.Stamp.Month, 2);
+    row.reserve(32 + values.size() * 24);
+    AppendPadded(row, stamp.Month, 2);
     row += '/';
-    AppendPadded(row, record.Stamp.Day, 2);
+    AppendPadded(row, stamp.Day, 2);
     row += ',';
-    AppendPadded(row, record.Stamp.Hour, 2);
+    AppendPadded(row, stamp.Hour, 2);
     row += ':';
-    AppendPadded(row, record.Stamp.Minute, 2);
+    AppendPadded(row, stamp.Minute, 2);
     row += ':';
-    AppendPadded(row, record.Stamp.Second, 2);
-    for (double value : record.Values) {
+    AppendPadded(row, stamp.Second, 2);
+    for (double value : values) {
         row += ',';
         AppendLogValue(row, value, separator);
     }

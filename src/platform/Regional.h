@@ -1,10 +1,14 @@
-// The operator's regional decimal separator, as the program last read it. The windows read it at
-// start and again when the system announces a change of regional settings; rows and fields use
-// whatever it is at the moment they are written or parsed.
+// The operator's regional settings as far as Quenlo uses them: the decimal separator, as the
+// program last read it. The front-end reads it at start and again when the system announces a
+// change of regional settings; rows and fields use whatever it is at the moment they are written
+// or parsed.
 #pragma once
 
 namespace quenlo {
 
-extern char DecimalSeparator;
+struct RegionalSettings {
+    // The first character of the regional decimal separator; a full stop when it cannot be read.
+    char DecimalSeparator = '.';
+};
 
 }  // namespace quenlo

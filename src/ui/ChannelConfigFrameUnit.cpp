@@ -1,70 +1,44 @@
 #include "ui/ChannelConfigFrameUnit.h"
 
-#include <cmath>
-
-#include "acquisition/Channels.h"
-#include "platform/Numbers.h"
-#include "platform/Regional.h"
-#include "ui/ErrorReport.h"
+#include "forms/ChannelRow.h"
 #include "ui/Fields.h"
 
 namespace quenlo::ui {
-namespace {
 
-QChar HexDigit(int value) {
-    return QChar("0123456789ABCDEF"[value & 0xF]);
-}
-
-}  // namespace
-
-TChannelConfigFrame::TChannelConfigFrame(Board& board, QWidget* parent)
+TChannelConfigFrame::TChannelConfigFrame(ProgramState& state, Board& board, ErrorReport& report,
+                                         int channel, QWidget* parent)
     : QWidget(parent),
-      ChLabel(new QLabel("Ch", this)),
-      TareButton(new QPushButton("Tare", this)),
-      Label1(new QLabel("Scale: ", this)),
+      ChLabel(new QLabel(
+          QString::fromStdString(ChannelCaption(channel, state.Channels[channel].ConfigWord)),
+          this)),
+      TareButton(new QPushButton(row::TareCaption, this)),
+      Label1(new QLabel(row::ScaleCaption, this)),
       ScaleEdit(new QLineEdit(this)),
-      board_(board) {
-    setFixedHeight(RowHeight);
-    setMinimumWidth(RowWidth);
-    ChLabel->setGeometry(0, 0, 65, RowHeight);
+      Channel(channel),
+      state_(state),
+      board_(board),
+      report_(report) {
+    setFixedHeight(row::Height);
+    setMinimumWidth(row::Width);
+    ChLabel->setGeometry(ToQRect(row::ChLabel));
     ChLabel->setAlignment(Qt::AlignCenter);
-    TareButton->setGeometry(64, 4, 75, 25);
-    Label1->setGeometry(136, 0, 49, RowHeight);
+    TareButton->setGeometry(ToQRect(row::TareButton));
+    Label1->setGeometry(ToQRect(row::ScaleLabel));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ScaleEdit->setGeometry(184, 4, 65, 25);
+    ScaleEdit->setGeometry(ToQRect(row::ScaleEdit));
     setTabOrder(TareButton, ScaleEdit);
     connect(TareButton, &QPushButton::clicked, this, &TChannelConfigFrame::TareButtonClick);
     connect(ScaleEdit, &QLineEdit::textChanged, this, &TChannelConfigFrame::ScaleEditChange);
 }
 
-QString TChannelConfigFrame::Caption(int channel) {
-    const uint16_t word = Channels[channel].ConfigWord;
-    // The label breaks its caption at the line feed.
-    return QString("Channel\n") + QChar(ChannelDigit(channel)) + "   (" + HexDigit(word >> 4) +
-           "." + HexDigit(word >> 12) + ")";
-}
-
 void TChannelConfigFrame::TareButtonClick() {
-    RunHandler([this] { board_.TareChannel(Channel); });
+    report_.Run([this] { board_.TareChannel(Channel); });
 }
 
 void TChannelConfigFrame::ScaleEditChange() {
-    // Invalid input only colours the field: whatever goes wrong here is never reported.
-    bool valid = false;
-    try {
-        const auto divisor = ParseFloat(ScaleEdit->text().toStdString(), DecimalSeparator);
-        // The reciprocal is tested before anything is stored: 0, or a divisor so small that its
-        // reciprocal overflows 64 bits, leaves the scale as it was. One too large for a nonzero
-        // reciprocal gives 0.
-        if (divisor) {
-            const double scale = static_cast<double>(1.0L / *divisor);
-            valid = std::isfinite(scale);
-            if (valid) Channels[Channel].Scale = scale;
-        }
-    } catch (...) {
-        valid = false;
-    }
-    SetFieldValid(ScaleEdit, valid);
+    // Invalid input only colours the field: it is never reported.
+    SetFieldValid(ScaleEdit, ApplyDivisor(state_.Channels[Channel], ScaleEdit->text().toStdString(),
+                                          state_.DecimalSeparator));
 }
 
 }  // namespace quenlo::ui

@@ -8,32 +8,31 @@
 #include <QWidget>
 
 #include "acquisition/Board.h"
+#include "app/ProgramState.h"
+#include "ui/ErrorReport.h"
 
 namespace quenlo::ui {
 
 class TChannelConfigFrame : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int RowWidth = 257;
-    static constexpr int RowHeight = 33;
-
-    TChannelConfigFrame(Board& board, QWidget* parent = nullptr);
+    TChannelConfigFrame(ProgramState& state, Board& board, ErrorReport& report, int channel,
+                        QWidget* parent = nullptr);
 
     QLabel* ChLabel;
     QPushButton* TareButton;
     QLabel* Label1;
     QLineEdit* ScaleEdit;
-    int32_t Channel = 0;
-
-    // The label's two lines: "Channel", then the channel digit and the scan word's two digits.
-    static QString Caption(int channel);
+    const int32_t Channel;
 
   public slots:
     void TareButtonClick();
     void ScaleEditChange();
 
   private:
+    ProgramState& state_;
     Board& board_;
+    ErrorReport& report_;
 };
 
 }  // namespace quenlo::ui

@@ -1,34 +1,38 @@
 // The configuration window: the acquisition interval, by typing, by the arrows and by the Up and
 // Down keys, and one row per channel with its Tare button and divisor. Every change takes effect
-// at once; nothing is saved. It is hidden, never destroyed, when closed.
-//
-// The interval lives in two forms kept in step: the position of IntervalUpDown (tenths of a
-// second, 1 to 3600), which sets the scan schedule, and the text of IntervalEdit (seconds), which
-// sets the timer. A text within range is left as typed, so the two may differ by up to 0.05 s.
+// at once; nothing is saved. It is hidden, never destroyed, when closed. What a change does is
+// decided by the interval setting and the channel rows of the core; this window shows it.
 #pragma once
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QWidget>
+#include <array>
 #include <string>
 
 #include "acquisition/Board.h"
+#include "app/ProgramState.h"
+#include "forms/IntervalSetting.h"
+#include "ui/ErrorReport.h"
 #include "ui/UpDown.h"
 
 namespace quenlo::ui {
 
+class TChannelConfigFrame;
+
 class TConfigForm : public QWidget {
     Q_OBJECT
   public:
-    explicit TConfigForm(Board& board, QWidget* parent = nullptr);
-    ~TConfigForm() override;
+    TConfigForm(ProgramState& state, Board& board, ErrorReport& report, QWidget* parent = nullptr);
 
     // Builds the 13 channel rows and zeroes every tare; once, at program start.
     void FormCreate();
 
-    int IntervalPosition() const { return IntervalUpDown->Position(); }
-    std::string IntervalText() const { return IntervalEdit->text().toStdString(); }
+    int IntervalPosition() const { return Interval.Position(); }
+    std::string IntervalText() const { return Interval.Text(); }
+
+    IntervalSetting Interval;
 
     QLabel* Label1;
     QWidget* IntervalPanel;
@@ -36,9 +40,11 @@ class TConfigForm : public QWidget {
     TUpDown* IntervalUpDown;
     QLabel* Label2;
     QScrollArea* Scroller;
+    // The channel rows, owned by this window through Qt's parent chain.
+    std::array<TChannelConfigFrame*, ChannelCount> Frames{};
 
   public slots:
-    void IntervalUpDownClick();
+    void IntervalUpDownClick(int step);
     void IntervalEditChange();
 
   protected:
@@ -47,10 +53,11 @@ class TConfigForm : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    bool IntervalEditKeyDown(int key);
-    bool IntervalEditKeyUp(int key);
+    void ShowInterval();
 
+    ProgramState& state_;
     Board& board_;
+    ErrorReport& report_;
     QWidget* contents_;
     bool shownBefore_ = false;
 };

@@ -1,9 +1,5 @@
-// The report of a failure that no handler catches: a modal box titled with the application title,
-// with a stop icon, an OK button and the failure's text. Every event handler runs its body
-// through RunHandler, so no exception ever reaches Qt.
-//
-// At most one report is on screen: a failure while one is open (a timer tick goes on running
-// underneath it) is not shown in a second box.
+// The Qt error report: a modal QMessageBox titled "Quenlo" with the stop icon and OK. Every event
+// handler runs its body through Run, so no exception ever reaches Qt.
 #pragma once
 
 #include <QString>
@@ -11,30 +7,37 @@
 #include <functional>
 #include <string>
 
+#include "forms/ErrorReport.h"
+
 namespace quenlo::ui {
 
-// The text as reported: a full stop is added unless the text is empty or its last character is a
-// full stop or has a lower character code (a blank, or one of ! " # $ % & ' ( ) * + , -).
-QString ReportText(const std::string& text);
+class ErrorReport {
+  public:
+    // Shows the report for `failure`, or nothing when a report is already open.
+    void Show(const std::string& failure);
 
-// Shows the report for `text`, or nothing when a report is already open.
-void ShowErrorReport(const std::string& text);
-
-// Replaces the modal box, for tests; an empty function brings the box back.
-void SetErrorPresenter(std::function<void(const QString&)> presenter);
-
-// Runs `body`; a failure of any kind is reported. Returns whether the body completed.
-template <typename Body>
-bool RunHandler(Body&& body) {
-    try {
-        body();
-        return true;
-    } catch (const std::exception& e) {
-        ShowErrorReport(e.what());
-    } catch (...) {
-        ShowErrorReport("");
+    // Replaces the modal box, for tests; an empty function brings the box back.
+    void SetPresenter(std::function<void(const QString&)> presenter) {
+        presenter_ = std::move(presenter);
     }
-    return false;
-}
+
+    // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
+    template <typename Body>
+    bool Run(Body&& body) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& e) {
+            Show(e.what());
+        } catch (...) {
+            Show("");
+        }
+        return false;
+    }
+
+  private:
+    ErrorReports reports_;
+    std::function<void(const QString&)> presenter_;
+};
 
 }  // namespace quenlo::ui

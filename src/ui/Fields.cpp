@@ -4,11 +4,6 @@
 #include <QPalette>
 
 namespace quenlo::ui {
-namespace {
-
-const QColor Maroon(128, 0, 0);
-
-}  // namespace
 
 void SetFieldValid(QLineEdit* field, bool valid) {
     if (valid) {
@@ -16,18 +11,18 @@ void SetFieldValid(QLineEdit* field, bool valid) {
         return;
     }
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Maroon);
-    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Base, ToQColor(InvalidFieldBackground));
+    palette.setColor(QPalette::Text, ToQColor(InvalidFieldText));
     field->setPalette(palette);
 }
 
 bool FieldLooksInvalid(const QLineEdit* field) {
-    return field->palette().color(QPalette::Base) == Maroon &&
-           field->palette().color(QPalette::Text) == QColor(Qt::white);
+    return field->palette().color(QPalette::Base) == ToQColor(InvalidFieldBackground) &&
+           field->palette().color(QPalette::Text) == ToQColor(InvalidFieldText);
 }
 
 QFont WindowFont() {
-    QFont font("Sans Serif", 8);
+    QFont font("Sans Serif", FontPoints);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

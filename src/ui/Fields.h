@@ -1,16 +1,24 @@
-// Small pieces the windows share: the look of a valid and an invalid entry field, the font, the
-// application title, and the regional decimal separator as Qt reports it.
+// Small pieces the Qt windows share: the look of a valid and an invalid entry field, the font,
+// colours in Qt's terms, and the regional decimal separator as Qt reports it.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QLineEdit>
+#include <QRect>
+
+#include "forms/Look.h"
 
 namespace quenlo::ui {
 
-inline constexpr const char* ApplicationTitle = "Quenlo";
+inline QColor ToQColor(Rgb c) {
+    return QColor(c.Red, c.Green, c.Blue);
+}
+inline QRect ToQRect(const Rect& r) {
+    return QRect(r.Left, r.Top, r.Width, r.Height);
+}
 
-// Valid: the window's own colours. Invalid: maroon background (red 128, green 0, blue 0) and
-// white text.
+// Valid: the window's own colours. Invalid: maroon background and white text.
 void SetFieldValid(QLineEdit* field, bool valid);
 bool FieldLooksInvalid(const QLineEdit* field);
 

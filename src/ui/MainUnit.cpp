@@ -6,43 +6,28 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/Regional.h"
 #include "ui/ConfigUnit.h"
-#include "ui/ErrorReport.h"
 #include "ui/Fields.h"
 
 namespace quenlo::ui {
-namespace {
 
-// The window's design size is 337 x 188 with its frame; this is the inside of that frame.
-constexpr int ClientWidth = 329;
-constexpr int ClientHeight = 161;
-constexpr int StatusHeight = 17;
-constexpr int PanelHeight = 41;
-constexpr int ButtonWidth = 97;
-constexpr int ButtonHeight = 25;
-// New Log Now keeps the distance from the right edge it has in the design size.
-constexpr int NewLogRightGap = ClientWidth - 224 - ButtonWidth;
-constexpr int FadeSteps = 51;
-constexpr int FadeStep = 5;  // 51 x 5 = 255, white
-
-}  // namespace
-
-TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
+TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
+                     QWidget* parent)
     : QWidget(parent),
       LogMemo(new QPlainTextEdit(this)),
       StatusLabel(new TStatusLine(this)),
       Panel1(new QWidget(this)),
-      ConfigButton(new QPushButton("&Configure", Panel1)),
-      AcqButton(new QPushButton("&Acquire", Panel1)),
-      NewLogButton(new QPushButton("&New Log Now", Panel1)),
+      ConfigButton(new QPushButton(ConfigCaption, Panel1)),
+      AcqButton(new QPushButton(StoppedButtons.AcqCaption, Panel1)),
+      NewLogButton(new QPushButton(NewLogCaption, Panel1)),
       PollTime(new QTimer(this)),
-      Log(*this, clock),
-      Cycle(board, Log, clock, *this, *this),
-      board_(board) {
+      Cycle(state, board, clock, *this, *this),
+      state_(state),
+      board_(board),
+      report_(report) {
     setWindowTitle(ApplicationTitle);
     setFont(WindowFont());
-    resize(ClientWidth, ClientHeight);
+    resize(mainwindow::ClientWidth, mainwindow::ClientHeight);
 
     LogMemo->setReadOnly(true);
     // Read-only, but the operator can still select and copy the messages.
@@ -52,10 +37,10 @@ TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LogMemo->setTabChangesFocus(true);
 
-    ConfigButton->setGeometry(8, 8, ButtonWidth, ButtonHeight);
-    AcqButton->setGeometry(112, 8, ButtonWidth, ButtonHeight);
-    NewLogButton->setGeometry(224, 8, ButtonWidth, ButtonHeight);
-    NewLogButton->setEnabled(false);
+    ConfigButton->setGeometry(ToQRect(mainwindow::ConfigButton));
+    AcqButton->setGeometry(ToQRect(mainwindow::AcqButton));
+    NewLogButton->setGeometry(ToQRect(mainwindow::NewLogButton));
+    ShowButtons(StoppedButtons);
 
     setTabOrder(LogMemo, NewLogButton);
     setTabOrder(NewLogButton, ConfigButton);
@@ -66,7 +51,7 @@ TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
 
     connect(ConfigButton, &QPushButton::clicked, this, &TMainForm::ConfigButtonClick);
     connect(AcqButton, &QPushButton::clicked, this, [this] {
-        if (clickStops_)
+        if (acqClick_ == AcquireClick::Stop)
             StopButtonClick();
         else
             AcqButtonClick();
@@ -77,17 +62,16 @@ TMainForm::TMainForm(Board& board, Clock& clock, QWidget* parent)
 
 void TMainForm::FormCreate() {
     if (!board_.Discover()) {
-        setWindowTitle("Quenlo - No DQ-7300 Found");
+        setWindowTitle(NoBoardTitle);
         ShowMainForm = false;
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     QPalette palette = StatusLabel->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Window, ToQColor(StatusBarColour));
+    palette.setColor(QPalette::WindowText, ToQColor(StatusStartTextColour));
     StatusLabel->setPalette(palette);
-    Append("Vortane slice in Windows for Mervale");
-    Append("Acquires from a DQ-7300 and logs to .CSV");
+    for (const char* line : StartUpLines) Append(line);
 }
 
 void TMainForm::HideConfigWindow() {
@@ -106,21 +90,22 @@ void TMainForm::EnablePollTime(bool enabled) {
 }
 
 void TMainForm::ShowAcquiring() {
-    ConfigButton->setEnabled(false);
-    NewLogButton->setEnabled(true);
-    AcqButton->setText("&Stop");
-    clickStops_ = true;
+    ShowButtons(AcquiringButtons);
 }
 
 void TMainForm::ShowStopped() {
-    ConfigButton->setEnabled(true);
-    NewLogButton->setEnabled(false);
-    AcqButton->setText("&Acquire");
-    clickStops_ = false;
+    ShowButtons(StoppedButtons);
+}
+
+void TMainForm::ShowButtons(const ButtonStates& buttons) {
+    ConfigButton->setEnabled(buttons.ConfigEnabled);
+    NewLogButton->setEnabled(buttons.NewLogEnabled);
+    AcqButton->setText(buttons.AcqCaption);
+    acqClick_ = buttons.AcqClick;
 }
 
 void TMainForm::ShowRecordCount(int32_t count) {
-    StatusLabel->setText("Got Data x" + QString::number(count));
+    StatusLabel->setText(QString::fromStdString(RecordCountText(count)));
 }
 
 void TMainForm::Append(const std::string& line) {
@@ -135,34 +120,23 @@ void TMainForm::ConfigButtonClick() {
 }
 
 void TMainForm::AcqButtonClick() {
-    RunHandler([this] {
+    report_.Run([this] {
         if (ConfigForm) Cycle.Start(ConfigForm->IntervalPosition(), ConfigForm->IntervalText());
     });
 }
 
 void TMainForm::StopButtonClick() {
-    RunHandler([this] { Cycle.Stop(); });
+    report_.Run([this] { Cycle.Stop(); });
 }
 
 void TMainForm::NewLogButtonClick() {
-    RunHandler([this] { Log.NewLog(); });
+    report_.Run([this] { Cycle.Log.NewLog(); });
 }
 
 void TMainForm::PollTimeTimer() {
     bool completed = false;
-    if (RunHandler([&] { completed = Cycle.Tick(); })) Fade(completed);
-}
-
-void TMainForm::Fade(bool recordWritten) {
-    if (recordWritten) {
-        FadeLevel = FadeSteps;
-    } else if (FadeLevel == 0) {
-        return;
-    } else {
-        --FadeLevel;
-    }
-    const int grey = FadeStep * FadeLevel;
-    SetStatusTextColour(QColor(grey, grey, grey));
+    if (!report_.Run([&] { completed = Cycle.Tick(); })) return;  // no fade after a failure
+    if (const auto colour = Fade.AfterTick(completed)) SetStatusTextColour(ToQColor(*colour));
 }
 
 void TMainForm::SetStatusTextColour(const QColor& colour) {
@@ -173,26 +147,25 @@ void TMainForm::SetStatusTextColour(const QColor& colour) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    RunHandler([this] { board_.IdleBoard(); });
+    report_.Run([this] { board_.IdleBoard(); });
     if (ConfigForm) ConfigForm->hide();
     event->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TMainForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) DecimalSeparator = RegionalDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) state_.DecimalSeparator = RegionalDecimalSeparator();
     QWidget::changeEvent(event);
 }
 
 // The three parts are docked by hand rather than by a layout: the status text changes with every
 // record, and in a layout each change would lay the whole window out again.
 void TMainForm::resizeEvent(QResizeEvent* event) {
-    const int w = width();
-    const int h = height();
-    Panel1->setGeometry(0, h - PanelHeight, w, PanelHeight);
-    StatusLabel->setGeometry(0, h - PanelHeight - StatusHeight, w, StatusHeight);
-    LogMemo->setGeometry(0, 0, w, std::max(0, h - PanelHeight - StatusHeight));
-    NewLogButton->move(w - NewLogRightGap - ButtonWidth, 8);
+    const MainWindowDocking dock = DockMainWindow(width(), height());
+    Panel1->setGeometry(ToQRect(dock.Panel1));
+    StatusLabel->setGeometry(ToQRect(dock.StatusLabel));
+    LogMemo->setGeometry(ToQRect(dock.LogMemo));
+    NewLogButton->setGeometry(ToQRect(dock.NewLogButton));
     QWidget::resizeEvent(event);
 }
 

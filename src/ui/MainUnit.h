@@ -1,6 +1,7 @@
 // The main window: where the program starts, where the operator starts and stops acquisition and
 // begins new log files, and where every message appears. It owns the acquisition timer and gives
-// the acquisition cycle the window operations and the message log it needs.
+// the acquisition cycle the window operations and the message log it needs. What the window
+// shows when is decided by the core's main window rules; this class applies them to Qt widgets.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -8,11 +9,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "acquisition/AcquisitionCycle.h"
 #include "acquisition/Board.h"
-#include "acquisition/WindowOperations.h"
-#include "datalog/DataLog.h"
+#include "app/AcquisitionCycle.h"
+#include "app/ProgramState.h"
+#include "app/WindowOperations.h"
+#include "forms/MainWindowRules.h"
 #include "platform/MessageLog.h"
+#include "ui/ErrorReport.h"
 #include "ui/StatusLine.h"
 
 namespace quenlo::ui {
@@ -22,7 +25,8 @@ class TConfigForm;
 class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     Q_OBJECT
   public:
-    TMainForm(Board& board, Clock& clock, QWidget* parent = nullptr);
+    TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
+              QWidget* parent = nullptr);
 
     // Start-up checks: finds the board; without one, marks the window not to be shown and asks
     // the application to end, silently.
@@ -39,10 +43,8 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     QPushButton* AcqButton;
     QPushButton* NewLogButton;
     QTimer* PollTime;
-    // Brightness of the status text: 51 (white) right after a record, down to 0 (black).
-    uint8_t FadeLevel = 0;
+    StatusFade Fade;
 
-    DataLog Log;
     AcquisitionCycle Cycle;
 
     // WindowOperations
@@ -68,13 +70,14 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void Fade(bool recordWritten);
+    void ShowButtons(const ButtonStates& buttons);
     void SetStatusTextColour(const QColor& colour);
 
+    ProgramState& state_;
     Board& board_;
-    // The acquire button's click runs AcqButtonClick when stopped and StopButtonClick when
-    // acquiring; ShowAcquiring and ShowStopped switch it with the caption.
-    bool clickStops_ = false;
+    ErrorReport& report_;
+    // Which handler the acquire button's click runs; switched with its caption.
+    AcquireClick acqClick_ = StoppedButtons.AcqClick;
 };
 
 }  // namespace quenlo::ui

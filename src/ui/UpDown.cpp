@@ -1,7 +1,5 @@
 #include "ui/UpDown.h"
 
-#include <algorithm>
-
 namespace quenlo::ui {
 namespace {
 
@@ -20,27 +18,11 @@ QToolButton* MakeArrow(Qt::ArrowType arrow, QWidget* parent) {
 
 }  // namespace
 
-TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
-    : QWidget(parent),
-      minimum_(minimum),
-      maximum_(maximum),
-      position_(std::clamp(position, minimum, maximum)),
-      up_(MakeArrow(Qt::UpArrow, this)),
-      down_(MakeArrow(Qt::DownArrow, this)) {
+TUpDown::TUpDown(QWidget* parent)
+    : QWidget(parent), up_(MakeArrow(Qt::UpArrow, this)), down_(MakeArrow(Qt::DownArrow, this)) {
     setFocusPolicy(Qt::NoFocus);
-    connect(up_, &QToolButton::clicked, this, [this] { Step(+1); });
-    connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
-}
-
-void TUpDown::SetPosition(int position) {
-    position_ = std::clamp(position, minimum_, maximum_);
-}
-
-void TUpDown::Step(int delta) {
-    const int next = std::clamp(position_ + delta, minimum_, maximum_);
-    if (next == position_) return;
-    position_ = next;
-    emit Click();
+    connect(up_, &QToolButton::clicked, this, [this] { emit Stepped(+1); });
+    connect(down_, &QToolButton::clicked, this, [this] { emit Stepped(-1); });
 }
 
 void TUpDown::resizeEvent(QResizeEvent*) {

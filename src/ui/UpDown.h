@@ -1,6 +1,6 @@
-// A pair of spin arrows that keeps an integer position within limits. It steps by one per click,
-// and at a constant rate while an arrow is held (no acceleration); it never wraps and never takes
-// the keyboard focus. It is not attached to any edit: its owner reads the position.
+// A pair of spin arrows. Each click of an arrow asks for one step, and so does every repeat at a
+// constant rate while an arrow is held (no acceleration); it never takes the keyboard focus and
+// keeps no position of its own: its owner decides what a step does.
 #pragma once
 
 #include <QToolButton>
@@ -11,31 +11,19 @@ namespace quenlo::ui {
 class TUpDown : public QWidget {
     Q_OBJECT
   public:
-    TUpDown(int minimum, int maximum, int position, QWidget* parent = nullptr);
-
-    int Position() const { return position_; }
-    // Sets the position, limited to minimum and maximum; emits nothing.
-    void SetPosition(int position);
-    int Minimum() const { return minimum_; }
-    int Maximum() const { return maximum_; }
+    explicit TUpDown(QWidget* parent = nullptr);
 
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
 
   signals:
-    // An arrow moved the position by one; Position() already holds the new value. A click that
-    // cannot move it (at a limit) emits nothing.
-    void Click();
+    // +1 for the up arrow, -1 for the down arrow.
+    void Stepped(int step);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void Step(int delta);
-
-    int minimum_;
-    int maximum_;
-    int position_;
     QToolButton* up_;
     QToolButton* down_;
 };

@@ -4,7 +4,6 @@
 #include "acquisition/Channels.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
-#include "support/ProcessState.h"
 
 namespace quenlo {
 namespace {
@@ -17,10 +16,12 @@ using Calls = std::vector<test::PortCall>;
 
 class BoardTest : public ::testing::Test {
   protected:
-    test::FreshProcessState state{0};
+    void SetUp() override { state.CardNum = 0; }
+
+    AcquisitionState state;
     test::FakeDriver driver;
     test::FakeClock clock;
-    Board board{driver, clock};
+    Board board{driver, clock, state};
 };
 
 TEST_F(BoardTest, RegisterSequences) {
@@ -36,7 +37,7 @@ TEST_F(BoardTest, RegisterSequences) {
         {"LoadCounter(1, 0x1234)",
          [](Board& b) { b.LoadCounter(1, 0x1234); },
          {W8(9, 0x34), W8(9, 0x12)}},
-        {"IdleBoard", [](Board& b) { b.IdleBoard(); }, {W8(11, 0x74), W8(11, 0xB4), W8(4, 0x48)}},
+        {"IdleBoard", [](Board& b) { b.IdleBoard(); }, test::IdleSequence()},
         {"Arm", [](Board& b) { b.Arm(); }, {W8(4, 0x01)}},
         {"StartScan",
          [](Board& b) { b.StartScan(); },
@@ -58,21 +59,22 @@ TEST_F(BoardTest, RegisterSequences) {
 }
 
 TEST_F(BoardTest, ResultsAreMaskedAndStatusIsBitOne) {
-    driver.results = {0xF123};
+    driver.results = {0xF123, 0x0123};
     EXPECT_TRUE(board.ResultWaiting());
+    EXPECT_EQ(board.ReadResult(), 0x123);  // the upper four bits never leave the board operations
     EXPECT_EQ(board.ReadResult(), 0x123);
     EXPECT_FALSE(board.ResultWaiting());
 }
 
 TEST_F(BoardTest, EveryCallCarriesCardNum) {
-    CardNum = 3;
+    state.CardNum = 3;
     board.IdleBoard();
     board.ResultWaiting();
     for (const auto& call : driver.calls) EXPECT_EQ(call.card, 3);
 }
 
 TEST_F(BoardTest, WithoutABoardNothingReachesTheDriver) {
-    CardNum = -1;
+    state.CardNum = -1;
     board.IdleBoard();
     board.StartScan();
     EXPECT_FALSE(board.ResultWaiting());
@@ -106,29 +108,30 @@ TEST_F(BoardTest, Discover) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guards);
-        CardNum = -1;
+        state.CardNum = -1;
         driver.cards = c.cards;
         driver.numCards = c.numCards;
         driver.queried.clear();
         EXPECT_EQ(board.Discover(), c.cardNum >= 0);
-        EXPECT_EQ(CardNum, c.cardNum);
+        EXPECT_EQ(state.CardNum, c.cardNum);
         EXPECT_EQ(driver.queried, c.queried);
     }
 }
 
 TEST_F(BoardTest, TareConvertsTheChannelOnceAndStoresTheRawCount) {
     constexpr int channel = 9;  // ConfigWord 0x2010
-    Channels[channel].Scale = 0.5;
+    state.Channels[channel].Scale = 0.5;
     driver.results = {0x2ABC};
     board.TareChannel(channel);
-    EXPECT_EQ(driver.Writes(), (Calls{W8(11, 0x74), W8(11, 0xB4), W8(4, 0x48), W16(2, 0x2010),
-                                      W16(2, 0x2010), W8(0, 0x00)}));
+    Calls expectedWrites = test::IdleSequence();
+    expectedWrites.insert(expectedWrites.end(), {W16(2, 0x2010), W16(2, 0x2010), W8(0, 0x00)});
+    EXPECT_EQ(driver.Writes(), expectedWrites);
     const Calls expectedReads{R8(2), R8(4), R16(0)};
     Calls reads;
     for (const auto& c : driver.calls)
         if (c.op == test::PortCall::In8 || c.op == test::PortCall::In16) reads.push_back(c);
     EXPECT_EQ(reads, expectedReads);
-    EXPECT_EQ(Channels[channel].Tare, 0xABC);  // the raw 12 bits, not scaled
+    EXPECT_EQ(state.Channels[channel].Tare, 0xABC);  // the raw 12 bits, not scaled
 }
 
 TEST_F(BoardTest, TareWaitsForTheStatusBit) {
@@ -140,11 +143,11 @@ TEST_F(BoardTest, TareWaitsForTheStatusBit) {
     driver.results = {0x0123};
     board.TareChannel(2);
     EXPECT_EQ(polls, 50);
-    EXPECT_EQ(Channels[2].Tare, 0x123);
+    EXPECT_EQ(state.Channels[2].Tare, 0x123);
 }
 
 TEST_F(BoardTest, TareGivesUpAfterOneSecondAndKeepsTheTare) {
-    Channels[11].Tare = 77;
+    state.Channels[11].Tare = 77;
     driver.stuckStatus = false;
     clock.tick = 0xFFFFFF00;  // the timeout must survive the counter's wrap
     clock.stepPerRead = 1;
@@ -154,7 +157,7 @@ TEST_F(BoardTest, TareGivesUpAfterOneSecondAndKeepsTheTare) {
     } catch (const BoardTimeoutError& e) {
         EXPECT_STREQ(e.what(), "The DQ-7300 did not deliver a result for channel B");
     }
-    EXPECT_EQ(Channels[11].Tare, 77);
+    EXPECT_EQ(state.Channels[11].Tare, 77);
     EXPECT_EQ(clock.tick - 0xFFFFFF00u, TareTimeoutMs + 2);  // one read past the limit, no more
 }
 

@@ -13,10 +13,10 @@
 
 #include "datalog/DataLog.h"
 #include "platform/Errors.h"
-#include "platform/Regional.h"
 #include "support/FakeClock.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
+#include "support/VanishingDirectory.h"
 
 namespace quenlo {
 namespace {
@@ -26,27 +26,41 @@ using ::testing::ElementsAre;
 
 constexpr const char* First = "20260305 090703.csv";
 constexpr const char* Second = "20260305 090703_2.csv";
+constexpr int Columns = 13;
+
+// The log of the program: 13 value columns, each with its own heading.
+const std::string& Header() {
+    static const std::string header = [] {
+        std::vector<std::string> names;
+        for (int c = 0; c < Columns; ++c) names.push_back("C" + std::to_string(c));
+        const std::vector<std::string_view> headings(names.begin(), names.end());
+        return HeaderLine(headings);
+    }();
+    return header;
+}
+
+struct Record {
+    std::array<double, Columns> Values{};
+    LocalTime Stamp;
+};
 
 class DataLogTest : public ::testing::Test {
   protected:
-    void TearDown() override { DecimalSeparator = '.'; }
-
     Record MakeRecord(double first) {
         Record r;
-        r.Values.fill(0.0);
         r.Values[0] = first;
         r.Stamp = clock.local;
         return r;
     }
     // The acquisition cycle counts every record the log took.
     void Write(const Record& r) {
-        log.WriteRecord(r);
-        ++log.ReadingCount;
+        log.WriteRecord(r.Stamp, r.Values);
+        ++state.ReadingCount;
     }
     static std::string Row(double first) {
         std::string row = "03/05,09:07:03," + std::string(first < 0 ? "-" : "") +
                           std::to_string(static_cast<int>(std::abs(first))) + ".0000000";
-        for (int i = 1; i < ChannelCount; ++i) row += ",0.0000000";
+        for (int i = 1; i < Columns; ++i) row += ",0.0000000";
         return row + "\r\n";
     }
     // Whether this process still has the file open anywhere.
@@ -62,15 +76,17 @@ class DataLogTest : public ::testing::Test {
     test::TempDir dir;
     test::FakeClock clock;
     test::MessageRecorder messages;
-    DataLog log{messages, clock};
+    LogState state;
+    RegionalSettings regional;
+    DataLog log{state, regional, Header(), messages, clock};
 };
 
 TEST_F(DataLogTest, NewLogCreatesTheFileWithItsHeader) {
-    log.ReadingCount = 9;
+    state.ReadingCount = 9;
     log.NewLog();
-    EXPECT_EQ(log.LogFileName, First);
-    EXPECT_EQ(log.ReadingCount, 0);
-    EXPECT_EQ(ReadFile(First), HeaderLine());
+    EXPECT_EQ(state.LogFileName, First);
+    EXPECT_EQ(state.ReadingCount, 0);
+    EXPECT_EQ(ReadFile(First), Header());
     EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703.csv"));
     EXPECT_EQ(clock.localReads, 1);
 }
@@ -81,14 +97,14 @@ TEST_F(DataLogTest, RowsAreAppendedAndNoHandleIsHeldBetweenThem) {
     EXPECT_FALSE(HeldOpen(First));
     Write(MakeRecord(2));
     EXPECT_FALSE(HeldOpen(First));
-    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1) + Row(2));
-    EXPECT_EQ(log.ReadingCount, 2);
+    EXPECT_EQ(ReadFile(First), Header() + Row(1) + Row(2));
+    EXPECT_EQ(state.ReadingCount, 2);
 }
 
 TEST_F(DataLogTest, TheSeparatorInForceIsUsedForEachRow) {
     log.NewLog();
     Write(MakeRecord(1));
-    DecimalSeparator = ',';
+    regional.DecimalSeparator = ',';
     Write(MakeRecord(2));
     const std::string content = ReadFile(First);
     EXPECT_NE(content.find("03/05,09:07:03,1.0000000,"), std::string::npos);
@@ -105,7 +121,7 @@ TEST_F(DataLogTest, EndMessages) {
     log.EndMessage();
     EXPECT_EQ(messages.lines.back(), "Current log ended with 0 readings");
     log.Forget();
-    EXPECT_EQ(log.LogFileName, "");
+    EXPECT_EQ(state.LogFileName, "");
     messages.lines.clear();
     log.NewLog();  // no log current: no end message
     EXPECT_EQ(messages.lines.size(), 1u);
@@ -116,15 +132,15 @@ TEST_F(DataLogTest, NewLogTwiceInOneSecondEmptiesNothing) {
     Write(MakeRecord(1));
     log.NewLog();
     Write(MakeRecord(2));
-    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1));
-    EXPECT_EQ(ReadFile(Second), HeaderLine() + Row(2));
+    EXPECT_EQ(ReadFile(First), Header() + Row(1));
+    EXPECT_EQ(ReadFile(Second), Header() + Row(2));
 }
 
 TEST_F(DataLogTest, AFileFromAnEarlierRunIsNeverTouched) {
     test::WriteFile(First, "rows of an earlier run\r\n");
     test::WriteFile(Second, "and another\r\n");
     log.NewLog();
-    EXPECT_EQ(log.LogFileName, "20260305 090703_3.csv");
+    EXPECT_EQ(state.LogFileName, "20260305 090703_3.csv");
     EXPECT_EQ(ReadFile(First), "rows of an earlier run\r\n");
     EXPECT_EQ(ReadFile(Second), "and another\r\n");
     EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703_3.csv"));
@@ -139,8 +155,8 @@ TEST_F(DataLogTest, DeletedFileBetweenTwoRecordsStartsANewLogWithTheRecord) {
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
                             "New log started: 20260305 090703.csv"));
-    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(2));
-    EXPECT_EQ(log.ReadingCount, 1);
+    EXPECT_EQ(ReadFile(First), Header() + Row(2));
+    EXPECT_EQ(state.ReadingCount, 1);
 }
 
 // A lock another program holds: an open file description lock, a classic POSIX lock (taken in a
@@ -185,9 +201,9 @@ TEST_P(LockedFileTest, AFileLockedAgainstWritingStartsANewLog) {
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
                             "New log started: 20260305 090703_2.csv"));
-    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1));
-    EXPECT_EQ(ReadFile(Second), HeaderLine() + Row(2));
-    EXPECT_EQ(log.ReadingCount, 1);
+    EXPECT_EQ(ReadFile(First), Header() + Row(1));
+    EXPECT_EQ(ReadFile(Second), Header() + Row(2));
+    EXPECT_EQ(state.ReadingCount, 1);
     if (child > 0) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
@@ -210,7 +226,7 @@ TEST_F(DataLogTest, AReaderOfTheFileDoesNotStopTheLog) {
     ASSERT_EQ(flock(fd, LOCK_SH), 0);
     Write(MakeRecord(1));
     close(fd);
-    EXPECT_EQ(ReadFile(First), HeaderLine() + Row(1));
+    EXPECT_EQ(ReadFile(First), Header() + Row(1));
     EXPECT_EQ(messages.lines.size(), 1u);
 }
 
@@ -223,7 +239,7 @@ TEST_F(DataLogTest, AFullDeviceIsReportedAndTheRowGoesToANewFile) {
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 0 readings",
                             "New log started: 20260305 090703_2.csv"));
-    EXPECT_EQ(ReadFile(Second), HeaderLine() + Row(1));
+    EXPECT_EQ(ReadFile(Second), Header() + Row(1));
 }
 
 // A file size limit makes the kernel cut a write short, as a full disk does.
@@ -244,7 +260,7 @@ class FileSizeLimit {
 
 TEST_F(DataLogTest, AShortWriteLeavesNoPartialRowAnywhere) {
     log.NewLog();
-    FileSizeLimit limit(HeaderLine().size() + 40);  // room for the headers, not for a row
+    FileSizeLimit limit(Header().size() + 40);  // room for the headers, not for a row
     messages.lines.clear();
     try {
         Write(MakeRecord(1));
@@ -255,25 +271,24 @@ TEST_F(DataLogTest, AShortWriteLeavesNoPartialRowAnywhere) {
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 0 readings",
                             "New log started: 20260305 090703_2.csv"));
-    EXPECT_EQ(ReadFile(First), HeaderLine());
-    EXPECT_EQ(ReadFile(Second), HeaderLine());
-    EXPECT_EQ(log.ReadingCount, 0);
+    EXPECT_EQ(ReadFile(First), Header());
+    EXPECT_EQ(ReadFile(Second), Header());
+    EXPECT_EQ(state.ReadingCount, 0);
 }
 
 TEST_F(DataLogTest, AHeaderThatCannotBeWrittenWholeFailsTheCreation) {
     FileSizeLimit limit(50);
-    log.ReadingCount = 5;
+    state.ReadingCount = 5;
     EXPECT_THROW(log.NewLog(), FileCreateError);
     EXPECT_FALSE(std::filesystem::exists(First));
-    EXPECT_EQ(log.LogFileName, First);
-    EXPECT_EQ(log.ReadingCount, 5);
+    EXPECT_EQ(state.LogFileName, First);
+    EXPECT_EQ(state.ReadingCount, 5);
 }
 
 TEST_F(DataLogTest, ARemovedWorkingDirectoryFailsTheCreation) {
-    std::filesystem::create_directory("gone");
-    std::filesystem::current_path("gone");
-    std::filesystem::remove(dir.path() / "gone");
-    log.ReadingCount = 5;
+    test::VanishingDirectory folder;
+    folder.Vanish();
+    state.ReadingCount = 5;
     try {
         log.NewLog();
         FAIL() << "created a file in a removed directory";
@@ -281,28 +296,26 @@ TEST_F(DataLogTest, ARemovedWorkingDirectoryFailsTheCreation) {
         EXPECT_STREQ(e.what(), "Cannot create file 20260305 090703.csv");
     }
     EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703.csv"));
-    EXPECT_EQ(log.LogFileName, First);
-    EXPECT_EQ(log.ReadingCount, 5);
-    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(state.LogFileName, First);
+    EXPECT_EQ(state.ReadingCount, 5);
 }
 
 TEST_F(DataLogTest, ARecoveryThatCannotCreateItsFileThrowsAndLosesTheRecord) {
-    std::filesystem::create_directory("gone");
-    std::filesystem::current_path("gone");
+    test::VanishingDirectory folder;
     log.NewLog();
     Write(MakeRecord(1));
-    std::filesystem::remove_all(dir.path() / "gone");
+    folder.Vanish();
     messages.lines.clear();
-    EXPECT_THROW(log.WriteRecord(MakeRecord(2)), FileCreateError);
+    const Record second = MakeRecord(2);
+    EXPECT_THROW(log.WriteRecord(second.Stamp, second.Values), FileCreateError);
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
                             "New log started: 20260305 090703.csv"));
-    EXPECT_EQ(log.ReadingCount, 1);
-    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(state.ReadingCount, 1);
 }
 
 TEST_F(DataLogTest, WithACommaSeparatorEveryRowKeepsFifteenFields) {
-    DecimalSeparator = ',';
+    regional.DecimalSeparator = ',';
     log.NewLog();
     const double values[] = {-0.5, 1234.5, 0.00390625, -0.00000006, 1.5e20, 0};
     for (double v : values) Write(MakeRecord(v));
@@ -314,7 +327,7 @@ TEST_F(DataLogTest, WithACommaSeparatorEveryRowKeepsFifteenFields) {
         "assert all(len(r)==15 for r in rows),[len(r) for r in rows]\n"
         "print(' '.join(repr(float(r[2].replace(',','.'))) for r in rows[1:]))\n";
     test::WriteFile("check.py", script);
-    FILE* p = popen(("python3 check.py '" + log.LogFileName + "'").c_str(), "r");
+    FILE* p = popen(("python3 check.py '" + state.LogFileName + "'").c_str(), "r");
     ASSERT_NE(p, nullptr);
     char out[512] = {};
     const size_t n = fread(out, 1, sizeof out - 1, p);

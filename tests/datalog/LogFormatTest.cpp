@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -19,47 +20,40 @@ TEST(LogFormatTest, FileNames) {
     EXPECT_EQ(LogFileNameFor({2026, 3, 5, 9, 7, 3}, 12), "20260305 090703_12.csv");
 }
 
-TEST(LogFormatTest, HeaderIs118BytesWithOnlyTheDegreeSignAbove7F) {
-    const std::string& header = HeaderLine();
-    EXPECT_EQ(header.size(), 118u);
-    EXPECT_EQ(header.substr(0, 16), "\"Date\",\"Time\",\"L");
-    EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
-    int high = 0;
-    for (char c : header)
-        if (static_cast<unsigned char>(c) > 0x7F) {
-            ++high;
-            EXPECT_EQ(static_cast<unsigned char>(c), 0xB0);
-        }
-    EXPECT_EQ(high, 1);
-    EXPECT_NE(header.find("\"Temp(\xB0"
-                          "F)\",\"AIM3\",\"AIM5\",\"AIM7\",\"AIM8\"\r\n"),
-              std::string::npos);
-    EXPECT_EQ(header.find(' '), std::string::npos);
+TEST(LogFormatTest, HeaderQuotesEachHeadingWithoutBlanks) {
+    const std::string_view headings[] = {"A1",
+                                         "Temp(\xB0"
+                                         "F)"};
+    EXPECT_EQ(HeaderLine(headings),
+              "\"Date\",\"Time\",\"A1\",\"Temp(\xB0"
+              "F)\"\r\n");
 }
 
+constexpr int Columns = 13;
+const LocalTime Stamp{2026, 3, 5, 9, 7, 3};
+
 TEST(LogFormatTest, AllZeroRecordOnNewYearsEve) {
-    Record record;
-    record.Stamp = {2026, 12, 31, 23, 59, 59};
+    const std::array<double, Columns> values{};
     std::string expected = "12/31,23:59:59";
-    for (int i = 0; i < ChannelCount; ++i) expected += ",0.0000000";
+    for (int i = 0; i < Columns; ++i) expected += ",0.0000000";
     expected += "\r\n";
-    EXPECT_EQ(FormatRow(record, '.'), expected);
-    EXPECT_EQ(FormatRow(record, '.').size(), 146u);
+    const std::string row = FormatRow({2026, 12, 31, 23, 59, 59}, values, '.');
+    EXPECT_EQ(row, expected);
+    EXPECT_EQ(row.size(), 146u);
 }
 
 TEST(LogFormatTest, ValuesGoToTheirChannelsColumn) {
-    Record record;
-    record.Stamp = {2026, 3, 5, 9, 7, 3};
-    for (int c = 0; c < ChannelCount; ++c) record.Values[c] = c;
-    EXPECT_EQ(FormatRow(record, '.'),
+    std::array<double, Columns> values{};
+    for (int c = 0; c < Columns; ++c) values[c] = c;
+    EXPECT_EQ(FormatRow(Stamp, values, '.'),
               "03/05,09:07:03,0.0000000,1.0000000,2.0000000,3.0000000,4.0000000,5.0000000,"
               "6.0000000,7.0000000,8.0000000,9.0000000,10.0000000,11.0000000,12.0000000\r\n");
 }
 
 TEST(LogFormatTest, CommaSeparatorQuotesEachValue) {
-    Record record;
-    record.Values[0] = -0.5;
-    const std::string row = FormatRow(record, ',');
+    std::array<double, Columns> values{};
+    values[0] = -0.5;
+    const std::string row = FormatRow({}, values, ',');
     EXPECT_EQ(row.substr(0, 28), "00/00,00:00:00,\"-0,5000000\",");
 }
 

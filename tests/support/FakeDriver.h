@@ -34,6 +34,11 @@ inline PortCall R16(int32_t offset) {
     return {PortCall::In16, 0, offset, 0};
 }
 
+// What IdleBoard writes: counters 1 and 2 to mode 2, then the idle control byte.
+inline std::vector<PortCall> IdleSequence() {
+    return {W8(11, 0x74), W8(11, 0xB4), W8(4, 0x48)};
+}
+
 inline std::ostream& operator<<(std::ostream& os, const PortCall& c) {
     static const char* names[] = {"R8", "R16", "W8", "W16"};
     os << names[c.op] << "(card " << c.card << ", offset " << c.offset;

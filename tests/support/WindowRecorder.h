@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/WindowOperations.h"
+#include "app/WindowOperations.h"
 
 namespace quenlo::test {
 

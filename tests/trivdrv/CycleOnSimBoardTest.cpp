@@ -1,34 +1,31 @@
 // The real cycle against the real simulated board library: many records, every row well formed
 // and every value what the simulated signals and the default channel table make of them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <sstream>
-#include <thread>
 
-#include "acquisition/AcquisitionCycle.h"
+#include "app/AcquisitionCycle.h"
 #include "support/FakeClock.h"
 #include "support/MessageRecorder.h"
-#include "support/ProcessState.h"
+#include "support/SimulatedBoard.h"
 #include "support/TempDir.h"
 #include "support/WindowRecorder.h"
-#include "trivdrv_sim.h"
 
 namespace quenlo {
 namespace {
 
 class CycleOnSimBoardTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        unsetenv("TRIVDRV_SIM_STEADY");
-        unsetenv("TRIVDRV_SIM_CONVERSION_US");
-        TrivSimReset();
+    // The program's tick counter and the board's own time go on together.
+    void Advance(uint32_t ms) {
+        clock.tick += ms;
+        sim.AdvanceMs(ms);
     }
 
     // The data rows of the current log, split into fields.
     std::vector<std::vector<std::string>> Rows() {
         std::vector<std::vector<std::string>> rows;
-        std::istringstream in(test::ReadFile(log.LogFileName));
+        std::istringstream in(test::ReadFile(state.LogFileName));
         std::string line;
         std::getline(in, line);  // header
         while (std::getline(in, line)) {
@@ -43,28 +40,27 @@ class CycleOnSimBoardTest : public ::testing::Test {
         return rows;
     }
 
-    test::FreshProcessState state;
+    test::SimulatedBoard sim;
+    ProgramState state;
     test::TempDir dir;
     test::FakeClock clock;
     test::MessageRecorder messages;
     test::WindowRecorder window;
-    Board board{TrivDrv(), clock};
-    DataLog log{messages, clock};
-    AcquisitionCycle cycle{board, log, clock, window, messages};
+    Board board{TrivDrv(), clock, state};
+    AcquisitionCycle cycle{state, board, clock, window, messages};
 };
 
 TEST_F(CycleOnSimBoardTest, ManyRecordsOfTheDefaultSignals) {
-    TrivSimReset();
     ASSERT_TRUE(board.Discover());
     cycle.Start(1, "0.1");
     constexpr int Records = 2000;
     for (int i = 0; i < Records; ++i) {
-        clock.tick = cycle.NextTrigger;
+        Advance(100);
         ASSERT_TRUE(cycle.Tick());
     }
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), static_cast<size_t>(Records));
-    EXPECT_EQ(log.ReadingCount, Records);
+    EXPECT_EQ(state.ReadingCount, Records);
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 15u);
         EXPECT_EQ(row[0], "03/05");
@@ -84,23 +80,23 @@ TEST_F(CycleOnSimBoardTest, ManyRecordsOfTheDefaultSignals) {
 }
 
 TEST_F(CycleOnSimBoardTest, RecordsAssembledAcrossTicksKeepEveryValueInItsColumn) {
-    setenv("TRIVDRV_SIM_STEADY", "1", 1);
-    setenv("TRIVDRV_SIM_CONVERSION_US", "700", 1);  // a scan takes about 9 ms
-    TrivSimReset();
+    // A scan takes 13 x 7 ms = 91 ms, so each record is read over four ticks 25 ms apart.
+    sim.Configure({{"TRIVDRV_SIM_STEADY", "1"}, {"TRIVDRV_SIM_CONVERSION_US", "7000"}});
     ASSERT_TRUE(board.Discover());
-    Channels[3].Tare = 48;
+    state.Channels[3].Tare = 48;
     cycle.Start(1, "0.1");
-    int spanning = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (log.ReadingCount < 20 && std::chrono::steady_clock::now() < deadline) {
-        clock.tick += 25;  // four ticks a scan
+    std::vector<int> positions;
+    for (int tick = 0; tick < 4 * 20; ++tick) {
+        Advance(25);
         cycle.Tick();
-        if (cycle.ReadingPos != 0) ++spanning;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        positions.push_back(state.ReadingPos);
     }
-    EXPECT_GT(spanning, 0);
+    EXPECT_EQ(state.ReadingCount, 19);  // the twentieth is still converting
+    // Each record is read partly in one tick and finished in a later one.
+    EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + 8),
+              (std::vector<int>{0, 0, 0, 0, 3, 7, 10, 0}));
     const auto rows = Rows();
-    ASSERT_GE(rows.size(), 20u);
+    ASSERT_EQ(rows.size(), 19u);
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 15u);
         EXPECT_EQ(row[2], "1.4628571");  // 2048 / 1400

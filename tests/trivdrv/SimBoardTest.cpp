@@ -1,34 +1,22 @@
 // The simulated DQ-7300, through the driver library's own C interface and the program's board
 // operations: the board contract, and each of the library's test controls.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <chrono>
 
 #include "acquisition/Board.h"
 #include "acquisition/Channels.h"
-#include "support/ProcessState.h"
+#include "support/FakeClock.h"
+#include "support/SimulatedBoard.h"
 #include "trivdrv.h"
-#include "trivdrv_sim.h"
 
 namespace quenlo {
 namespace {
 
-const char* const Controls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
-                                "TRIVDRV_SIM_STATUS", "TRIVDRV_SIM_CONVERSION_US",
-                                "TRIVDRV_SIM_STEADY", "TRIVDRV_SIM_SEED"};
-
 class SimBoardTest : public ::testing::Test {
   protected:
-    void SetUp() override { Configure({}); }
-    void TearDown() override { Configure({}); }
-
     // Sets the given controls (all others unset) and restarts the simulation as if just loaded.
-    void Configure(std::initializer_list<std::pair<const char*, const char*>> settings) {
-        for (const char* name : Controls) unsetenv(name);
-        for (const auto& [name, value] : settings) setenv(name, value, 1);
-        TrivSimReset();
-        CardNum = -1;
+    void Configure(test::SimulatedBoard::Controls controls) {
+        sim.Configure(controls);
+        state.CardNum = -1;
     }
 
     void StartAcquisition() {
@@ -41,7 +29,7 @@ class SimBoardTest : public ::testing::Test {
     // Reads every waiting result as the raw word, upper bits included.
     std::vector<uint16_t> Drain() {
         std::vector<uint16_t> words;
-        while (board.ResultWaiting()) words.push_back(RelInPort(CardNum, reg::Result));
+        while (board.ResultWaiting()) words.push_back(RelInPort(state.CardNum, reg::Result));
         return words;
     }
 
@@ -53,12 +41,14 @@ class SimBoardTest : public ::testing::Test {
 
     static std::vector<uint16_t> ScanInputs() {
         std::vector<uint16_t> inputs;
-        for (const auto& c : Channels) inputs.push_back(c.ConfigWord >> 12);
+        for (const auto& c : DefaultChannels) inputs.push_back(c.ConfigWord >> 12);
         return inputs;
     }
 
-    test::FreshProcessState state;
-    Board board{TrivDrv(), SystemClock()};
+    test::SimulatedBoard sim;
+    AcquisitionState state;
+    test::FakeClock clock;  // the tare's timeout counts on it
+    Board board{TrivDrv(), clock, state};
 };
 
 TEST_F(SimBoardTest, EveryScanDeliversOneResultPerEntryInOrder) {
@@ -76,9 +66,9 @@ TEST_F(SimBoardTest, AScanStartedBeforeTheLastIsReadQueuesBehindIt) {
     StartAcquisition();
     board.StartScan();
     std::vector<uint16_t> words;
-    for (int i = 0; i < 7; ++i) words.push_back(RelInPort(CardNum, reg::Result));
+    for (int i = 0; i < 7; ++i) words.push_back(RelInPort(state.CardNum, reg::Result));
     board.StartScan();  // falls due while the record is at channel 7
-    for (int i = 0; i < 6; ++i) words.push_back(RelInPort(CardNum, reg::Result));
+    for (int i = 0; i < 6; ++i) words.push_back(RelInPort(state.CardNum, reg::Result));
     board.IdleBoard();  // the record is complete; the second scan's results survive the idle
     const auto rest = Drain();
     words.insert(words.end(), rest.begin(), rest.end());
@@ -111,13 +101,13 @@ TEST_F(SimBoardTest, ResultWordsCarryTheInputNumberAboveTwelveBitsThatMatchTheSi
     for (int c = 0; c < ChannelCount; ++c) {
         SCOPED_TRACE(c);
         const int count = words[c] & ResultMask;
-        EXPECT_EQ(words[c] >> 12, Channels[c].ConfigWord >> 12);
+        EXPECT_EQ(words[c] >> 12, DefaultChannels[c].ConfigWord >> 12);
         if (c < 8) {
             EXPECT_NEAR(count, 2048, 610);  // LVDTs around mid-scale
-        } else if (c == TemperatureChannel) {
+        } else if (DefaultChannels[c].Fahrenheit) {
             EXPECT_NEAR(count, 250, 5);  // 25 degrees Celsius
         } else {
-            EXPECT_NEAR(count, 400 + 400 * (Channels[c].ConfigWord >> 12), 3);
+            EXPECT_NEAR(count, 400 + 400 * (DefaultChannels[c].ConfigWord >> 12), 3);
         }
     }
 }
@@ -154,7 +144,7 @@ TEST_F(SimBoardTest, FailingQueryControl) {
     EXPECT_EQ(QueryCardInfo(0, &id, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(id, 7u);  // a failed query stores nothing
     ASSERT_TRUE(board.Discover());
-    EXPECT_EQ(CardNum, 1);
+    EXPECT_EQ(state.CardNum, 1);
 }
 
 TEST_F(SimBoardTest, StuckStatusControls) {
@@ -162,6 +152,7 @@ TEST_F(SimBoardTest, StuckStatusControls) {
     StartAcquisition();
     board.StartScan();
     EXPECT_FALSE(board.ResultWaiting());
+    clock.stepPerRead = 1;
     EXPECT_THROW(board.TareChannel(0), BoardTimeoutError);
 
     Configure({{"TRIVDRV_SIM_STATUS", "always"}});
@@ -172,15 +163,30 @@ TEST_F(SimBoardTest, StuckStatusControls) {
 TEST_F(SimBoardTest, ConversionTimeControl) {
     Configure({{"TRIVDRV_SIM_CONVERSION_US", "3000"}});
     StartAcquisition();
-    const auto started = std::chrono::steady_clock::now();
     board.StartScan();
-    std::vector<uint16_t> words;
-    while (words.size() < 13 &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
-        if (board.ResultWaiting()) words.push_back(board.ReadResult());
+    for (int result = 1; result <= 13; ++result) {
+        SCOPED_TRACE(result);
+        sim.micros += 2999;  // one microsecond short of the next result
+        EXPECT_FALSE(board.ResultWaiting());
+        sim.micros += 1;
+        ASSERT_TRUE(board.ResultWaiting());
+        board.ReadResult();
     }
-    EXPECT_EQ(words.size(), 13u);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(39));
+    sim.micros += 100000;
+    EXPECT_FALSE(board.ResultWaiting());
+}
+
+TEST_F(SimBoardTest, TheSignalsMoveWithTheBoardsTime) {
+    StartAcquisition();
+    board.StartScan();
+    const auto first = Drain();
+    board.IdleBoard();
+    sim.micros += 60'000'000;  // a minute on: the LVDTs have travelled
+    board.StartScan();
+    const auto later = Drain();
+    ASSERT_EQ(first.size(), 13u);
+    ASSERT_EQ(later.size(), 13u);
+    EXPECT_GT(std::abs((first[0] & ResultMask) - (later[0] & ResultMask)), 20);
 }
 
 TEST_F(SimBoardTest, SteadyControlGivesExactLevels) {

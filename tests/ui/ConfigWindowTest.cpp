@@ -9,7 +9,6 @@
 #include "acquisition/Channels.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
-#include "support/ProcessState.h"
 #include "support/QtPrinting.h"
 #include "ui/ChannelConfigFrameUnit.h"
 #include "ui/ConfigUnit.h"
@@ -22,13 +21,13 @@ namespace {
 class ConfigWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetErrorPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
+        state.CardNum = 0;
+        report.SetPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
         config.FormCreate();
         config.show();
         config.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&config));
     }
-    void TearDown() override { SetErrorPresenter({}); }
 
     // Replaces the whole text in one change, as a paste over a selection does.
     static void Paste(QLineEdit* field, const QString& text) {
@@ -38,13 +37,14 @@ class ConfigWindowTest : public ::testing::Test {
     }
     QLineEdit* Interval() { return config.IntervalEdit; }
     int Position() { return config.IntervalPosition(); }
-    TChannelConfigFrame* Row(int channel) { return Channels[channel].Frame; }
+    TChannelConfigFrame* Row(int channel) { return config.Frames[channel]; }
 
-    test::FreshProcessState state{0};
+    ProgramState state;
     test::FakeDriver driver;
     test::FakeClock clock;
-    Board board{driver, clock};
-    TConfigForm config{board};
+    ErrorReport report;
+    Board board{driver, clock, state};
+    TConfigForm config{state, board, report};
     std::vector<std::string> reports;
 };
 
@@ -72,7 +72,7 @@ TEST_F(ConfigWindowTest, LayoutAndStartState) {
         EXPECT_EQ(Row(c)->Label1->text(), "Scale: ");
         EXPECT_EQ(Row(c)->ScaleEdit->text(), c < 8 ? "1400" : "1");
         EXPECT_FALSE(FieldLooksInvalid(Row(c)->ScaleEdit));
-        EXPECT_EQ(Channels[c].Scale, c < 8 ? 1.0 / 1400 : 1.0);
+        EXPECT_EQ(state.Channels[c].Scale, c < 8 ? 1.0 / 1400 : 1.0);
     }
 }
 
@@ -85,10 +85,10 @@ TEST_F(ConfigWindowTest, RowCaptions) {
 }
 
 TEST_F(ConfigWindowTest, BuildingTheRowsZeroesEveryTare) {
-    for (auto& c : Channels) c.Tare = 77;
-    TConfigForm another(board);
+    for (auto& c : state.Channels) c.Tare = 77;
+    TConfigForm another(state, board, report);
     another.FormCreate();
-    for (const auto& c : Channels) EXPECT_EQ(c.Tare, 0);
+    for (const auto& c : state.Channels) EXPECT_EQ(c.Tare, 0);
 }
 
 TEST_F(ConfigWindowTest, IntervalTextReplacedWhole) {
@@ -212,16 +212,16 @@ TEST_F(ConfigWindowTest, ScaleFields) {
         SCOPED_TRACE(c.text);
         Paste(field, c.text);
         EXPECT_EQ(FieldLooksInvalid(field), !c.valid);
-        EXPECT_EQ(Channels[2].Scale, c.scale);
+        EXPECT_EQ(state.Channels[2].Scale, c.scale);
     }
-    EXPECT_EQ(Channels[3].Scale, 1.0 / 1400);
+    EXPECT_EQ(state.Channels[3].Scale, 1.0 / 1400);
     EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(ConfigWindowTest, TareButtonTaresItsChannel) {
     driver.results = {0x2ABC};
     QTest::mouseClick(Row(9)->TareButton, Qt::LeftButton);
-    EXPECT_EQ(Channels[9].Tare, 0xABC);
+    EXPECT_EQ(state.Channels[9].Tare, 0xABC);
     driver.stuckStatus = false;
     clock.stepPerRead = 10;
     QTest::mouseClick(Row(10)->TareButton, Qt::LeftButton);

@@ -10,9 +10,9 @@
 
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
-#include "support/ProcessState.h"
 #include "support/QtPrinting.h"
 #include "support/TempDir.h"
+#include "support/VanishingDirectory.h"
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
 #include "ui/MainUnit.h"
@@ -25,15 +25,14 @@ using ::testing::ElementsAre;
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetErrorPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
+        report.SetPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
     }
-    void TearDown() override { SetErrorPresenter({}); }
 
     // The windows as the program builds them at start.
     void Create() {
-        form = std::make_unique<TMainForm>(board, clock);
+        form = std::make_unique<TMainForm>(state, board, clock, report);
         form->FormCreate();
-        config = std::make_unique<TConfigForm>(board);
+        config = std::make_unique<TConfigForm>(state, board, report);
         config->FormCreate();
         form->SetConfigForm(config.get());
         if (form->ShowMainForm) {
@@ -56,14 +55,15 @@ class MainWindowTest : public ::testing::Test {
     }
     QColor StatusText() const { return form->StatusLabel->palette().color(QPalette::WindowText); }
     void QueueScan() {
-        for (const auto& c : Channels) driver.results.push_back(c.ConfigWord & 0xF000);
+        for (const auto& c : state.Channels) driver.results.push_back(c.ConfigWord & 0xF000);
     }
 
-    test::FreshProcessState state;
+    ProgramState state;
     test::TempDir dir;
     test::FakeDriver driver;
     test::FakeClock clock;
-    Board board{driver, clock};
+    ErrorReport report;
+    Board board{driver, clock, state};
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TConfigForm> config;
     std::vector<std::string> reports;
@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, StartUpShowsTheTwoLinesAndAnEmptyBlackStatusBar) {
     EXPECT_FALSE(form->PollTime->isActive());
     EXPECT_TRUE(form->LogMemo->isReadOnly());
     EXPECT_FALSE(config->isVisible());
-    for (const auto& c : Channels) EXPECT_EQ(c.Tare, 0);
+    for (const auto& c : state.Channels) EXPECT_EQ(c.Tare, 0);
 }
 
 TEST_F(MainWindowTest, ResizingMovesTheBottomPartsAndNewLogNowFollowsTheRightEdge) {
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, NewLogNowDuringAcquisitionEndsTheCurrentLogFirst) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[4], "Current log ended with 0 readings");
     EXPECT_EQ(lines[5], "New log started: 20260305 090703_2.csv");
-    EXPECT_EQ(form->Log.LogFileName, "20260305 090703_2.csv");
+    EXPECT_EQ(state.LogFileName, "20260305 090703_2.csv");
 }
 
 TEST_F(MainWindowTest, ConfigureShowsTheConfigurationWindowAndAcquireHidesIt) {
@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, ConfigureShowsTheConfigurationWindowAndAcquireHidesIt) {
     QTest::mouseClick(form->AcqButton, Qt::LeftButton);
     EXPECT_FALSE(config->isVisible());
     EXPECT_EQ(form->PollTime->interval(), 500);
-    EXPECT_EQ(form->Cycle.TriggerPeriod, 500);
+    EXPECT_EQ(state.TriggerPeriod, 500);
 }
 
 TEST_F(MainWindowTest, TheStatusLineFlashesWhiteAndFadesToBlack) {
@@ -168,45 +168,43 @@ TEST_F(MainWindowTest, TheStatusLineFlashesWhiteAndFadesToBlack) {
     QueueScan();
     form->PollTimeTimer();
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x1");
-    EXPECT_EQ(form->FadeLevel, 51);
+    EXPECT_EQ(form->Fade.FadeLevel, 51);
     EXPECT_EQ(StatusText(), QColor(255, 255, 255));
     form->PollTimeTimer();
     form->PollTimeTimer();
-    EXPECT_EQ(form->FadeLevel, 49);
+    EXPECT_EQ(form->Fade.FadeLevel, 49);
     EXPECT_EQ(StatusText(), QColor(245, 245, 245));
     for (int i = 0; i < 49; ++i) form->PollTimeTimer();
-    EXPECT_EQ(form->FadeLevel, 0);
+    EXPECT_EQ(form->Fade.FadeLevel, 0);
     EXPECT_EQ(StatusText(), QColor(0, 0, 0));
     form->PollTimeTimer();
-    EXPECT_EQ(form->FadeLevel, 0);
+    EXPECT_EQ(form->Fade.FadeLevel, 0);
     EXPECT_EQ(StatusText(), QColor(0, 0, 0));
 
     QueueScan();
     QueueScan();
     form->PollTimeTimer();  // two records in one tick
-    EXPECT_EQ(form->FadeLevel, 51);
+    EXPECT_EQ(form->Fade.FadeLevel, 51);
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x3");
     Press(Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x3");  // kept until the next record
 }
 
 TEST_F(MainWindowTest, AFailedTickIsReportedSkipsTheFadeAndAcquisitionGoesOn) {
-    std::filesystem::create_directory("gone");
-    std::filesystem::current_path("gone");
+    test::VanishingDirectory folder;
     Create();
     Press(Qt::Key_A, Qt::AltModifier);
     QueueScan();
     form->PollTimeTimer();
-    ASSERT_EQ(form->FadeLevel, 51);
-    std::filesystem::remove_all(dir.path() / "gone");
+    ASSERT_EQ(form->Fade.FadeLevel, 51);
+    folder.Vanish();
     QueueScan();
     form->PollTimeTimer();
     EXPECT_THAT(reports, ElementsAre("Cannot create file 20260305 090703.csv."));
-    EXPECT_EQ(form->FadeLevel, 51);
+    EXPECT_EQ(form->Fade.FadeLevel, 51);
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x1");
     EXPECT_TRUE(form->PollTime->isActive());
     EXPECT_EQ(form->AcqButton->text(), "&Stop");
-    std::filesystem::current_path(dir.path());
 }
 
 TEST_F(MainWindowTest, ClosingWhileAcquiringIdlesTheBoardAndWritesNoEndMessage) {
@@ -214,45 +212,23 @@ TEST_F(MainWindowTest, ClosingWhileAcquiringIdlesTheBoardAndWritesNoEndMessage) 
     Press(Qt::Key_A, Qt::AltModifier);
     driver.calls.clear();
     form->close();
-    EXPECT_EQ(driver.Writes(), (std::vector<test::PortCall>{test::W8(11, 0x74), test::W8(11, 0xB4),
-                                                            test::W8(4, 0x48)}));
+    EXPECT_EQ(driver.Writes(), test::IdleSequence());
     EXPECT_EQ(Lines().back(), "Acquiring...");
-}
-
-TEST_F(MainWindowTest, ReportTextAddsAFullStopUnlessTheTextEndsInOneOrBelowIt) {
-    struct Case {
-        const char* text;
-        const char* shown;
-    } cases[] = {
-        {"Cannot open file x.csv", "Cannot open file x.csv."},
-        {"Ends with a stop.", "Ends with a stop."},
-        {"", ""},
-        {"trailing blank ", "trailing blank "},
-        {"bang!", "bang!"},
-        {"quote'", "quote'"},
-        {"paren)", "paren)"},
-        {"comma,", "comma,"},
-        {"minus-", "minus-"},
-        {"slash/", "slash/."},  // '/' comes after '.'
-        {"digit 7", "digit 7."},
-        {"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ReportText(c.text).toStdString(), c.shown) << c.text;
 }
 
 TEST_F(MainWindowTest, OnlyOneReportIsOnScreenAtATime) {
     int shown = 0;
-    SetErrorPresenter([&](const QString&) {
+    report.SetPresenter([&](const QString&) {
         ++shown;
-        ShowErrorReport("a second failure while the first is open");
+        report.Show("a second failure while the first is open");
     });
-    ShowErrorReport("first");
-    ShowErrorReport("after it was closed");
+    report.Show("first");
+    report.Show("after it was closed");
     EXPECT_EQ(shown, 2);
 }
 
 TEST_F(MainWindowTest, TheReportIsAModalStopBoxTitledQuenlo) {
-    SetErrorPresenter({});
+    report.SetPresenter({});
     Create();
     config->IntervalEdit->setText("abc");
     QString title, text;

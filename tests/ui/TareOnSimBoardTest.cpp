@@ -1,13 +1,11 @@
 // Taring through the window against the real simulated board library.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QTest>
 
 #include "support/FakeClock.h"
-#include "support/ProcessState.h"
+#include "support/SimulatedBoard.h"
 #include "support/TempDir.h"
-#include "trivdrv_sim.h"
 #include "ui/ChannelConfigFrameUnit.h"
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
@@ -17,34 +15,33 @@ namespace quenlo::ui {
 namespace {
 
 TEST(TareOnSimBoardTest, TheTareIsTheRawCountAndTheNextValueIsNearZero) {
-    test::FreshProcessState state;
-    unsetenv("TRIVDRV_SIM_BOARDS");
-    TrivSimReset();
+    test::SimulatedBoard sim;
+    ProgramState state;
+    ErrorReport report;
     std::vector<std::string> reports;
-    SetErrorPresenter([&](const QString& text) { reports.push_back(text.toStdString()); });
+    report.SetPresenter([&](const QString& text) { reports.push_back(text.toStdString()); });
     test::TempDir dir;
     test::FakeClock clock;
-    Board board(TrivDrv(), clock);
-    TMainForm form(board, clock);
+    Board board(TrivDrv(), clock, state);
+    TMainForm form(state, board, clock, report);
     form.FormCreate();
-    TConfigForm config(board);
+    TConfigForm config(state, board, report);
     config.FormCreate();
     form.SetConfigForm(&config);
     ASSERT_TRUE(form.ShowMainForm);
 
-    QTest::mouseClick(Channels[3].Frame->TareButton, Qt::LeftButton);
-    EXPECT_NEAR(Channels[3].Tare, 2048, 610);  // an LVDT around mid-scale, raw and unscaled
-    QTest::mouseClick(Channels[8].Frame->TareButton, Qt::LeftButton);
-    EXPECT_NEAR(Channels[8].Tare, 250, 5);
+    QTest::mouseClick(config.Frames[3]->TareButton, Qt::LeftButton);
+    EXPECT_NEAR(state.Channels[3].Tare, 2048, 610);  // an LVDT around mid-scale, raw and unscaled
+    QTest::mouseClick(config.Frames[8]->TareButton, Qt::LeftButton);
+    EXPECT_NEAR(state.Channels[8].Tare, 250, 5);
 
     QTest::mouseClick(form.AcqButton, Qt::LeftButton);
-    clock.tick = form.Cycle.NextTrigger;
+    clock.tick = state.NextTrigger;
     form.PollTimeTimer();
-    ASSERT_EQ(form.Log.ReadingCount, 1);
-    EXPECT_NEAR(form.Cycle.Readings[3], 0.0, 16.0 / 1400);  // a few counts of noise and drift
-    EXPECT_NEAR(form.Cycle.Readings[8], 32.0, 0.5);         // 0 degrees Celsius after the tare
+    ASSERT_EQ(state.ReadingCount, 1);
+    EXPECT_NEAR(state.Readings[3], 0.0, 16.0 / 1400);  // a few counts of noise and drift
+    EXPECT_NEAR(state.Readings[8], 32.0, 0.5);         // 0 degrees Celsius after the tare
     EXPECT_TRUE(reports.empty());
-    SetErrorPresenter({});
 }
 
 }  // namespace

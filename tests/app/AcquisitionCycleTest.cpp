@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "acquisition/AcquisitionCycle.h"
+#include "app/AcquisitionCycle.h"
 #include "platform/Errors.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/MessageRecorder.h"
-#include "support/ProcessState.h"
 #include "support/TempDir.h"
+#include "support/VanishingDirectory.h"
 #include "support/WindowRecorder.h"
 
 namespace quenlo {
@@ -31,7 +31,7 @@ class AcquisitionCycleTest : public ::testing::Test {
     void QueueScan(uint16_t base = 100, int count = ChannelCount) {
         for (int c = 0; c < count; ++c)
             driver.results.push_back(
-                static_cast<uint16_t>((Channels[c].ConfigWord & 0xF000) | (base + c)));
+                static_cast<uint16_t>((state.Channels[c].ConfigWord & 0xF000) | (base + c)));
     }
     int ScansStarted() const {
         const Calls writes = driver.Writes();
@@ -52,23 +52,24 @@ class AcquisitionCycleTest : public ::testing::Test {
         return rows;
     }
 
-    test::FreshProcessState state{0};
+    void SetUp() override { state.CardNum = 0; }
+
+    ProgramState state;
     test::TempDir dir;
     test::FakeDriver driver;
     test::FakeClock clock;
     test::MessageRecorder messages;
     test::WindowRecorder window;
-    Board board{driver, clock};
-    DataLog log{messages, clock};
-    AcquisitionCycle cycle{board, log, clock, window, messages};
+    Board board{driver, clock, state};
+    AcquisitionCycle cycle{state, board, clock, window, messages};
 };
 
 TEST_F(AcquisitionCycleTest, StartProgramsTheBoardAndTheTimer) {
     cycle.Start(1800, "180.0");
     EXPECT_TRUE(window.configHidden);
-    EXPECT_EQ(test::ReadFile(LogName), HeaderLine());
-    Calls expected{W8(11, 0x74), W8(11, 0xB4), W8(4, 0x48)};
-    for (const auto& c : Channels) expected.push_back(test::W16(2, c.ConfigWord));
+    EXPECT_EQ(test::ReadFile(LogName), LogHeader(state.Channels));
+    Calls expected = test::IdleSequence();
+    for (const auto& c : state.Channels) expected.push_back(test::W16(2, c.ConfigWord));
     expected.push_back(W8(4, 0x01));
     EXPECT_EQ(driver.Writes(), expected);
     EXPECT_EQ(driver.calls[16], test::R8(2));  // the read after the list, before Arm
@@ -77,6 +78,28 @@ TEST_F(AcquisitionCycleTest, StartProgramsTheBoardAndTheTimer) {
     EXPECT_EQ(window.state, "acquiring");
     EXPECT_THAT(messages.lines,
                 ElementsAre("New log started: 20260305 090703.csv", "Acquiring..."));
+}
+
+TEST(LogHeaderTest, TheChannelTableGivesThe118ByteHeader) {
+    const std::string header = LogHeader(DefaultChannels);
+    EXPECT_EQ(header,
+              "\"Date\",\"Time\",\"LVDT1\",\"LVDT2\",\"LVDT3\",\"LVDT4\",\"LVDT5\",\"LVDT6\","
+              "\"LVDT7\",\"LVDT8\",\"Temp(\xB0"
+              "F)\",\"AIM3\",\"AIM5\",\"AIM7\",\"AIM8\"\r\n");
+    EXPECT_EQ(header.size(), 118u);
+    int high = 0;
+    for (char c : header) high += static_cast<unsigned char>(c) > 0x7F;
+    EXPECT_EQ(high, 1);  // the degree sign, 0xB0
+}
+
+TEST_F(AcquisitionCycleTest, OnlyTheTemperatureChannelIsConvertedToFahrenheit) {
+    state.Channels[8].Fahrenheit = false;  // the flag, not the channel number, decides
+    state.Channels[3].Fahrenheit = true;
+    cycle.Start(5, "0.5");
+    QueueScan(100);
+    ASSERT_TRUE(cycle.Tick());
+    EXPECT_DOUBLE_EQ(state.Readings[3], (103 / 1400.0) * 0.18 + 32);
+    EXPECT_DOUBLE_EQ(state.Readings[8], 108.0);
 }
 
 TEST_F(AcquisitionCycleTest, TimerIntervalComesFromTheTextAndThePeriodFromThePosition) {
@@ -97,8 +120,8 @@ TEST_F(AcquisitionCycleTest, TimerIntervalComesFromTheTextAndThePeriodFromThePos
         SCOPED_TRACE(c.text);
         cycle.Start(c.position, c.text);
         EXPECT_EQ(window.interval, c.timer);
-        EXPECT_EQ(cycle.TriggerPeriod, c.period);
-        EXPECT_EQ(cycle.NextTrigger, clock.tick + c.period);
+        EXPECT_EQ(state.TriggerPeriod, c.period);
+        EXPECT_EQ(state.NextTrigger, clock.tick + c.period);
         cycle.Stop();
     }
 }
@@ -109,15 +132,15 @@ TEST_F(AcquisitionCycleTest, AScanIsStartedOnlyWhenDueAndTheScheduleMovesOnePeri
     clock.tick = 5499;
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 0);
-    EXPECT_EQ(cycle.NextTrigger, 5500u);
+    EXPECT_EQ(state.NextTrigger, 5500u);
     clock.tick = 5500;
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 1);
-    EXPECT_EQ(cycle.NextTrigger, 6000u);
+    EXPECT_EQ(state.NextTrigger, 6000u);
     clock.tick = 7750;  // very late: still one scan, and the schedule moves one period only
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 2);
-    EXPECT_EQ(cycle.NextTrigger, 6500u);
+    EXPECT_EQ(state.NextTrigger, 6500u);
 }
 
 TEST_F(AcquisitionCycleTest, TheScheduleSurvivesTheWrapOfTheTickCounter) {
@@ -133,15 +156,15 @@ TEST_F(AcquisitionCycleTest, TheScheduleSurvivesTheWrapOfTheTickCounter) {
 }
 
 TEST_F(AcquisitionCycleTest, ARecordOfThirteenResults) {
-    Channels[0].Tare = 100;
-    Channels[1].Scale = 0.5;
+    state.Channels[0].Tare = 100;
+    state.Channels[1].Scale = 0.5;
     cycle.Start(5, "0.5");
-    clock.tick = cycle.NextTrigger;
+    clock.tick = state.NextTrigger;
     driver.results = {0x0164, 0x1002, 0x2003, 0x3004, 0x4005, 0x5006, 0x6007,
                       0x7008, 0x00FA, 0x2010, 0x4011, 0x6012, 0x7013};
     EXPECT_TRUE(cycle.Tick());
-    EXPECT_EQ(cycle.ReadingPos, 0);
-    EXPECT_EQ(log.ReadingCount, 1);
+    EXPECT_EQ(state.ReadingPos, 0);
+    EXPECT_EQ(state.ReadingCount, 1);
     EXPECT_EQ(window.shownCount, 1);
     EXPECT_THAT(Rows(), ElementsAre("03/05,09:07:03,0.1828571,1.0000000,0.0021429,0.0028571,"
                                     "0.0035714,0.0042857,0.0050000,0.0057143,77.0000000,"
@@ -156,7 +179,7 @@ TEST_F(AcquisitionCycleTest, TwentySixResultsInOneTickMakeTwoRecords) {
     clock.onLocalTime = [&] { rowsWhenStamped.push_back(Rows().size()); };
     EXPECT_TRUE(cycle.Tick());
     EXPECT_EQ(Rows().size(), 2u);
-    EXPECT_EQ(log.ReadingCount, 2);
+    EXPECT_EQ(state.ReadingCount, 2);
     EXPECT_EQ(window.countsShown, 2);
     EXPECT_EQ(window.shownCount, 2);
     EXPECT_THAT(rowsWhenStamped, ElementsAre(0u, 1u));  // stamped after the first row is written
@@ -167,42 +190,42 @@ TEST_F(AcquisitionCycleTest, ARecordCanSpanTicks) {
     cycle.Start(5, "0.5");
     QueueScan(100, 7);
     EXPECT_FALSE(cycle.Tick());
-    EXPECT_EQ(cycle.ReadingPos, 7);
+    EXPECT_EQ(state.ReadingPos, 7);
     EXPECT_EQ(Rows().size(), 0u);
     driver.results.clear();
     for (int c = 7; c < ChannelCount; ++c) driver.results.push_back(static_cast<uint16_t>(100 + c));
     EXPECT_TRUE(cycle.Tick());
     EXPECT_EQ(Rows().size(), 1u);
-    EXPECT_EQ(log.ReadingCount, 1);
+    EXPECT_EQ(state.ReadingCount, 1);
 }
 
 TEST_F(AcquisitionCycleTest, AScanDueWhileARecordIsIncompleteIsStartedAndFillsOn) {
     cycle.Start(5, "0.5");
     QueueScan(100, 7);
     cycle.Tick();
-    ASSERT_EQ(cycle.ReadingPos, 7);
-    clock.tick = cycle.NextTrigger;
+    ASSERT_EQ(state.ReadingPos, 7);
+    clock.tick = state.NextTrigger;
     driver.results = {2800};
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 1);
-    EXPECT_EQ(cycle.ReadingPos, 8);
-    EXPECT_DOUBLE_EQ(cycle.Readings[7], 2.0);
+    EXPECT_EQ(state.ReadingPos, 8);
+    EXPECT_DOUBLE_EQ(state.Readings[7], 2.0);
 }
 
 TEST_F(AcquisitionCycleTest, StopAbandonsAPartialRecordAndStartBeginsAtChannelZero) {
     cycle.Start(5, "0.5");
     QueueScan(100, 5);
     cycle.Tick();
-    ASSERT_EQ(cycle.ReadingPos, 5);
+    ASSERT_EQ(state.ReadingPos, 5);
     cycle.Stop();
-    EXPECT_EQ(cycle.ReadingPos, 5);
+    EXPECT_EQ(state.ReadingPos, 5);
     EXPECT_EQ(window.state, "stopped");
     EXPECT_FALSE(window.timerEnabled);
-    EXPECT_EQ(log.LogFileName, "");
+    EXPECT_EQ(state.LogFileName, "");
     EXPECT_EQ(messages.lines.back(), "Current log ended with 0 readings");
     clock.local.Second = 4;
     cycle.Start(5, "0.5");
-    EXPECT_EQ(cycle.ReadingPos, 0);
+    EXPECT_EQ(state.ReadingPos, 0);
     QueueScan(300);
     EXPECT_TRUE(cycle.Tick());
     EXPECT_EQ(Rows("20260305 090704.csv")[0].substr(15, 9), "0.2142857");  // 300 / 1400
@@ -214,14 +237,14 @@ TEST_F(AcquisitionCycleTest, ABoardThatNeverStopsReportingDoesNotHoldTheTick) {
     cycle.Tick();
     const auto reads = std::count(driver.calls.begin(), driver.calls.end(), test::R16(0));
     EXPECT_EQ(reads, MaxResultsPerTick);
-    EXPECT_EQ(log.ReadingCount, MaxResultsPerTick / ChannelCount);
-    EXPECT_EQ(cycle.ReadingPos, MaxResultsPerTick % ChannelCount);  // nothing was dropped
+    EXPECT_EQ(state.ReadingCount, MaxResultsPerTick / ChannelCount);
+    EXPECT_EQ(state.ReadingPos, MaxResultsPerTick % ChannelCount);  // nothing was dropped
 }
 
 TEST_F(AcquisitionCycleTest, TheRegistersOfAWholeAcquisition) {
     cycle.Start(5, "0.5");
     for (int record = 0; record < 3; ++record) {
-        clock.tick = cycle.NextTrigger;
+        clock.tick = state.NextTrigger;
         QueueScan();
         ASSERT_TRUE(cycle.Tick());
     }
@@ -235,20 +258,19 @@ TEST_F(AcquisitionCycleTest, TheRegistersOfAWholeAcquisition) {
         if (std::equal(ScanStart.begin(), ScanStart.end(), writes.begin() + i)) scans.push_back(i);
     ASSERT_EQ(scans.size(), 3u);
     EXPECT_EQ(Calls(writes.begin() + scans[1] - 3, writes.begin() + scans[1]),
-              (Calls{W8(11, 0x74), W8(11, 0xB4), W8(4, 0x48)}));
+              test::IdleSequence());
 }
 
 TEST_F(AcquisitionCycleTest, StartFailsWhenTheLogCannotBeCreated) {
-    std::filesystem::create_directory("gone");
-    std::filesystem::current_path("gone");
-    std::filesystem::remove(dir.path() / "gone");
+    test::VanishingDirectory folder;
+    folder.Vanish();
     EXPECT_THROW(cycle.Start(5, "0.5"), FileCreateError);
     EXPECT_TRUE(window.configHidden);
     EXPECT_TRUE(driver.calls.empty());
     EXPECT_FALSE(window.timerEnabled);
     EXPECT_EQ(window.state, "stopped");
-    EXPECT_EQ(log.LogFileName, LogName);  // the failed log stays current
-    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(state.LogFileName, LogName);  // the failed log stays current
+    folder.Leave();
     cycle.Start(5, "0.5");  // pressing Acquire again repeats the whole start
     EXPECT_THAT(
         messages.lines,
@@ -279,7 +301,7 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
             EXPECT_STREQ(e.what(), c.error);
         }
         EXPECT_EQ(std::count(driver.calls.begin(), driver.calls.end(), W8(4, 0x01)), 1);
-        EXPECT_TRUE(std::filesystem::exists(log.LogFileName));
+        EXPECT_TRUE(std::filesystem::exists(state.LogFileName));
         EXPECT_FALSE(window.timerEnabled);
         EXPECT_EQ(window.state, "stopped");
         EXPECT_NE(messages.lines.back(), "Acquiring...");
@@ -291,24 +313,23 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
 }
 
 TEST_F(AcquisitionCycleTest, AFailedRecoveryLosesTheRecordButNotTheAcquisition) {
-    std::filesystem::create_directory("gone");
-    std::filesystem::current_path("gone");
+    test::VanishingDirectory folder;
     cycle.Start(5, "0.5");
-    std::filesystem::remove_all(dir.path() / "gone");
+    folder.Vanish();
     QueueScan();
     EXPECT_THROW(cycle.Tick(), FileCreateError);
-    EXPECT_EQ(cycle.ReadingPos, 0);
-    EXPECT_EQ(log.ReadingCount, 0);
+    EXPECT_EQ(state.ReadingPos, 0);
+    EXPECT_EQ(state.ReadingCount, 0);
     EXPECT_EQ(window.countsShown, 0);
     EXPECT_TRUE(window.timerEnabled);
     EXPECT_EQ(window.state, "acquiring");
 
-    std::filesystem::current_path(dir.path());
-    clock.tick = cycle.NextTrigger;
+    folder.Leave();
+    clock.tick = state.NextTrigger;
     QueueScan(300);
     EXPECT_TRUE(cycle.Tick());  // the next record finds a new log
-    EXPECT_EQ(log.ReadingCount, 1);
-    EXPECT_EQ(Rows(log.LogFileName).size(), 1u);
+    EXPECT_EQ(state.ReadingCount, 1);
+    EXPECT_EQ(Rows(state.LogFileName).size(), 1u);
 }
 
 TEST_F(AcquisitionCycleTest, DeletedLogBetweenRecords) {
@@ -323,7 +344,7 @@ TEST_F(AcquisitionCycleTest, DeletedLogBetweenRecords) {
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
                             "New log started: 20260305 090703.csv"));
     EXPECT_EQ(Rows().size(), 1u);
-    EXPECT_EQ(log.ReadingCount, 1);
+    EXPECT_EQ(state.ReadingCount, 1);
     EXPECT_EQ(window.shownCount, 1);
 }
 

@@ -8,13 +8,11 @@
 // was asked for shifts every later value by as many columns, as it would on the real board.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "acquisition/Board.h"
-#include "acquisition/Channels.h"
-#include "acquisition/WindowOperations.h"
+#include "app/ProgramState.h"
+#include "app/WindowOperations.h"
 #include "datalog/DataLog.h"
 #include "platform/Clock.h"
 #include "platform/MessageLog.h"
@@ -25,11 +23,20 @@ namespace quenlo {
 // this many, and the rest wait for the next tick.
 constexpr int MaxResultsPerTick = 1024;
 
+// The header line of the log files: the date, the time and each channel's heading, in channel
+// order.
+std::string LogHeader(const ChannelTable& channels);
+
 class AcquisitionCycle {
   public:
-    AcquisitionCycle(Board& board, DataLog& log, Clock& clock, WindowOperations& window,
+    AcquisitionCycle(ProgramState& state, Board& board, Clock& clock, WindowOperations& window,
                      MessageLog& messages)
-        : board_(board), log_(log), clock_(clock), window_(window), messages_(messages) {}
+        : Log(state, state, LogHeader(state.Channels), messages, clock),
+          state_(state),
+          board_(board),
+          clock_(clock),
+          window_(window),
+          messages_(messages) {}
 
     // Begins a new log, programs the board and starts the timer. `intervalPosition` (tenths of a
     // second) sets the scan schedule, `intervalText` (seconds) the timer. A failure leaves the
@@ -44,20 +51,14 @@ class AcquisitionCycle {
 
     void Stop();
 
-    // The record being assembled, by channel.
-    std::array<double, ChannelCount> Readings{};
-    // The channel whose result comes next.
-    int32_t ReadingPos = 0;
-    // Tick count at or after which the next scan is started; wraps with the counter.
-    uint32_t NextTrigger = 0;
-    // Scan period in milliseconds.
-    int32_t TriggerPeriod = 0;
+    // The log the records go to; New Log Now begins a new file in it directly.
+    DataLog Log;
 
   private:
     void CompleteRecord();
 
+    ProgramState& state_;
     Board& board_;
-    DataLog& log_;
     Clock& clock_;
     WindowOperations& window_;
     MessageLog& messages_;

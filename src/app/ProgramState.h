@@ -1,0 +1,32 @@
+// Everything Quenlo keeps for the whole run, in one object that the program makes once at start
+// and hands to whoever needs it: the board in use and the channel table, the current log and its
+// count, the record being assembled and the scan schedule, and the regional decimal separator.
+// Each part is declared by the subsystem that works on it, so each subsystem sees only its own;
+// together they keep the names the system gives them (state.CardNum, state.Channels,
+// state.LogFileName, state.ReadingPos, state.DecimalSeparator, ...).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "acquisition/AcquisitionState.h"
+#include "datalog/DataLog.h"
+#include "platform/Regional.h"
+
+namespace quenlo {
+
+// The acquisition cycle's part.
+struct CycleState {
+    // The record being assembled, by channel.
+    std::array<double, ChannelCount> Readings{};
+    // The channel whose result comes next.
+    int32_t ReadingPos = 0;
+    // Tick count at or after which the next scan is started; wraps with the counter.
+    uint32_t NextTrigger = 0;
+    // Scan period in milliseconds.
+    int32_t TriggerPeriod = 0;
+};
+
+struct ProgramState : AcquisitionState, LogState, CycleState, RegionalSettings {};
+
+}  // namespace quenlo

@@ -1,0 +1,77 @@
+// What the main window shows and when, for either front-end to apply: its captions and start-up
+// lines, the button states of the stopped and the acquiring state, the status line and its fade,
+// and where its parts go when the window is resized.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "forms/Look.h"
+
+namespace quenlo {
+
+inline constexpr const char* ApplicationTitle = "Quenlo";
+inline constexpr const char* NoBoardTitle = "Quenlo - No DQ-7300 Found";
+inline constexpr const char* StartUpLines[] = {"Vortane slice in Windows for Mervale",
+                                               "Acquires from a DQ-7300 and logs to .CSV"};
+inline constexpr const char* ConfigCaption = "&Configure";
+inline constexpr const char* NewLogCaption = "&New Log Now";
+
+// The acquire button is one button whose click starts or stops, with the caption to match.
+enum class AcquireClick { Start, Stop };
+
+struct ButtonStates {
+    bool ConfigEnabled;
+    bool NewLogEnabled;
+    const char* AcqCaption;
+    AcquireClick AcqClick;
+};
+
+inline constexpr ButtonStates StoppedButtons{true, false, "&Acquire", AcquireClick::Start};
+inline constexpr ButtonStates AcquiringButtons{false, true, "&Stop", AcquireClick::Stop};
+
+// "Got Data x" and the count: the status line after a record.
+std::string RecordCountText(int32_t count);
+
+// The status line is a black bar whose text is black, invisible, until the first record. A tick
+// that wrote a record lights the text white; every later tick dims it by one of 51 steps of grey
+// (5 x FadeLevel in each of red, green and blue) until it is black again.
+class StatusFade {
+  public:
+    static constexpr uint8_t Steps = 51;
+
+    // Brightness of the status text, 0 (black) to 51 (white).
+    uint8_t FadeLevel = 0;
+
+    // After every tick that ended without a failure: the text colour to show, or nothing when it
+    // stays as it is.
+    std::optional<Rgb> AfterTick(bool recordWritten);
+};
+
+inline constexpr Rgb StatusBarColour = Black;
+inline constexpr Rgb StatusStartTextColour = Black;
+
+// The window's design: 337 x 188 with its frame, 329 x 161 inside it.
+namespace mainwindow {
+inline constexpr int ClientWidth = 329;
+inline constexpr int ClientHeight = 161;
+inline constexpr int StatusHeight = 17;
+inline constexpr int PanelHeight = 41;
+inline constexpr Rect ConfigButton{8, 8, 97, 25};
+inline constexpr Rect AcqButton{112, 8, 97, 25};
+inline constexpr Rect NewLogButton{224, 8, 97, 25};
+}  // namespace mainwindow
+
+// Where the main window's parts go in a client area of the given size: the message log takes
+// what the status line and the button panel below it leave; New Log Now keeps its distance from
+// the right edge. Button rectangles are relative to the panel.
+struct MainWindowDocking {
+    Rect LogMemo;
+    Rect StatusLabel;
+    Rect Panel1;
+    Rect NewLogButton;
+};
+MainWindowDocking DockMainWindow(int clientWidth, int clientHeight);
+
+}  // namespace quenlo

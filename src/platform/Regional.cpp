@@ -1,7 +1,0 @@
-#include "platform/Regional.h"
-
-namespace quenlo {
-
-char DecimalSeparator = '.';
-
-}  // namespace quenlo

@@ -1,0 +1,80 @@
+// The main window's rules, with no window: the button states, the status line and its fade, the
+// docking of its parts, and the text of an error report.
+#include <gtest/gtest.h>
+
+#include "forms/ErrorReport.h"
+#include "forms/MainWindowRules.h"
+
+namespace quenlo {
+namespace {
+
+TEST(MainWindowRulesTest, ButtonStatesOfTheTwoStates) {
+    EXPECT_TRUE(StoppedButtons.ConfigEnabled);
+    EXPECT_FALSE(StoppedButtons.NewLogEnabled);
+    EXPECT_STREQ(StoppedButtons.AcqCaption, "&Acquire");
+    EXPECT_EQ(StoppedButtons.AcqClick, AcquireClick::Start);
+    EXPECT_FALSE(AcquiringButtons.ConfigEnabled);
+    EXPECT_TRUE(AcquiringButtons.NewLogEnabled);
+    EXPECT_STREQ(AcquiringButtons.AcqCaption, "&Stop");
+    EXPECT_EQ(AcquiringButtons.AcqClick, AcquireClick::Stop);
+}
+
+TEST(MainWindowRulesTest, RecordCountText) {
+    EXPECT_EQ(RecordCountText(3), "Got Data x3");
+    EXPECT_EQ(RecordCountText(12), "Got Data x12");
+}
+
+TEST(MainWindowRulesTest, TheFadeColourAtEachTick) {
+    StatusFade fade;
+    EXPECT_EQ(fade.AfterTick(false), std::nullopt);  // nothing written yet: left as it is
+    EXPECT_EQ(fade.AfterTick(true), (Rgb{255, 255, 255}));
+    for (int tick = 1; tick <= 51; ++tick) {
+        SCOPED_TRACE(tick);
+        const auto grey = static_cast<uint8_t>(255 - 5 * tick);
+        EXPECT_EQ(fade.AfterTick(false), (Rgb{grey, grey, grey}));
+        EXPECT_EQ(fade.FadeLevel, 51 - tick);
+    }
+    EXPECT_EQ(fade.AfterTick(false), std::nullopt);  // black, and further ticks change nothing
+    EXPECT_EQ(fade.FadeLevel, 0);
+    fade.AfterTick(true);
+    fade.AfterTick(false);
+    EXPECT_EQ(fade.AfterTick(true), White);  // a new record lights it again at once
+}
+
+TEST(MainWindowRulesTest, DockingKeepsTheBottomPartsAndTheRightGap) {
+    const MainWindowDocking design = DockMainWindow(329, 161);
+    EXPECT_EQ(design.LogMemo, (Rect{0, 0, 329, 103}));
+    EXPECT_EQ(design.StatusLabel, (Rect{0, 103, 329, 17}));
+    EXPECT_EQ(design.Panel1, (Rect{0, 120, 329, 41}));
+    EXPECT_EQ(design.NewLogButton, mainwindow::NewLogButton);
+    const MainWindowDocking larger = DockMainWindow(500, 300);
+    EXPECT_EQ(larger.LogMemo, (Rect{0, 0, 500, 242}));
+    EXPECT_EQ(larger.StatusLabel, (Rect{0, 242, 500, 17}));
+    EXPECT_EQ(larger.Panel1, (Rect{0, 259, 500, 41}));
+    EXPECT_EQ(larger.NewLogButton, (Rect{395, 8, 97, 25}));
+    EXPECT_EQ(DockMainWindow(200, 40).LogMemo.Height, 0);  // too small: the log has no room
+}
+
+TEST(MainWindowRulesTest, ReportTextAddsAFullStopUnlessTheTextEndsInOneOrBelowIt) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Cannot open file x.csv", "Cannot open file x.csv."},
+        {"Ends with a stop.", "Ends with a stop."},
+        {"", ""},
+        {"trailing blank ", "trailing blank "},
+        {"bang!", "bang!"},
+        {"quote'", "quote'"},
+        {"paren)", "paren)"},
+        {"comma,", "comma,"},
+        {"minus-", "minus-"},
+        {"slash/", "slash/."},  // '/' comes after '.'
+        {"digit 7", "digit 7."},
+        {"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReportText(c.text), c.shown) << c.text;
+}
+
+}  // namespace
+}  // namespace quenlo

@@ -1,0 +1,49 @@
+// The simulated DQ-7300 under a test's control: its environment controls set for the test and
+// cleared afterwards, and its time stepped by the test instead of passing by itself.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "trivdrv_sim.h"
+
+namespace quenlo::test {
+
+class SimulatedBoard {
+  public:
+    using Controls = std::initializer_list<std::pair<const char*, const char*>>;
+
+    explicit SimulatedBoard(Controls controls = {}) {
+        TrivSimSetClock(&SimulatedBoard::Read, this);
+        Configure(controls);
+    }
+    ~SimulatedBoard() {
+        Configure({});
+        TrivSimSetClock(nullptr, nullptr);
+    }
+    SimulatedBoard(const SimulatedBoard&) = delete;
+    SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+    // Sets the given controls, unsets all others, and restarts the simulation as if just loaded.
+    void Configure(Controls controls) {
+        for (const char* name : AllControls) unsetenv(name);
+        for (const auto& [name, value] : controls) setenv(name, value, 1);
+        TrivSimReset();
+    }
+
+    // The board's time, in microseconds.
+    uint64_t micros = 0;
+    void AdvanceMs(uint64_t ms) { micros += ms * 1000; }
+
+  private:
+    static uint64_t Read(void* self) { return static_cast<SimulatedBoard*>(self)->micros; }
+
+    static constexpr const char* AllControls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
+                                                  "TRIVDRV_SIM_STATUS", "TRIVDRV_SIM_CONVERSION_US",
+                                                  "TRIVDRV_SIM_STEADY", "TRIVDRV_SIM_SEED"};
+};
+
+}  // namespace quenlo::test
