@@ -23,15 +23,15 @@ std::string SampleRow() {
 void BM_Append_Quenlo(benchmark::State& state) {
     quenlo::test::TempDir dir;
     const std::string row = SampleRow();
-    quenlo::CreateNewFile("bench.csv", quenlo::LogHeader(quenlo::DefaultChannels));
-    for (auto _ : state) quenlo::AppendToFile("bench.csv", row);
+    quenlo::CreateNewFile("", "bench.csv", quenlo::LogHeader(quenlo::DefaultChannels));
+    for (auto _ : state) quenlo::AppendToFile("", "bench.csv", row);
 }
 BENCHMARK(BM_Append_Quenlo);
 
 void BM_Append_BareFloor(benchmark::State& state) {
     quenlo::test::TempDir dir;
     const std::string row = SampleRow();
-    quenlo::CreateNewFile("bench.csv", quenlo::LogHeader(quenlo::DefaultChannels));
+    quenlo::CreateNewFile("", "bench.csv", quenlo::LogHeader(quenlo::DefaultChannels));
     for (auto _ : state) {
         const int fd = ::open("bench.csv", O_WRONLY | O_APPEND);
         benchmark::DoNotOptimize(::write(fd, row.data(), row.size()));

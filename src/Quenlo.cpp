@@ -6,6 +6,7 @@
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"
 #include "forms/MainWindowRules.h"
+#include "platform/Files.h"
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
 #include "ui/Fields.h"
@@ -19,6 +20,10 @@ int main(int argc, char* argv[]) {
 
     ProgramState state;  // everything the run keeps, made once and handed down
     state.DecimalSeparator = ui::RegionalDecimalSeparator();
+    // The logs go to the folder Quenlo was started in, by its path: if that folder is removed
+    // and made again, logging resumes there.
+    state.LogFolder = CurrentFolder();
+    IgnoreFileSizeSignal();
     ui::ErrorReport report;
     Board board(TrivDrv(), SystemClock(), state);
     ui::TMainForm MainForm(state, board, SystemClock(), report);

@@ -1,7 +1,8 @@
 // A register-level model of the DQ-7300, as far as Quenlo uses the board, behind the driver
 // library's C interface.
 //
-// Modelled: the scan list (offset 2), the result FIFO with its status bit (offsets 0 and 4), the
+// Modelled: the scan list (offset 2), the result FIFO of 1024 words with its status bit (offsets 0
+// and 4; conversions that find it full are lost), the
 // control register (offset 4), and an 8254 with counters 0 to 2 (control word at 11, counts at
 // 8 to 10, low/high byte loading, modes 0 to 5). Completing the load of counter 2 while counter 1
 // holds a count, both in a mode that produces a clock without a gate edge, starts one scan of the
@@ -60,6 +61,9 @@ constexpr int32_t kFirstCounterRegister = 8;
 constexpr int32_t kPitControlRegister = 11;
 constexpr uint8_t kStatusResultWaiting = 0x02;
 constexpr uint8_t kControlNewList = 0x40;
+// The result FIFO holds this many words, as a board's buffer does; conversions that find it
+// full are lost, the way a hardware buffer overruns.
+constexpr size_t kFifoDepth = 1024;
 
 class Pit8254 {
   public:
@@ -216,7 +220,7 @@ class Board {
         Micros readyAt = fifo_.empty() ? now : std::max(now, fifo_.back().readyAt);
         for (uint16_t word : scanList_) {
             readyAt += settings_.conversionTime;
-            fifo_.push_back({Convert(word, readyAt), readyAt});
+            if (fifo_.size() < kFifoDepth) fifo_.push_back({Convert(word, readyAt), readyAt});
         }
     }
 

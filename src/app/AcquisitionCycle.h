@@ -4,8 +4,13 @@
 // A scan is started on the tick at or after each point of a fixed schedule, at most one a tick;
 // its results are read as they arrive, in this and later ticks, and assigned to channels purely by
 // their order. The thirteenth result completes a record, which is logged at once; results still
-// waiting begin the next record. Not handled: a board that delivers more or fewer results than it
-// was asked for shifts every later value by as many columns, as it would on the real board.
+// waiting begin the next record.
+//
+// The board is watched, not trusted: no more results are read than the scans started can
+// deliver (13 each), so a status bit stuck at "waiting" invents no rows, and results that are
+// overdue are said in the message log, once, and again once when they come back. Neither changes
+// the rows or the schedule. Not handled: a board that drops a result inside a scan shifts the
+// later values of that acquisition by a column, as it would on the real board.
 #pragma once
 
 #include <string>
@@ -19,13 +24,17 @@
 
 namespace quenlo {
 
-// A board that never stops reporting results must not hold the window: one tick reads at most
-// this many, and the rest wait for the next tick.
-constexpr int MaxResultsPerTick = 1024;
+// Results owed by a started scan are overdue when none has arrived for two timer intervals (the
+// results are read only at ticks, the first of them up to one interval after the scan starts)
+// and two seconds more, for a machine that is busy with something else.
+constexpr uint32_t StallGraceMs = 2000;
 
 // The header line of the log files: the date, the time and each channel's heading, in channel
 // order.
 std::string LogHeader(const ChannelTable& channels);
+
+// The time of day "HH:MM:SS" the given milliseconds before `now`.
+std::string TimeOfDayBefore(const LocalTime& now, uint32_t milliseconds);
 
 class AcquisitionCycle {
   public:
@@ -45,8 +54,9 @@ class AcquisitionCycle {
     // (InvalidOperationError) stops it with the log begun and the board armed, timer off.
     void Start(int intervalPosition, const std::string& intervalText);
 
-    // Starts the scan if one is due and reads what is waiting. Returns whether a record was
-    // completed. A failure of the log's recovery leaves the tick at once, with that record lost.
+    // Starts the scan if one is due and reads what is waiting. Returns whether a record reached
+    // the log (a record held during an outage has not). The first failure of an outage leaves the
+    // tick at once, with that record held; results still waiting are read by the next tick.
     bool Tick();
 
     void Stop();
@@ -55,7 +65,9 @@ class AcquisitionCycle {
     DataLog Log;
 
   private:
-    void CompleteRecord();
+    // Logs the record just completed; returns whether it reached the log.
+    bool CompleteRecord();
+    void WatchDeliveries(uint32_t now, bool delivered);
 
     ProgramState& state_;
     Board& board_;

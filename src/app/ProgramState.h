@@ -25,6 +25,18 @@ struct CycleState {
     uint32_t NextTrigger = 0;
     // Scan period in milliseconds.
     int32_t TriggerPeriod = 0;
+
+    // How the board keeps its side of the bargain: every scan started owes one result per
+    // channel, and no more are believed.
+    // Results the scans started in this acquisition still owe.
+    int64_t ResultsOwed = 0;
+    // Tick count of the last result read, or of the scan that made results owing again.
+    uint32_t LastDelivery = 0;
+    // Timer interval of this acquisition in milliseconds.
+    uint32_t PollInterval = 0;
+    // What the message log has been told in this acquisition.
+    bool UnaskedResultsSaid = false;
+    bool StallSaid = false;
 };
 
 struct ProgramState : AcquisitionState, LogState, CycleState, RegionalSettings {};

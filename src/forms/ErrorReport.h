@@ -1,7 +1,15 @@
 // The report of a failure that no handler catches, as either front-end shows it: a modal box
 // titled with the application title, with a stop icon, an OK button and the failure's text.
+//
+// A report is shown after the handler that raised it has returned, never from inside it, so the
+// acquisition timer's ticks go on while it is on screen, whichever handler failed. One report is
+// on screen at a time; a failure raised meanwhile waits for it, unless the same failure is on
+// screen or waiting already, so a failure that repeats with every record does not stack boxes.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,20 +19,27 @@ namespace quenlo {
 // full stop or has a lower character code (a blank, or one of ! " # $ % & ' ( ) * + , -).
 std::string ReportText(std::string_view failure);
 
-// At most one report is on screen: a failure while one is open (a timer tick goes on running
-// underneath it) is not shown in a second box.
 class ErrorReports {
   public:
-    // Whether a report for a new failure may be shown now; if so, it counts as open until Closed.
-    bool Open() {
-        if (open_) return false;
-        open_ = true;
-        return true;
-    }
-    void Closed() { open_ = false; }
+    // Different failures that may wait behind the one on screen; more are not shown.
+    static constexpr size_t MaxWaiting = 4;
+
+    // A handler failed. Returns true when the front-end must arrange for its show loop to run
+    // once the handler has returned; false when that is arranged already or a box is up, whose
+    // show loop takes the new report next.
+    bool Raise(std::string_view failure);
+
+    // The show loop: the next report to put on screen, as its text is shown, or nothing. It counts
+    // as on screen until Dismissed.
+    std::optional<std::string> Next();
+    void Dismissed() { onScreen_.reset(); }
+
+    bool OnScreen() const { return onScreen_.has_value(); }
 
   private:
-    bool open_ = false;
+    std::optional<std::string> onScreen_;
+    std::deque<std::string> waiting_;
+    bool scheduled_ = false;
 };
 
 }  // namespace quenlo

@@ -7,10 +7,12 @@
 namespace quenlo {
 
 std::string PositionText(int position, char separator) {
-    const bool negative = position < 0;
-    const int magnitude = negative ? -position : position;
-    return (negative ? "-" : "") + std::to_string(magnitude / 10) + separator +
-           std::to_string(magnitude % 10);
+    const int magnitude = position < 0 ? -position : position;
+    std::string text = position < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
+    text += separator;
+    text += static_cast<char>('0' + magnitude % 10);
+    return text;
 }
 
 IntervalSetting::IntervalSetting(const RegionalSettings& regional)

@@ -1,10 +1,13 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 
 #include "platform/Errors.h"
 
@@ -51,24 +54,70 @@ bool WriteWhole(int fd, std::string_view data) {
     return WriteSome(fd, data) == static_cast<ssize_t>(data.size());
 }
 
+std::string PathIn(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+enum class Made { Created, NameTaken, NotSupported };
+
+// Writes the contents into a file that has no name yet (O_TMPFILE), then gives it its name with
+// linkat, which refuses a name that exists: a kill at any moment leaves either nothing or the
+// whole file, never an empty one.
+Made CreateUnnamedThenLink(const std::string& folder, const std::string& name,
+                           std::string_view contents) {
+    Descriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        // The file system cannot make such a file; anything else is a folder that cannot be
+        // written, which the ordinary create reports the same way.
+        return Made::NotSupported;
+    }
+    if (!LockBoth(fd.get(), true) || !WriteWhole(fd.get(), contents)) {
+        // The unnamed file goes with its descriptor. A name taken already is passed over
+        // first, as the ordinary create would, so that the failure names a file of ours.
+        if (::access(PathIn(folder, name).c_str(), F_OK) == 0) return Made::NameTaken;
+        throw FileCreateError(name);
+    }
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.get());
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, PathIn(folder, name).c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return Made::Created;
+    if (errno == EEXIST) return Made::NameTaken;
+    return Made::NotSupported;  // no /proc, say: the ordinary create decides
+}
+
 }  // namespace
 
-bool CreateNewFile(const std::string& name, std::string_view contents) {
-    Descriptor fd(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+std::string CurrentFolder() {
+    char buf[PATH_MAX];
+    return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
+}
+
+bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents) {
+    switch (CreateUnnamedThenLink(folder, name, contents)) {
+        case Made::Created:
+            return true;
+        case Made::NameTaken:
+            return false;
+        case Made::NotSupported:
+            break;
+    }
+    const std::string path = PathIn(folder, name);
+    Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.valid()) {
         if (errno == EEXIST) return false;
         throw FileCreateError(name);
     }
     if (!LockBoth(fd.get(), true) || !WriteWhole(fd.get(), contents)) {
-        ::unlink(name.c_str());
+        ::unlink(path.c_str());
         throw FileCreateError(name);
     }
     return true;
 }
 
-void AppendToFile(const std::string& name, std::string_view data) {
+void AppendToFile(const std::string& folder, const std::string& name, std::string_view data) {
     // O_APPEND moves to the end as part of the write itself, without a call of its own.
-    Descriptor fd(::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
+    Descriptor fd(::open(PathIn(folder, name).c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
     if (!fd.valid() || !LockBoth(fd.get(), false)) throw FileOpenError(name);
     const ssize_t written = WriteSome(fd.get(), data);
     if (written == static_cast<ssize_t>(data.size())) return;
@@ -82,6 +131,10 @@ void AppendToFile(const std::string& name, std::string_view data) {
         }
     }
     throw FileWriteError(name);
+}
+
+void IgnoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace quenlo

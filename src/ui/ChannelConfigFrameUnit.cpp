@@ -13,7 +13,7 @@ TChannelConfigFrame::TChannelConfigFrame(ProgramState& state, Board& board, Erro
           this)),
       TareButton(new QPushButton(row::TareCaption, this)),
       Label1(new QLabel(row::ScaleCaption, this)),
-      ScaleEdit(new QLineEdit(this)),
+      ScaleEdit(new TEdit(this)),
       Channel(channel),
       state_(state),
       board_(board),

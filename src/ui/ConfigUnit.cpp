@@ -52,7 +52,7 @@ TConfigForm::TConfigForm(ProgramState& state, Board& board, ErrorReport& report,
     IntervalPanel = new QWidget(contents_);
     IntervalPanel->setFixedHeight(PanelHeight);
     rows->addWidget(IntervalPanel);
-    IntervalEdit = new QLineEdit(QString::fromStdString(Interval.Text()), IntervalPanel);
+    IntervalEdit = new TEdit(QString::fromStdString(Interval.Text()), IntervalPanel);
     IntervalEdit->setGeometry(ToQRect(configwindow::IntervalEdit));
     IntervalUpDown = new TUpDown(IntervalPanel);
     IntervalUpDown->setGeometry(ToQRect(configwindow::IntervalUpDown));

@@ -1,7 +1,10 @@
-// The Qt error report: a modal QMessageBox titled "Quenlo" with the stop icon and OK. Every event
-// handler runs its body through Run, so no exception ever reaches Qt.
+// The Qt error report: a modal QMessageBox titled "Quenlo" with the stop icon and OK, put on
+// screen from the event loop after the failing handler has returned (the core's ErrorReports
+// decides which and when). Every event handler runs its body through Run, so no exception ever
+// reaches Qt.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -11,15 +14,18 @@
 
 namespace quenlo::ui {
 
-class ErrorReport {
+class ErrorReport : public QObject {
+    Q_OBJECT
   public:
-    // Shows the report for `failure`, or nothing when a report is already open.
+    // Reports `failure` once the running handler has returned.
     void Show(const std::string& failure);
 
     // Replaces the modal box, for tests; an empty function brings the box back.
     void SetPresenter(std::function<void(const QString&)> presenter) {
         presenter_ = std::move(presenter);
     }
+
+    bool OnScreen() const { return reports_.OnScreen(); }
 
     // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
     template <typename Body>
@@ -36,6 +42,8 @@ class ErrorReport {
     }
 
   private:
+    void ShowPending();
+
     ErrorReports reports_;
     std::function<void(const QString&)> presenter_;
 };

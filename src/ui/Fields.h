@@ -18,6 +18,19 @@ inline QRect ToQRect(const Rect& r) {
     return QRect(r.Left, r.Top, r.Width, r.Height);
 }
 
+// A one-line edit that never selects its text on entry: Qt's own selects all of it when Tab,
+// Shift+Tab or an accelerator brings the focus, so that the next key would replace the setting.
+class TEdit : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        deselect();
+    }
+};
+
 // Valid: the window's own colours. Invalid: maroon background and white text.
 void SetFieldValid(QLineEdit* field, bool valid);
 bool FieldLooksInvalid(const QLineEdit* field);

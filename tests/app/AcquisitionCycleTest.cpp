@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 
 #include "app/AcquisitionCycle.h"
 #include "platform/Errors.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/MessageRecorder.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 #include "support/VanishingDirectory.h"
 #include "support/WindowRecorder.h"
@@ -25,9 +27,21 @@ using Calls = std::vector<test::PortCall>;
 constexpr const char* LogName = "20260305 090703.csv";
 const Calls ScanStart{W8(9, 0x02), W8(9, 0x00), W8(10, 0x05), W8(10, 0x00)};
 
+// Field `index` of a comma-separated row.
+std::string Field(const std::string& row, int index) {
+    size_t begin = 0;
+    for (int i = 0; i < index; ++i) begin = row.find(',', begin) + 1;
+    return row.substr(begin, row.find(',', begin) - begin);
+}
+
 class AcquisitionCycleTest : public ::testing::Test {
   protected:
     // One scan's worth of results: channel c reads `base` + c, with the input number above.
+    // A tick at which a scan falls due: the scan's results are owed and may be read.
+    bool ScanTick() {
+        clock.tick = state.NextTrigger;
+        return cycle.Tick();
+    }
     void QueueScan(uint16_t base = 100, int count = ChannelCount) {
         for (int c = 0; c < count; ++c)
             driver.results.push_back(
@@ -97,7 +111,7 @@ TEST_F(AcquisitionCycleTest, OnlyTheTemperatureChannelIsConvertedToFahrenheit) {
     state.Channels[3].Fahrenheit = true;
     cycle.Start(5, "0.5");
     QueueScan(100);
-    ASSERT_TRUE(cycle.Tick());
+    ASSERT_TRUE(ScanTick());
     EXPECT_DOUBLE_EQ(state.Readings[3], (103 / 1400.0) * 0.18 + 32);
     EXPECT_DOUBLE_EQ(state.Readings[8], 108.0);
 }
@@ -173,11 +187,12 @@ TEST_F(AcquisitionCycleTest, ARecordOfThirteenResults) {
 
 TEST_F(AcquisitionCycleTest, TwentySixResultsInOneTickMakeTwoRecords) {
     cycle.Start(5, "0.5");
+    EXPECT_FALSE(ScanTick());  // the first scan's results are late: two scans owe 26 results
     QueueScan(100);
     QueueScan(200);
     std::vector<size_t> rowsWhenStamped;
     clock.onLocalTime = [&] { rowsWhenStamped.push_back(Rows().size()); };
-    EXPECT_TRUE(cycle.Tick());
+    EXPECT_TRUE(ScanTick());
     EXPECT_EQ(Rows().size(), 2u);
     EXPECT_EQ(state.ReadingCount, 2);
     EXPECT_EQ(window.countsShown, 2);
@@ -189,7 +204,7 @@ TEST_F(AcquisitionCycleTest, TwentySixResultsInOneTickMakeTwoRecords) {
 TEST_F(AcquisitionCycleTest, ARecordCanSpanTicks) {
     cycle.Start(5, "0.5");
     QueueScan(100, 7);
-    EXPECT_FALSE(cycle.Tick());
+    EXPECT_FALSE(ScanTick());
     EXPECT_EQ(state.ReadingPos, 7);
     EXPECT_EQ(Rows().size(), 0u);
     driver.results.clear();
@@ -202,12 +217,12 @@ TEST_F(AcquisitionCycleTest, ARecordCanSpanTicks) {
 TEST_F(AcquisitionCycleTest, AScanDueWhileARecordIsIncompleteIsStartedAndFillsOn) {
     cycle.Start(5, "0.5");
     QueueScan(100, 7);
-    cycle.Tick();
+    ScanTick();
     ASSERT_EQ(state.ReadingPos, 7);
     clock.tick = state.NextTrigger;
     driver.results = {2800};
     cycle.Tick();
-    EXPECT_EQ(ScansStarted(), 1);
+    EXPECT_EQ(ScansStarted(), 2);
     EXPECT_EQ(state.ReadingPos, 8);
     EXPECT_DOUBLE_EQ(state.Readings[7], 2.0);
 }
@@ -215,7 +230,7 @@ TEST_F(AcquisitionCycleTest, AScanDueWhileARecordIsIncompleteIsStartedAndFillsOn
 TEST_F(AcquisitionCycleTest, StopAbandonsAPartialRecordAndStartBeginsAtChannelZero) {
     cycle.Start(5, "0.5");
     QueueScan(100, 5);
-    cycle.Tick();
+    ScanTick();
     ASSERT_EQ(state.ReadingPos, 5);
     cycle.Stop();
     EXPECT_EQ(state.ReadingPos, 5);
@@ -227,18 +242,8 @@ TEST_F(AcquisitionCycleTest, StopAbandonsAPartialRecordAndStartBeginsAtChannelZe
     cycle.Start(5, "0.5");
     EXPECT_EQ(state.ReadingPos, 0);
     QueueScan(300);
-    EXPECT_TRUE(cycle.Tick());
+    EXPECT_TRUE(ScanTick());
     EXPECT_EQ(Rows("20260305 090704.csv")[0].substr(15, 9), "0.2142857");  // 300 / 1400
-}
-
-TEST_F(AcquisitionCycleTest, ABoardThatNeverStopsReportingDoesNotHoldTheTick) {
-    cycle.Start(5, "0.5");
-    driver.stuckStatus = true;
-    cycle.Tick();
-    const auto reads = std::count(driver.calls.begin(), driver.calls.end(), test::R16(0));
-    EXPECT_EQ(reads, MaxResultsPerTick);
-    EXPECT_EQ(state.ReadingCount, MaxResultsPerTick / ChannelCount);
-    EXPECT_EQ(state.ReadingPos, MaxResultsPerTick % ChannelCount);  // nothing was dropped
 }
 
 TEST_F(AcquisitionCycleTest, TheRegistersOfAWholeAcquisition) {
@@ -312,12 +317,12 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
     EXPECT_EQ(window.state, "acquiring");
 }
 
-TEST_F(AcquisitionCycleTest, AFailedRecoveryLosesTheRecordButNotTheAcquisition) {
+TEST_F(AcquisitionCycleTest, AFailedRecoveryHoldsTheRecordAndTheAcquisitionGoesOn) {
     test::VanishingDirectory folder;
     cycle.Start(5, "0.5");
     folder.Vanish();
     QueueScan();
-    EXPECT_THROW(cycle.Tick(), FileCreateError);
+    EXPECT_THROW(ScanTick(), FileCreateError);
     EXPECT_EQ(state.ReadingPos, 0);
     EXPECT_EQ(state.ReadingCount, 0);
     EXPECT_EQ(window.countsShown, 0);
@@ -325,27 +330,198 @@ TEST_F(AcquisitionCycleTest, AFailedRecoveryLosesTheRecordButNotTheAcquisition) 
     EXPECT_EQ(window.state, "acquiring");
 
     folder.Leave();
-    clock.tick = state.NextTrigger;
     QueueScan(300);
-    EXPECT_TRUE(cycle.Tick());  // the next record finds a new log
-    EXPECT_EQ(state.ReadingCount, 1);
-    EXPECT_EQ(Rows(state.LogFileName).size(), 1u);
+    EXPECT_TRUE(ScanTick());  // the next record finds a new log, and the held one goes first
+    EXPECT_EQ(state.ReadingCount, 2);
+    EXPECT_EQ(window.shownCount, 2);
+    const auto rows = Rows(state.LogFileName);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(15, 9), "0.0714286");  // 100 / 1400
+    EXPECT_EQ(rows[1].substr(15, 9), "0.2142857");  // 300 / 1400
+}
+
+TEST_F(AcquisitionCycleTest, StopWithRecordsHeldSaysSo) {
+    test::VanishingDirectory folder;
+    cycle.Start(5, "0.5");
+    folder.Vanish();
+    QueueScan();
+    EXPECT_THROW(ScanTick(), FileCreateError);
+    QueueScan();
+    EXPECT_FALSE(ScanTick());  // held, and nothing is flashed for it
+    cycle.Stop();
+    EXPECT_EQ(messages.lines.back(), "2 readings held for the next log");
 }
 
 TEST_F(AcquisitionCycleTest, DeletedLogBetweenRecords) {
     cycle.Start(5, "0.5");
     QueueScan();
-    cycle.Tick();
+    ScanTick();
     std::filesystem::remove(LogName);
     messages.lines.clear();
     QueueScan();
-    EXPECT_TRUE(cycle.Tick());
+    EXPECT_TRUE(ScanTick());
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
                             "New log started: 20260305 090703.csv"));
     EXPECT_EQ(Rows().size(), 1u);
     EXPECT_EQ(state.ReadingCount, 1);
     EXPECT_EQ(window.shownCount, 1);
+}
+
+}  // namespace
+}  // namespace quenlo
+
+namespace quenlo {
+namespace {
+
+// Logging at a short interval onto a real file system that fills up and is freed again.
+TEST_F(AcquisitionCycleTest, ADiskThatFillsAndIsFreedLosesNoRecord) {
+    test::SmallTmpfs disk(dir.path() / "disk", "64k");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    state.LogFolder = disk.path().string();
+    // Every scan delivers a record numbered in channel 9 (AIM3, scale 1).
+    int scans = 0;
+    driver.onScanStart = [&] {
+        ++scans;
+        for (int c = 0; c < ChannelCount; ++c)
+            driver.results.push_back(static_cast<uint16_t>(c == 9 ? scans : 0));
+    };
+    cycle.Start(1, "0.1");
+    int reported = 0;
+    auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            clock.tick = state.NextTrigger;
+            try {
+                cycle.Tick();
+            } catch (const Failure&) {
+                ++reported;
+            }
+        }
+    };
+    run(20);
+    disk.Fill();
+    run(300);
+    disk.Free();
+    run(30);
+    cycle.Stop();
+
+    std::vector<std::filesystem::path> logs;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+        logs.push_back(entry.path());
+    std::sort(logs.begin(), logs.end(), [](const auto& a, const auto& b) {
+        return a.string().size() != b.string().size() ? a.string().size() < b.string().size()
+                                                      : a < b;  // 090703 before 090703_2
+    });
+    ASSERT_GE(logs.size(), 2u);  // the one that filled, and the one that took the rest
+    std::vector<int> numbers;
+    for (const auto& log : logs) {
+        const std::string content = test::ReadFile(log.string());
+        ASSERT_EQ(content.substr(0, 118), LogHeader(state.Channels)) << log;
+        ASSERT_EQ(content.back(), '\n') << log;
+        for (const std::string& row : Rows(log.string())) {
+            ASSERT_EQ(std::count(row.begin(), row.end(), ','), 14) << row;
+            numbers.push_back(std::stoi(Field(row, 9 + 2)));  // channel 9, after date and time
+        }
+    }
+    std::vector<int> expected(static_cast<size_t>(scans));
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers, expected);  // every record completed, once each, in order
+    EXPECT_EQ(scans, 350);
+    EXPECT_EQ(reported, 1);  // the outage's first failure, not one per record
+    // A handful of lines, not a group per record.
+    EXPECT_THAT(
+        messages.lines,
+        ElementsAre("New log started: 20260305 090703.csv", "Acquiring...", "Error writing to log",
+                    ::testing::StartsWith("Current log ended with "),
+                    "New log started: 20260305 090703_2.csv",
+                    "Readings are held in memory until the log can be written",
+                    "New log started: 20260305 090703_2.csv",
+                    ::testing::StartsWith("Logging again: "),
+                    ::testing::StartsWith("Current log ended with ")));
+}
+
+}  // namespace
+}  // namespace quenlo
+
+namespace quenlo {
+namespace {
+
+// The board watched through the fake driver: a scan every 0.5 s, a tick every 0.5 s. Each scan's
+// results become readable `delayMs` after it starts, unless it starts within the stall.
+TEST_F(AcquisitionCycleTest, BoardFaults) {
+    struct Case {
+        const char* guards;
+        std::optional<bool> status;  // stuck at waiting (true) or at none (false)
+        uint32_t delayMs;
+        int stallFrom, stallTo;  // scans in [from, to) deliver nothing
+        size_t rows;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"status stuck at waiting: only the scans' results, one line",
+         true,
+         0,
+         0,
+         0,
+         20,
+         {"The DQ-7300 reports results that no scan asked for"}},
+        {"status stuck at none: one line after the limit, nothing per tick",
+         false,
+         0,
+         0,
+         0,
+         0,
+         {"The DQ-7300 has delivered no result since 09:07:00"}},
+        {"late, but within the limit: nothing said", std::nullopt, 2500, 0, 0, 15, {}},
+        {"a stall, then results again: one line each",
+         std::nullopt,
+         0,
+         5,
+         15,
+         10,
+         {"The DQ-7300 has delivered no result since 09:07:00",
+          "The DQ-7300 delivers results again"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guards);
+        messages.lines.clear();
+        driver.results.clear();
+        driver.stuckStatus = c.status;
+        std::vector<std::pair<uint32_t, uint16_t>> converting;  // ready at, word
+        int scan = 0;
+        driver.onScanStart = [&] {
+            ++scan;
+            if (scan > c.stallFrom && scan <= c.stallTo) return;
+            for (int ch = 0; ch < ChannelCount; ++ch) {
+                const auto word = static_cast<uint16_t>(ch == 9 ? scan : 0);
+                if (c.delayMs == 0)
+                    driver.results.push_back(word);  // converted at once, as the board does
+                else
+                    converting.push_back({clock.tick + c.delayMs, word});
+            }
+        };
+        cycle.Start(5, "0.5");
+        for (int tick = 0; tick < 20; ++tick) {
+            clock.tick += 500;
+            while (!converting.empty() && converting.front().first <= clock.tick) {
+                driver.results.push_back(converting.front().second);
+                converting.erase(converting.begin());
+            }
+            cycle.Tick();
+        }
+        const auto rows = Rows(state.LogFileName);
+        EXPECT_EQ(rows.size(), c.rows);
+        for (size_t r = 1; r < rows.size(); ++r)  // each scan's own values, in their columns
+            EXPECT_GT(std::stoi(Field(rows[r], 11)), std::stoi(Field(rows[r - 1], 11)));
+        for (const std::string& row : rows) EXPECT_EQ(Field(row, 10), "32.0000000");
+        const std::vector<std::string> said(messages.lines.begin() + 2, messages.lines.end());
+        EXPECT_EQ(said, c.said);
+        cycle.Stop();
+    }
+}
+
+TEST(TimeOfDayTest, SinceWhenAcrossMidnight) {
+    EXPECT_EQ(TimeOfDayBefore({2026, 3, 5, 9, 7, 3}, 3500), "09:07:00");
+    EXPECT_EQ(TimeOfDayBefore({2026, 3, 6, 0, 0, 1}, 2000), "23:59:59");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "datalog/DataLog.h"
@@ -32,7 +33,8 @@ constexpr int Columns = 13;
 const std::string& Header() {
     static const std::string header = [] {
         std::vector<std::string> names;
-        for (int c = 0; c < Columns; ++c) names.push_back("C" + std::to_string(c));
+        for (int c = 0; c < Columns; ++c)
+            names.push_back(std::string(1, 'C').append(std::to_string(c)));
         const std::vector<std::string_view> headings(names.begin(), names.end());
         return HeaderLine(headings);
     }();
@@ -53,12 +55,27 @@ class DataLogTest : public ::testing::Test {
         return r;
     }
     // The acquisition cycle counts every record the log took.
-    void Write(const Record& r) {
-        log.WriteRecord(r.Stamp, r.Values);
-        ++state.ReadingCount;
+    void Write(const Record& r) { state.ReadingCount += log.WriteRecord(r.Stamp, r.Values); }
+    // Writes a record whose fault, if it is the first of an outage, is thrown; returns whether.
+    bool WriteThrows(const Record& r) {
+        try {
+            Write(r);
+            return false;
+        } catch (const Failure&) {
+            return true;
+        }
     }
-    static std::string Row(double first) {
-        std::string row = "03/05,09:07:03," + std::string(first < 0 ? "-" : "") +
+    // A log folder of its own, by its path, which a test may remove and make again.
+    std::filesystem::path UseLogFolder() {
+        const auto folder = dir.path() / "logs";
+        std::filesystem::create_directory(folder);
+        state.LogFolder = folder.string();
+        return folder;
+    }
+    // The row of MakeRecord(first) stamped at 09:07 and `second` seconds.
+    static std::string Row(double first, int second = 3) {
+        std::string row = "03/05,09:07:" + std::string(second < 10 ? "0" : "") +
+                          std::to_string(second) + "," + std::string(first < 0 ? "-" : "") +
                           std::to_string(static_cast<int>(std::abs(first))) + ".0000000";
         for (int i = 1; i < Columns; ++i) row += ",0.0000000";
         return row + "\r\n";
@@ -258,22 +275,34 @@ class FileSizeLimit {
     rlimit saved_{};
 };
 
-TEST_F(DataLogTest, AShortWriteLeavesNoPartialRowAnywhere) {
+TEST_F(DataLogTest, AShortWriteLeavesNoPartialRowAnywhereAndTheRowIsHeld) {
     log.NewLog();
-    FileSizeLimit limit(Header().size() + 40);  // room for the headers, not for a row
-    messages.lines.clear();
-    try {
-        Write(MakeRecord(1));
-        FAIL() << "the second write went through";
-    } catch (const FileWriteError& e) {
-        EXPECT_STREQ(e.what(), "Cannot write to file 20260305 090703_2.csv");
+    {
+        FileSizeLimit limit(Header().size() + 40);  // room for the headers, not for a row
+        messages.lines.clear();
+        try {
+            Write(MakeRecord(1));
+            FAIL() << "the second write went through";
+        } catch (const FileWriteError& e) {
+            EXPECT_STREQ(e.what(), "Cannot write to file 20260305 090703_2.csv");
+        }
+        EXPECT_THAT(messages.lines,
+                    ElementsAre("Error writing to log", "Current log ended with 0 readings",
+                                "New log started: 20260305 090703_2.csv",
+                                "Readings are held in memory until the log can be written"));
+        EXPECT_EQ(ReadFile(First), Header());
+        EXPECT_EQ(ReadFile(Second), Header());
+        EXPECT_EQ(state.ReadingCount, 0);
+        Write(MakeRecord(2));  // the same fault: held, no new file, nothing said
+        EXPECT_FALSE(std::filesystem::exists("20260305 090703_3.csv"));
+        EXPECT_EQ(messages.lines.size(), 4u);
     }
-    EXPECT_THAT(messages.lines,
-                ElementsAre("Error writing to log", "Current log ended with 0 readings",
-                            "New log started: 20260305 090703_2.csv"));
-    EXPECT_EQ(ReadFile(First), Header());
-    EXPECT_EQ(ReadFile(Second), Header());
-    EXPECT_EQ(state.ReadingCount, 0);
+    Write(MakeRecord(3));  // room again: the held rows go first, in order
+    EXPECT_EQ(ReadFile(Second), Header() + Row(1) + Row(2) + Row(3));
+    EXPECT_EQ(state.ReadingCount, 3);
+    EXPECT_EQ(messages.lines.back(),
+              "Logging again: 2 held readings written to 20260305 090703_2.csv");
+    EXPECT_EQ(log.HeldRows(), 0u);
 }
 
 TEST_F(DataLogTest, AHeaderThatCannotBeWrittenWholeFailsTheCreation) {
@@ -300,18 +329,103 @@ TEST_F(DataLogTest, ARemovedWorkingDirectoryFailsTheCreation) {
     EXPECT_EQ(state.ReadingCount, 5);
 }
 
-TEST_F(DataLogTest, ARecoveryThatCannotCreateItsFileThrowsAndLosesTheRecord) {
-    test::VanishingDirectory folder;
+TEST_F(DataLogTest, AFolderRemovedAndMadeAgainIsWrittenAgainWithNothingLost) {
+    const auto folder = UseLogFolder();
     log.NewLog();
     Write(MakeRecord(1));
-    folder.Vanish();
+    std::filesystem::remove_all(folder);
     messages.lines.clear();
-    const Record second = MakeRecord(2);
-    EXPECT_THROW(log.WriteRecord(second.Stamp, second.Values), FileCreateError);
+    EXPECT_TRUE(WriteThrows(MakeRecord(2)));  // the first failure of the outage is reported
+    for (int r = 3; r <= 50; ++r) EXPECT_FALSE(WriteThrows(MakeRecord(r)));  // and no other
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
-                            "New log started: 20260305 090703.csv"));
+                            "New log started: 20260305 090703.csv",
+                            "Readings are held in memory until the log can be written"));
+    EXPECT_EQ(log.HeldRows(), 49u);
     EXPECT_EQ(state.ReadingCount, 1);
+
+    std::filesystem::create_directory(folder);
+    clock.local.Second = 30;
+    Write(MakeRecord(51));
+    std::string rows;
+    for (int r = 2; r <= 50; ++r) rows += Row(r);
+    rows += Row(51, 30);  // each row keeps its own time stamp
+    EXPECT_EQ(ReadFile((folder / "20260305 090730.csv").string()), Header() + rows);
+    EXPECT_EQ(state.ReadingCount, 50);
+    EXPECT_THAT(messages.lines,
+                ElementsAre("Error writing to log", "Current log ended with 1 readings",
+                            "New log started: 20260305 090703.csv",
+                            "Readings are held in memory until the log can be written",
+                            "New log started: 20260305 090730.csv",
+                            "Logging again: 49 held readings written to 20260305 090730.csv"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+TEST_F(DataLogTest, HeldRowsAreBoundedAndTheDroppedAreCounted) {
+    DataLog small(state, regional, Header(), messages, clock, 3);
+    const auto folder = UseLogFolder();
+    small.NewLog();
+    std::filesystem::remove_all(folder);
+    messages.lines.clear();
+    for (int r = 1; r <= 5; ++r) {
+        try {
+            state.ReadingCount += small.WriteRecord(clock.local, MakeRecord(r).Values);
+        } catch (const Failure&) {
+        }
+    }
+    EXPECT_EQ(small.HeldRows(), 3u);
+    EXPECT_EQ(messages.lines.back(), "3 readings held: from now on the oldest are dropped");
+    std::filesystem::create_directory(folder);
+    state.ReadingCount += small.WriteRecord(clock.local, MakeRecord(6).Values);
+    EXPECT_EQ(ReadFile((folder / First).string()), Header() + Row(4) + Row(5) + Row(6));
+    EXPECT_EQ(
+        messages.lines.back(),
+        "Logging again: 2 held readings written to 20260305 090703.csv, 3 older ones dropped");
+    const auto said = std::count(messages.lines.begin(), messages.lines.end(),
+                                 "3 readings held: from now on the oldest are dropped");
+    EXPECT_EQ(said, 1);  // once, not once per dropped row
+}
+
+TEST_F(DataLogTest, ForgettingTheLogWithRowsHeldSaysSoAndKeepsThemForTheNext) {
+    const auto folder = UseLogFolder();
+    log.NewLog();
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(WriteThrows(MakeRecord(1)));
+    Write(MakeRecord(2));
+    log.EndMessage();
+    log.Forget();
+    EXPECT_EQ(messages.lines.back(), "2 readings held for the next log");
+    std::filesystem::create_directory(folder);
+    clock.local.Second = 9;
+    log.NewLog();
+    Write(MakeRecord(3));
+    EXPECT_EQ(ReadFile((folder / "20260305 090709.csv").string()),
+              Header() + Row(1) + Row(2) + Row(3, 9));
+    EXPECT_EQ(state.ReadingCount, 3);
+}
+
+TEST_F(DataLogTest, AFailedCreationNeverMakesAnotherFileTheCurrentLog) {
+    // Every name of this second is taken by someone else's file.
+    test::WriteFile(First, "theirs\r\n");
+    for (int suffix = 2; suffix <= 9999; ++suffix)
+        test::WriteFile(LogFileNameFor(clock.local, suffix), "theirs\r\n");
+    EXPECT_THROW(log.NewLog(), FileCreateError);
+    EXPECT_EQ(state.LogFileName, "20260305 090703_9999.csv");
+    clock.local.Second = 4;
+    Write(MakeRecord(1));  // goes to a file of its own, not into theirs
+    EXPECT_EQ(ReadFile("20260305 090703_9999.csv"), "theirs\r\n");
+    EXPECT_EQ(ReadFile("20260305 090704.csv"), Header() + Row(1, 4));
+}
+
+TEST_F(DataLogTest, AFileMadeUnderAFailedNameMeanwhileIsNotWrittenInto) {
+    const auto folder = UseLogFolder();
+    std::filesystem::remove_all(folder);
+    EXPECT_THROW(log.NewLog(), FileCreateError);
+    std::filesystem::create_directory(folder);
+    test::WriteFile((folder / First).string(), "theirs\r\n");  // another program's, same name
+    Write(MakeRecord(1));
+    EXPECT_EQ(ReadFile((folder / First).string()), "theirs\r\n");
+    EXPECT_EQ(ReadFile((folder / Second).string()), Header() + Row(1));
 }
 
 TEST_F(DataLogTest, WithACommaSeparatorEveryRowKeepsFifteenFields) {

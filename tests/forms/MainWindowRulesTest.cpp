@@ -78,3 +78,36 @@ TEST(MainWindowRulesTest, ReportTextAddsAFullStopUnlessTheTextEndsInOneOrBelowIt
 
 }  // namespace
 }  // namespace quenlo
+
+namespace quenlo {
+namespace {
+
+TEST(ErrorReportsTest, OneOnScreenTheOthersWaitAndRepeatsAreNotStacked) {
+    ErrorReports reports;
+    EXPECT_TRUE(reports.Raise("disk full"));   // the front-end arranges its show loop
+    EXPECT_FALSE(reports.Raise("other"));      // arranged already: it waits
+    EXPECT_FALSE(reports.Raise("disk full"));  // waiting already: not again
+    EXPECT_EQ(reports.Next(), "disk full.");
+    EXPECT_TRUE(reports.OnScreen());
+    EXPECT_FALSE(reports.Raise("disk full"));  // on screen: not stacked
+    EXPECT_EQ(reports.Next(), std::nullopt);   // one at a time
+    reports.Dismissed();
+    EXPECT_EQ(reports.Next(), "other.");
+    reports.Dismissed();
+    EXPECT_EQ(reports.Next(), std::nullopt);
+    EXPECT_TRUE(reports.Raise("disk full"));  // all clear: the same failure is new again
+}
+
+TEST(ErrorReportsTest, OnlyAFewDifferentFailuresWait) {
+    ErrorReports reports;
+    for (int i = 0; i < 10; ++i) reports.Raise("failure " + std::to_string(i));
+    int shown = 0;
+    while (reports.Next()) {
+        ++shown;
+        reports.Dismissed();
+    }
+    EXPECT_EQ(shown, static_cast<int>(ErrorReports::MaxWaiting));
+}
+
+}  // namespace
+}  // namespace quenlo

@@ -60,6 +60,8 @@ class FakeDriver : public BoardDriver {
     std::deque<uint16_t> results;
     std::optional<bool> stuckStatus;
     std::function<void()> onStatusRead;
+    // Called when a scan starts: the load of counter 2 (offset 10, low then high byte) completes.
+    std::function<void()> onScanStart;
 
     int32_t GetNumCards() override { return numCards.value_or(static_cast<int32_t>(cards.size())); }
     int32_t QueryCardInfo(int32_t card, uint32_t* id, void*, void*, void*) override {
@@ -83,6 +85,11 @@ class FakeDriver : public BoardDriver {
     }
     int32_t RelOutPortB(int32_t card, int32_t offset, uint8_t value) override {
         calls.push_back({PortCall::Out8, card, offset, value});
+        if (offset == reg::PitControl) counter2HighNext_ = false;
+        if (offset == reg::CounterBase + 2) {
+            if (counter2HighNext_ && onScanStart) onScanStart();
+            counter2HighNext_ = !counter2HighNext_;
+        }
         return 1;
     }
     int32_t RelOutPort(int32_t card, int32_t offset, uint16_t value) override {
@@ -90,6 +97,10 @@ class FakeDriver : public BoardDriver {
         return 1;
     }
 
+  private:
+    bool counter2HighNext_ = false;
+
+  public:
     // Only the writes, in order; the status polls between them are of no interest to most tests.
     std::vector<PortCall> Writes() const {
         std::vector<PortCall> writes;

@@ -2,6 +2,7 @@
 // and every value what the simulated signals and the default channel table make of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/AcquisitionCycle.h"
@@ -105,6 +106,39 @@ TEST_F(CycleOnSimBoardTest, RecordsAssembledAcrossTicksKeepEveryValueInItsColumn
         EXPECT_EQ(row[11], "1200.0000000");
         EXPECT_EQ(row[14], "3200.0000000");
     }
+}
+
+}  // namespace
+}  // namespace quenlo
+
+namespace quenlo {
+namespace {
+
+// A minute at 0.1 s with the status bit stuck at "waiting": one row per scan, each with the
+// steady inputs in their own columns, and the message log says it once.
+TEST_F(CycleOnSimBoardTest, AStuckStatusBitInventsNoRows) {
+    sim.Configure({{"TRIVDRV_SIM_STEADY", "1"}, {"TRIVDRV_SIM_STATUS", "always"}});
+    ASSERT_TRUE(board.Discover());
+    cycle.Start(1, "0.1");
+    constexpr int Ticks = 600;
+    for (int i = 0; i < Ticks; ++i) {
+        Advance(100);
+        cycle.Tick();
+    }
+    const auto rows = Rows();
+    EXPECT_EQ(rows.size(), static_cast<size_t>(Ticks));  // one scan due per tick
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 15u);
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(row[2 + c], "1.4628571");  // 2048 / 1400
+        EXPECT_EQ(row[10], "77.0000000");
+        EXPECT_EQ(row[11], "1200.0000000");
+        EXPECT_EQ(row[12], "2000.0000000");
+        EXPECT_EQ(row[13], "2800.0000000");
+        EXPECT_EQ(row[14], "3200.0000000");
+    }
+    EXPECT_EQ(std::count(messages.lines.begin(), messages.lines.end(),
+                         "The DQ-7300 reports results that no scan asked for"),
+              1);
 }
 
 }  // namespace

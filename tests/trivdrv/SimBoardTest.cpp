@@ -160,6 +160,17 @@ TEST_F(SimBoardTest, StuckStatusControls) {
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(board.ResultWaiting());  // with nothing converted
 }
 
+TEST_F(SimBoardTest, TheResultBufferOverrunsInsteadOfGrowing) {
+    Configure({{"TRIVDRV_SIM_STATUS", "never"}});  // nobody is told of what the board converts
+    StartAcquisition();
+    for (int scan = 0; scan < 100; ++scan) board.StartScan();  // 1,300 conversions
+    // The status is stuck, but the results are there to read: as many as the buffer holds.
+    // No result word of the default signals is 0; an empty buffer reads 0.
+    int readable = 0;
+    while (RelInPort(state.CardNum, reg::Result) != 0) ++readable;
+    EXPECT_EQ(readable, 1024);
+}
+
 TEST_F(SimBoardTest, ConversionTimeControl) {
     Configure({{"TRIVDRV_SIM_CONVERSION_US", "3000"}});
     StartAcquisition();

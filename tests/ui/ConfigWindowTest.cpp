@@ -225,8 +225,32 @@ TEST_F(ConfigWindowTest, TareButtonTaresItsChannel) {
     driver.stuckStatus = false;
     clock.stepPerRead = 10;
     QTest::mouseClick(Row(10)->TareButton, Qt::LeftButton);
+    QApplication::processEvents();  // the report comes once the click's handler has returned
     EXPECT_EQ(reports,
               std::vector<std::string>{"The DQ-7300 did not deliver a result for channel A."});
+}
+
+TEST_F(ConfigWindowTest, NeitherFieldSelectsItsTextOnEntry) {
+    struct Case {
+        const char* how;
+        QWidget* from;
+        Qt::KeyboardModifiers modifiers;
+        QLineEdit* to;
+    } cases[] = {
+        {"Tab into a scale field", Row(0)->TareButton, Qt::NoModifier, Row(0)->ScaleEdit},
+        {"Shift+Tab back into the interval", Row(0)->TareButton, Qt::ShiftModifier, Interval()},
+        {"Shift+Tab back into a scale field", Row(1)->TareButton, Qt::ShiftModifier,
+         Row(0)->ScaleEdit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.from->setFocus();
+        QTest::keyClick(c.from, Qt::Key_Tab, c.modifiers);
+        ASSERT_EQ(QApplication::focusWidget(), c.to);
+        EXPECT_FALSE(c.to->hasSelectedText());
+    }
+    QTest::keyClick(Row(0)->ScaleEdit, Qt::Key_5);  // the next key adds to the divisor
+    EXPECT_EQ(Row(0)->ScaleEdit->text(), "14005");
 }
 
 TEST_F(ConfigWindowTest, TheCloseBoxHidesAndShowingAgainKeepsThePlace) {

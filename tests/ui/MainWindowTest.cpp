@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
@@ -54,6 +56,11 @@ class MainWindowTest : public ::testing::Test {
         return lines;
     }
     QColor StatusText() const { return form->StatusLabel->palette().color(QPalette::WindowText); }
+    // A tick at which a scan falls due, so that its results are owed and read.
+    void DueTick() {
+        clock.tick = state.NextTrigger;
+        form->PollTimeTimer();
+    }
     void QueueScan() {
         for (const auto& c : state.Channels) driver.results.push_back(c.ConfigWord & 0xF000);
     }
@@ -166,7 +173,7 @@ TEST_F(MainWindowTest, TheStatusLineFlashesWhiteAndFadesToBlack) {
     Create();
     Press(Qt::Key_A, Qt::AltModifier);
     QueueScan();
-    form->PollTimeTimer();
+    DueTick();
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x1");
     EXPECT_EQ(form->Fade.FadeLevel, 51);
     EXPECT_EQ(StatusText(), QColor(255, 255, 255));
@@ -181,9 +188,10 @@ TEST_F(MainWindowTest, TheStatusLineFlashesWhiteAndFadesToBlack) {
     EXPECT_EQ(form->Fade.FadeLevel, 0);
     EXPECT_EQ(StatusText(), QColor(0, 0, 0));
 
+    DueTick();  // a scan whose results are late, so that two scans owe theirs
     QueueScan();
     QueueScan();
-    form->PollTimeTimer();  // two records in one tick
+    DueTick();  // two records in one tick
     EXPECT_EQ(form->Fade.FadeLevel, 51);
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x3");
     Press(Qt::Key_S, Qt::AltModifier);
@@ -195,11 +203,13 @@ TEST_F(MainWindowTest, AFailedTickIsReportedSkipsTheFadeAndAcquisitionGoesOn) {
     Create();
     Press(Qt::Key_A, Qt::AltModifier);
     QueueScan();
-    form->PollTimeTimer();
+    DueTick();
     ASSERT_EQ(form->Fade.FadeLevel, 51);
     folder.Vanish();
     QueueScan();
-    form->PollTimeTimer();
+    DueTick();
+    EXPECT_TRUE(reports.empty());  // not from inside the tick: once it has returned
+    QApplication::processEvents();
     EXPECT_THAT(reports, ElementsAre("Cannot create file 20260305 090703.csv."));
     EXPECT_EQ(form->Fade.FadeLevel, 51);
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x1");
@@ -216,15 +226,23 @@ TEST_F(MainWindowTest, ClosingWhileAcquiringIdlesTheBoardAndWritesNoEndMessage) 
     EXPECT_EQ(Lines().back(), "Acquiring...");
 }
 
-TEST_F(MainWindowTest, OnlyOneReportIsOnScreenAtATime) {
-    int shown = 0;
-    report.SetPresenter([&](const QString&) {
-        ++shown;
-        report.Show("a second failure while the first is open");
+TEST_F(MainWindowTest, OneReportAtATimeAndARepeatedFailureIsNotStacked) {
+    std::vector<std::string> shown;
+    report.SetPresenter([&](const QString& text) {
+        shown.push_back(text.toStdString());
+        if (shown.size() == 1) {  // failures while the first is on screen
+            report.Show("first");
+            report.Show("second");
+            report.Show("second");
+        }
     });
     report.Show("first");
-    report.Show("after it was closed");
-    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(shown.empty());
+    QApplication::processEvents();
+    EXPECT_THAT(shown, ElementsAre("first.", "second."));
+    report.Show("first");  // once dismissed, the same failure is reported again
+    QApplication::processEvents();
+    EXPECT_EQ(shown.size(), 3u);
 }
 
 TEST_F(MainWindowTest, TheReportIsAModalStopBoxTitledQuenlo) {
@@ -233,20 +251,84 @@ TEST_F(MainWindowTest, TheReportIsAModalStopBoxTitledQuenlo) {
     config->IntervalEdit->setText("abc");
     QString title, text;
     int icon = -1;
-    QTimer::singleShot(0, [&] {
+    bool answered = false;
+    std::function<void()> answer = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        if (box == nullptr) return QTimer::singleShot(10, answer);
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         QTest::keyClick(box, Qt::Key_Return);
-    });
+        answered = true;
+    };
+    QTimer::singleShot(0, answer);
     QTest::mouseClick(form->AcqButton, Qt::LeftButton);
+    for (int i = 0; i < 300 && !answered; ++i) QTest::qWait(10);
     EXPECT_EQ(title, "Quenlo");
     EXPECT_EQ(text, "'abc' is not a valid floating point value.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(form->AcqButton->text(), "&Acquire");  // the start stopped short
+}
+
+// A real box runs its own event loop, as an unanswered one does all weekend: the timer's ticks
+// go on under it, scans are started, and once the fault clears rows reach the disk again before
+// anyone presses OK.
+TEST_F(MainWindowTest, AReportLeftOpenDoesNotHoldUpTheLog) {
+    report.SetPresenter({});
+    const auto logs = dir.path() / "logs";
+    std::filesystem::create_directory(logs);
+    state.LogFolder = logs.string();
+    int scans = 0;
+    driver.onScanStart = [&] {
+        ++scans;
+        QueueScan();
+    };
+    clock.stepPerRead = 100;  // every tick finds the next scan due
+    Create();
+    config->IntervalEdit->setText("0.1");
+    QTest::mouseClick(form->AcqButton, Qt::LeftButton);
+    QTest::qWait(350);
+    ASSERT_GT(state.ReadingCount, 0);
+    const int scansBefore = scans;
+    std::filesystem::remove_all(logs);  // the share drops, with the rows so far
+
+    QString text;
+    int scansWhenShown = 0, scansAfterASecond = 0;
+    size_t rowsBeforeOk = 0;
+    bool answered = false;
+    auto rowsOnDisk = [&] {
+        size_t rows = 0;
+        if (std::filesystem::exists(logs))
+            for (const auto& f : std::filesystem::directory_iterator(logs)) {
+                const std::string content = test::ReadFile(f.path().string());
+                rows += static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) - 1;
+            }
+        return rows;
+    };
+    std::function<void()> watch = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return QTimer::singleShot(10, watch);
+        text = box->text();
+        scansWhenShown = scans;
+        QTimer::singleShot(1000, [&, box] {
+            scansAfterASecond = scans;
+            std::filesystem::create_directory(logs);  // and comes back
+            QTimer::singleShot(500, [&, box] {
+                rowsBeforeOk = rowsOnDisk();
+                QTest::keyClick(box, Qt::Key_Return);
+                answered = true;
+            });
+        });
+    };
+    QTimer::singleShot(0, watch);
+    for (int i = 0; i < 500 && !answered; ++i) QTest::qWait(10);
+    ASSERT_TRUE(answered);
+    EXPECT_THAT(text.toStdString(), ::testing::StartsWith("Cannot create file "));
+    EXPECT_GE(scansAfterASecond - scansWhenShown, 7);  // ten due at 0.1 s
+    EXPECT_GE(rowsBeforeOk, static_cast<size_t>(scansAfterASecond - 1));
+    form->StopButtonClick();
+    EXPECT_EQ(rowsOnDisk(), static_cast<size_t>(scans - scansBefore));  // none lost since
 }
 
 }  // namespace
