@@ -27,7 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "trivdrv.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "trivdrv_api.h"
 #include "trivdrv_sim.h"
 
 namespace {
@@ -269,9 +273,17 @@ class Board {
 };
 
 std::optional<std::string> Env(const char* name) {
+#ifdef _WIN32
+    // The process's environment block itself, not a C runtime's copy of it.
+    char value[1024];
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    if (n == 0 || n >= sizeof value) return std::nullopt;
+    return std::string(value, n);
+#else
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
+#endif
 }
 
 template <typename T>
@@ -341,11 +353,11 @@ void TrivSimSetClock(TrivSimClock clock, void* context) {
     TimeSource() = {clock, context};
 }
 
-int32_t GetNumCards(void) {
+int32_t TRIVDRV_CALL GetNumCards(void) {
     return static_cast<int32_t>(Sim().boards.size());
 }
 
-int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void*, void*, void*) {
+int32_t TRIVDRV_CALL QueryCardInfo(int32_t card, uint32_t* deviceId, void*, void*, void*) {
     Board* board = Sim().At(card);
     if (board == nullptr || deviceId == nullptr) return 0;
     for (int32_t failing : Sim().settings.failingQueries)
@@ -354,24 +366,24 @@ int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void*, void*, void*) {
     return 1;
 }
 
-uint8_t RelInPortB(int32_t card, int32_t offset) {
+uint8_t TRIVDRV_CALL RelInPortB(int32_t card, int32_t offset) {
     Board* board = Sim().At(card);
     return board ? board->In8(offset) : 0;
 }
 
-uint16_t RelInPort(int32_t card, int32_t offset) {
+uint16_t TRIVDRV_CALL RelInPort(int32_t card, int32_t offset) {
     Board* board = Sim().At(card);
     return board ? board->In16(offset) : 0;
 }
 
-int32_t RelOutPortB(int32_t card, int32_t offset, uint8_t value) {
+int32_t TRIVDRV_CALL RelOutPortB(int32_t card, int32_t offset, uint8_t value) {
     Board* board = Sim().At(card);
     if (board == nullptr) return 0;
     board->Out8(offset, value);
     return 1;
 }
 
-int32_t RelOutPort(int32_t card, int32_t offset, uint16_t value) {
+int32_t TRIVDRV_CALL RelOutPort(int32_t card, int32_t offset, uint16_t value) {
     Board* board = Sim().At(card);
     if (board == nullptr) return 0;
     board->Out16(offset, value);

@@ -1,5 +1,5 @@
 #include "acquisition/BoardDriver.h"
-#include "trivdrv.h"
+#include "trivdrv_api.h"
 
 namespace quenlo {
 namespace {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "datalog/Wide.h"
+
 namespace quenlo {
 namespace {
 
@@ -64,9 +66,9 @@ bool NineteenDigitTie(double a, Decimal18& out) {
         --k;
     }
     if (k == 0 || k > 27) return false;
-    unsigned __int128 n = m;
+    UInt128 n = m;
     for (int i = 0; i < k; ++i) n *= 5;
-    const unsigned __int128 low = Pow10[18];
+    const UInt128 low = Pow10[18];
     if (n < low || n >= low * 10) return false;
     // n has 19 digits and ends in 5 (m is odd): round the 18 before it up.
     uint64_t digits = static_cast<uint64_t>(n / 10) + 1;
@@ -137,10 +139,10 @@ bool AppendFixedFast(std::string& out, bool negative, double a, char separator) 
     if (binaryExponent < -19 || binaryExponent > 29) return false;
     const uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
     const int shift = 53 - binaryExponent;  // 24 to 72
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * Pow10[7];
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    const unsigned __int128 remainder = scaled & ((half << 1) - 1);
-    const unsigned __int128 distance = remainder > half ? remainder - half : half - remainder;
+    const UInt128 scaled = static_cast<UInt128>(m) * Pow10[7];
+    const UInt128 half = static_cast<UInt128>(1) << (shift - 1);
+    const UInt128 remainder = scaled & ((half << 1) - 1);
+    const UInt128 distance = remainder > half ? remainder - half : half - remainder;
     if (distance <= (1u << 19)) return false;
     const uint64_t units = static_cast<uint64_t>(scaled >> shift) + (remainder > half ? 1 : 0);
     AppendFixed(out, negative, units / Pow10[7], units % Pow10[7], separator);
@@ -159,9 +161,9 @@ void AppendNonZero(std::string& out, double value, char separator) {
     // The value in units of 10^-7 is digits x 10^(exponent - 10), below 10^25; rounded to a
     // whole unit, halves away from zero.
     const int shift = d.exponent - 10;
-    unsigned __int128 units = 0;  // below 10^-8 nothing reaches the seventh decimal
+    UInt128 units = 0;  // below 10^-8 nothing reaches the seventh decimal
     if (shift >= 0) {
-        units = static_cast<unsigned __int128>(d.digits) * Pow10[shift];
+        units = static_cast<UInt128>(d.digits) * Pow10[shift];
     } else if (shift >= -18) {
         const uint64_t divisor = Pow10[-shift];
         units = d.digits / divisor + (d.digits % divisor >= divisor / 2 ? 1 : 0);

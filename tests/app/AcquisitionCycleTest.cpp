@@ -12,7 +12,9 @@
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/MessageRecorder.h"
-#include "support/SmallTmpfs.h"
+#ifndef _WIN32
+#include "support/SmallTmpfs.h"  // a file system to fill: Linux only
+#endif
 #include "support/TempDir.h"
 #include "support/VanishingDirectory.h"
 #include "support/WindowRecorder.h"
@@ -267,7 +269,7 @@ TEST_F(AcquisitionCycleTest, TheRegistersOfAWholeAcquisition) {
 }
 
 TEST_F(AcquisitionCycleTest, StartFailsWhenTheLogCannotBeCreated) {
-    test::VanishingDirectory folder;
+    test::VanishingDirectory folder(state.LogFolder);
     folder.Vanish();
     EXPECT_THROW(cycle.Start(5, "0.5"), FileCreateError);
     EXPECT_TRUE(window.configHidden);
@@ -318,7 +320,7 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
 }
 
 TEST_F(AcquisitionCycleTest, AFailedRecoveryHoldsTheRecordAndTheAcquisitionGoesOn) {
-    test::VanishingDirectory folder;
+    test::VanishingDirectory folder(state.LogFolder);
     cycle.Start(5, "0.5");
     folder.Vanish();
     QueueScan();
@@ -341,7 +343,7 @@ TEST_F(AcquisitionCycleTest, AFailedRecoveryHoldsTheRecordAndTheAcquisitionGoesO
 }
 
 TEST_F(AcquisitionCycleTest, StopWithRecordsHeldSaysSo) {
-    test::VanishingDirectory folder;
+    test::VanishingDirectory folder(state.LogFolder);
     cycle.Start(5, "0.5");
     folder.Vanish();
     QueueScan();
@@ -374,6 +376,7 @@ TEST_F(AcquisitionCycleTest, DeletedLogBetweenRecords) {
 namespace quenlo {
 namespace {
 
+#ifndef _WIN32
 // Logging at a short interval onto a real file system that fills up and is freed again.
 TEST_F(AcquisitionCycleTest, ADiskThatFillsAndIsFreedLosesNoRecord) {
     test::SmallTmpfs disk(dir.path() / "disk", "64k");
@@ -439,6 +442,8 @@ TEST_F(AcquisitionCycleTest, ADiskThatFillsAndIsFreedLosesNoRecord) {
                     ::testing::StartsWith("Logging again: "),
                     ::testing::StartsWith("Current log ended with ")));
 }
+
+#endif
 
 }  // namespace
 }  // namespace quenlo

@@ -1,13 +1,15 @@
 // The log against real files in a temporary directory, with real faults: files deleted, locked by
 // other open files and other processes, a full device, a file size limit, a vanished directory.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32  // the faults of other programs' locks and of file size limits are Linux's
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -80,6 +82,7 @@ class DataLogTest : public ::testing::Test {
         for (int i = 1; i < Columns; ++i) row += ",0.0000000";
         return row + "\r\n";
     }
+#ifndef _WIN32
     // Whether this process still has the file open anywhere.
     static bool HeldOpen(const std::string& name) {
         const auto target = std::filesystem::absolute(name);
@@ -89,6 +92,7 @@ class DataLogTest : public ::testing::Test {
         }
         return false;
     }
+#endif
 
     test::TempDir dir;
     test::FakeClock clock;
@@ -111,9 +115,13 @@ TEST_F(DataLogTest, NewLogCreatesTheFileWithItsHeader) {
 TEST_F(DataLogTest, RowsAreAppendedAndNoHandleIsHeldBetweenThem) {
     log.NewLog();
     Write(MakeRecord(1));
+#ifndef _WIN32
     EXPECT_FALSE(HeldOpen(First));
+#endif
     Write(MakeRecord(2));
+#ifndef _WIN32
     EXPECT_FALSE(HeldOpen(First));
+#endif
     EXPECT_EQ(ReadFile(First), Header() + Row(1) + Row(2));
     EXPECT_EQ(state.ReadingCount, 2);
 }
@@ -176,6 +184,7 @@ TEST_F(DataLogTest, DeletedFileBetweenTwoRecordsStartsANewLogWithTheRecord) {
     EXPECT_EQ(state.ReadingCount, 1);
 }
 
+#ifndef _WIN32  // the Windows twin has its own: platform/FilesWin32Test.cpp
 // A lock another program holds: an open file description lock, a classic POSIX lock (taken in a
 // child process, as it belongs to a process), and flock.
 enum class Holder { OfdWriteLock, PosixWriteLockInOtherProcess, FlockExclusive };
@@ -314,8 +323,10 @@ TEST_F(DataLogTest, AHeaderThatCannotBeWrittenWholeFailsTheCreation) {
     EXPECT_EQ(state.ReadingCount, 5);
 }
 
+#endif
+
 TEST_F(DataLogTest, ARemovedWorkingDirectoryFailsTheCreation) {
-    test::VanishingDirectory folder;
+    test::VanishingDirectory folder(state.LogFolder);
     folder.Vanish();
     state.ReadingCount = 5;
     try {
@@ -428,6 +439,7 @@ TEST_F(DataLogTest, AFileMadeUnderAFailedNameMeanwhileIsNotWrittenInto) {
     EXPECT_EQ(ReadFile((folder / Second).string()), Header() + Row(1));
 }
 
+#ifndef _WIN32  // read back with the lab's own tool, Python
 TEST_F(DataLogTest, WithACommaSeparatorEveryRowKeepsFifteenFields) {
     regional.DecimalSeparator = ',';
     log.NewLog();
@@ -448,6 +460,8 @@ TEST_F(DataLogTest, WithACommaSeparatorEveryRowKeepsFifteenFields) {
     EXPECT_EQ(pclose(p), 0);
     EXPECT_EQ(std::string(out, n), "-0.5 1234.5 0.0039063 -1e-07 1.5e+20 0.0\n");
 }
+
+#endif
 
 }  // namespace
 }  // namespace quenlo

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "datalog/LogFormat.h"
+#include "datalog/Wide.h"
 
 namespace quenlo {
 namespace {
@@ -179,15 +180,15 @@ class ExactReference {
         return n;
     }
     static void MulSmall(Big& n, uint64_t factor) {
-        unsigned __int128 carry = 0;
+        UInt128 carry = 0;
         for (uint32_t& limb : n) {
-            const unsigned __int128 t = static_cast<unsigned __int128>(limb) * factor + carry;
+            const UInt128 t = static_cast<UInt128>(limb) * factor + carry;
             limb = static_cast<uint32_t>(t % Base);
             carry = t / Base;
         }
-        while (carry) {
+        while (carry != 0) {
             n.push_back(static_cast<uint32_t>(carry % Base));
-            carry /= Base;
+            carry = carry / Base;
         }
     }
     static std::string ToString(const Big& n) {
@@ -229,8 +230,10 @@ class ExactReference {
     std::map<int, Big> fives_;
 };
 
-#ifdef QUENLO_SANITIZED
+#if defined(QUENLO_SANITIZED)
 constexpr int RandomRounds = 100000;  // the sanitizer build is many times slower
+#elif defined(_WIN32)
+constexpr int RandomRounds = 20000;  // under Wine on qemu-i386, some fifty times slower again
 #else
 constexpr int RandomRounds = 1000000;
 #endif

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <stdlib.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdint>
 #include <initializer_list>
@@ -29,8 +32,8 @@ class SimulatedBoard {
 
     // Sets the given controls, unsets all others, and restarts the simulation as if just loaded.
     void Configure(Controls controls) {
-        for (const char* name : AllControls) unsetenv(name);
-        for (const auto& [name, value] : controls) setenv(name, value, 1);
+        for (const char* name : AllControls) SetVariable(name, nullptr);
+        for (const auto& [name, value] : controls) SetVariable(name, value);
         TrivSimReset();
     }
 
@@ -39,7 +42,21 @@ class SimulatedBoard {
     void AdvanceMs(uint64_t ms) { micros += ms * 1000; }
 
   private:
-    static uint64_t Read(void* self) { return static_cast<SimulatedBoard*>(self)->micros; }
+    // The process's own environment, which the library reads: on Windows the C runtime's copy
+    // of it may be another one than the library's.
+    static void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+        SetEnvironmentVariableA(name, value);
+#else
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+#endif
+    }
+    static uint64_t Read(void* self) {
+        return static_cast<SimulatedBoard*>(self)->micros;
+    }
 
     static constexpr const char* AllControls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
                                                   "TRIVDRV_SIM_STATUS", "TRIVDRV_SIM_CONVERSION_US",

@@ -2,10 +2,9 @@
 // removes it afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -14,8 +13,11 @@ namespace quenlo::test {
 class TempDir {
   public:
     TempDir() {
-        char pattern[] = "/tmp/quenlo-test-XXXXXX";
-        path_ = mkdtemp(pattern);
+        std::random_device entropy;
+        const auto base = std::filesystem::temp_directory_path();
+        do {
+            path_ = base / ("quenlo-test-" + std::to_string(entropy()));
+        } while (!std::filesystem::create_directory(path_));
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
@@ -24,6 +26,8 @@ class TempDir {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
   private:

@@ -1,28 +1,28 @@
-// A working directory that disappears under the program: made inside the test's directory and
-// entered, then removed on Vanish() while it is still the working directory, so that creating a
-// file there fails. The test's directory is the working directory again afterwards.
+// A log folder that disappears under the program: made inside the test's directory and made the
+// log folder, then removed on Vanish(), so that creating a file there fails. Leave() makes the
+// test's own directory the log folder again, as if the program had been started there.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace quenlo::test {
 
 class VanishingDirectory {
   public:
-    VanishingDirectory() : parent_(std::filesystem::current_path()), path_(parent_ / "gone") {
+    explicit VanishingDirectory(std::string& logFolder)
+        : logFolder_(logFolder), path_(std::filesystem::current_path() / "gone") {
         std::filesystem::create_directory(path_);
-        std::filesystem::current_path(path_);
+        logFolder_ = path_.string();
     }
-    ~VanishingDirectory() { Leave(); }
     VanishingDirectory(const VanishingDirectory&) = delete;
     VanishingDirectory& operator=(const VanishingDirectory&) = delete;
 
     void Vanish() { std::filesystem::remove_all(path_); }
-    // Back to the test's directory, as if the program had been started there.
-    void Leave() { std::filesystem::current_path(parent_); }
+    void Leave() { logFolder_.clear(); }
 
   private:
-    std::filesystem::path parent_;
+    std::string& logFolder_;
     std::filesystem::path path_;
 };
 

@@ -6,7 +6,7 @@
 #include "acquisition/Channels.h"
 #include "support/FakeClock.h"
 #include "support/SimulatedBoard.h"
-#include "trivdrv.h"
+#include "trivdrv_api.h"
 
 namespace quenlo {
 namespace {

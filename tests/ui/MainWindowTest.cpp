@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, TheStatusLineFlashesWhiteAndFadesToBlack) {
 }
 
 TEST_F(MainWindowTest, AFailedTickIsReportedSkipsTheFadeAndAcquisitionGoesOn) {
-    test::VanishingDirectory folder;
+    test::VanishingDirectory folder(state.LogFolder);
     Create();
     Press(Qt::Key_A, Qt::AltModifier);
     QueueScan();

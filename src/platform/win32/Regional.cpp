@@ -1,0 +1,15 @@
+#include "platform/Regional.h"
+
+#include <windows.h>
+
+namespace quenlo {
+
+char SystemDecimalSeparator() {
+    wchar_t separator[8] = {};
+    if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) < 2) return '.';
+    // Only a character the log files can hold as a single byte serves.
+    if (separator[0] < 0x20 || separator[0] > 0x7E) return '.';
+    return static_cast<char>(separator[0]);
+}
+
+}  // namespace quenlo
