@@ -277,8 +277,9 @@ std::optional<std::string> Env(const char* name) {
     // The process's environment block itself, not a C runtime's copy of it.
     char value[1024];
     const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-    if (n == 0 || n >= sizeof value) return std::nullopt;
-    return std::string(value, n);
+    if (n >= sizeof value) return std::nullopt;
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string(value, n);  // an empty value is a value: "no board at all"
 #else
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
@@ -303,7 +304,9 @@ std::vector<T> ParseList(const std::string& text) {
 
 Settings ReadSettings() {
     Settings s;
-    if (auto v = Env("TRIVDRV_SIM_BOARDS")) s.deviceIds = ParseList<uint32_t>(*v);
+    // "none" says the same as an empty value, which Windows cannot keep in its environment.
+    if (auto v = Env("TRIVDRV_SIM_BOARDS"))
+        s.deviceIds = *v == "none" ? std::vector<uint32_t>{} : ParseList<uint32_t>(*v);
     if (auto v = Env("TRIVDRV_SIM_FAIL_QUERY")) s.failingQueries = ParseList<int32_t>(*v);
     if (auto v = Env("TRIVDRV_SIM_STATUS")) {
         if (*v == "never") s.status = StatusMode::NeverWaiting;

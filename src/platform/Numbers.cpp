@@ -1,6 +1,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -81,7 +82,18 @@ std::optional<long double> ParseFloat(std::string_view text, char separator) {
     if (pos != text.size()) return std::nullopt;
 
     long double value = 0;
+#ifdef _WIN32
+    // mingw's from_chars goes through double for long double, so 1e400 would be out of range;
+    // its strtold is the full 80 bits. The text is plain C syntax by now, and the program never
+    // sets a C locale of its own, so the C library's decimal point is the full stop here.
+    errno = 0;
+    char* parsedTo = nullptr;
+    value = std::strtold(plain.c_str(), &parsedTo);
+    const char* ptr = parsedTo;
+    const std::errc ec = errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+#else
     const auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+#endif
     if (ec == std::errc::result_out_of_range) {
         // from_chars reports underflow like overflow; a value too small for long double is 0.
         if (DecimalMagnitude(plain) < 0) return plain[0] == '-' ? -0.0L : 0.0L;

@@ -69,15 +69,17 @@ TEST(FilesWin32Test, AppendsShareWithReadersButNotWithAProgramThatWontShareWriti
         SCOPED_TRACE(c.guards);
         test::TempDir dir;
         CreateNewFile("", "log.csv", Header);
-        OtherProgram other("log.csv", c.access, c.share);
-        ASSERT_TRUE(other.Open());
         bool appended = true;
-        try {
-            AppendToFile("", "log.csv", Row);
-        } catch (const FileOpenError& e) {
-            appended = false;
-            EXPECT_STREQ(e.what(), "Cannot open file log.csv");
-        }
+        {
+            OtherProgram other("log.csv", c.access, c.share);
+            ASSERT_TRUE(other.Open());
+            try {
+                AppendToFile("", "log.csv", Row);
+            } catch (const FileOpenError& e) {
+                appended = false;
+                EXPECT_STREQ(e.what(), "Cannot open file log.csv");
+            }
+        }  // closed again, so that the test itself can read the file
         EXPECT_EQ(appended, c.appended);
         EXPECT_EQ(test::ReadFile("log.csv"), c.appended ? Header + Row : Header);
     }
@@ -96,10 +98,12 @@ TEST(FilesWin32Test, ALockedLogGoesThroughTheRecovery) {
     log.NewLog();
     const double value = 1.0;
     state.ReadingCount += log.WriteRecord(clock.local, {&value, 1});
-    OtherProgram spreadsheet("20260305 090703.csv", GENERIC_READ, FILE_SHARE_READ);
-    ASSERT_TRUE(spreadsheet.Open());
     messages.lines.clear();
-    state.ReadingCount += log.WriteRecord(clock.local, {&value, 1});
+    {
+        OtherProgram spreadsheet("20260305 090703.csv", GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_TRUE(spreadsheet.Open());
+        state.ReadingCount += log.WriteRecord(clock.local, {&value, 1});
+    }
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
                             "New log started: 20260305 090703_2.csv"));

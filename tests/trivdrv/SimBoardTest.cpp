@@ -117,7 +117,10 @@ TEST_F(SimBoardTest, BoardListControl) {
         const char* boards;
         std::vector<uint32_t> ids;
     } cases[] = {
-        {"", {}},
+#ifndef _WIN32
+        {"", {}},  // Windows cannot keep an empty value in its environment
+#endif
+        {"none", {}},
         {"0xACA9", {0xACA9}},
         {"0x1234,44201,0xACA9", {0x1234, 0xACA9, 0xACA9}},
     };
@@ -134,7 +137,7 @@ TEST_F(SimBoardTest, BoardListControl) {
         EXPECT_EQ(QueryCardInfo(static_cast<int32_t>(c.ids.size()), &id, nullptr, nullptr, nullptr),
                   0);
     }
-    Configure({{"TRIVDRV_SIM_BOARDS", ""}});
+    Configure({{"TRIVDRV_SIM_BOARDS", "none"}});
     EXPECT_FALSE(board.Discover());
 }
 
