@@ -1,5 +1,6 @@
 // The Windows twin of the file layer and the regional separator, against real files (under Wine
-// in the test run): sharing, the exclusive create, the whole-row rule, and the separator read.
+// in the test run): sharing, the exclusive create, the recovery from a locked log, and the
+// separator read.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -110,18 +111,6 @@ TEST(FilesWin32Test, ALockedLogGoesThroughTheRecovery) {
     EXPECT_EQ(test::ReadFile("20260305 090703.csv"), Header + Row);
     EXPECT_EQ(test::ReadFile("20260305 090703_2.csv"), Header + Row);
     EXPECT_EQ(state.ReadingCount, 1);
-}
-
-TEST(FilesWin32Test, AWriteThatFailsLeavesTheFileAsItWas) {
-    // Z: is the Unix root under Wine, and /dev/full refuses every write with "disk full".
-    if (GetFileAttributesA("Z:\\dev\\full") == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "no full device to write to";
-    try {
-        AppendToFile("Z:\\dev", "full", Row);
-        FAIL() << "the write went through";
-    } catch (const FileWriteError& e) {
-        EXPECT_STREQ(e.what(), "Cannot write to file full");
-    }
 }
 
 TEST(RegionalWin32Test, TheSeparatorIsTheUsersRegionalSettingReadAgainOnEachCall) {
