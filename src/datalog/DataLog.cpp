@@ -15,6 +15,17 @@ constexpr size_t RowsPerWrite = 1000;
 
 }  // namespace
 
+// Creates a new log file under the first free name for `now`; `name` is left naming the last
+// name tried. Throws FileCreateError when no file can be made: a name that cannot be created, or
+// every name taken by someone else's file.
+void DataLog::CreateUnderFreeName(const LocalTime& now, std::string& name) {
+    for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
+        name = LogFileNameFor(now, suffix);
+        if (CreateNewFile(state_.LogFolder, name, header_)) return;  // false: taken, the next one
+    }
+    throw FileCreateError(name);
+}
+
 void DataLog::NewLog() {
     const LocalTime now = clock_.GetLocalTime();
     if (!state_.LogFileName.empty()) EndMessage();
@@ -25,40 +36,30 @@ void DataLog::NewLog() {
         messages_.Append("New log started: " + name);
     };
     std::string name;
-    for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
-        name = LogFileNameFor(now, suffix);
-        try {
-            if (!CreateNewFile(state_.LogFolder, name, header_)) continue;  // taken: the next one
-        } catch (const FileCreateError&) {
-            announce(name, false);
-            throw;
-        }
-        announce(name, true);
-        state_.ReadingCount = 0;
-        return;
+    try {
+        CreateUnderFreeName(now, name);
+    } catch (const FileCreateError&) {
+        announce(name, false);
+        throw;
     }
-    announce(name, false);  // every name is someone else's file
-    throw FileCreateError(name);
+    announce(name, true);
+    state_.ReadingCount = 0;
 }
 
 // During a fault a new log is tried for every record, without the lines NewLog says: they were
 // said when the fault began, and the log that finally takes rows is announced then.
 bool DataLog::NewLogDuringFault() {
-    const LocalTime now = clock_.GetLocalTime();
-    for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
-        const std::string name = LogFileNameFor(now, suffix);
-        try {
-            if (!CreateNewFile(state_.LogFolder, name, header_)) continue;
-        } catch (const FileCreateError&) {
-            return false;
-        }
-        state_.LogFileName = name;
-        state_.ReadingCount = 0;
-        created_ = true;
-        unannounced_ = true;
-        return true;
+    std::string name;
+    try {
+        CreateUnderFreeName(clock_.GetLocalTime(), name);
+    } catch (const FileCreateError&) {
+        return false;
     }
-    return false;
+    state_.LogFileName = name;
+    state_.ReadingCount = 0;
+    created_ = true;
+    unannounced_ = true;
+    return true;
 }
 
 int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> values) {

@@ -75,6 +75,7 @@ class DataLog {
   private:
     void Hold(std::string row);
     int32_t WriteHeld();
+    void CreateUnderFreeName(const LocalTime& now, std::string& name);
     bool NewLogDuringFault();
     std::string DroppedSummary() const;
 
