@@ -1,0 +1,59 @@
+# Sourced by the scripts after packages.sh: sets up what the 32-bit Windows build and its tests
+# under Wine need on a Debian machine that has none of it.
+#
+#   ensure_windows_toolchain   the i386 architecture, mingw-w64, Wine with its 32-bit part, qemu-user
+#   ensure_32bit_execution     makes 32-bit x86 programs run, through qemu-i386 where the machine
+#                              cannot run them itself
+
+# The posix threading variant of the compiler (std::thread needs it); its binutils bring dlltool
+# and objdump. wine64 gives a native wineserver, so that only the programs themselves run 32-bit.
+QUENLO_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
+    wine wine64 wine32:i386 fonts-wine qemu-user binutils)
+
+ensure_windows_toolchain() {
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "Adding the i386 architecture to dpkg"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo dpkg --add-architecture i386
+        # ensure_packages updates the lists only when something is missing; wine32:i386 is.
+    fi
+    ensure_packages "${QUENLO_WINDOWS_PACKAGES[@]}"
+}
+
+# A 32-bit x86 Linux program that only exits with status 7: if it runs and says so, so will Wine's
+# 32-bit loader.
+_runs_32bit() {
+    local dir
+    dir=$(mktemp -d)
+    printf '.globl _start\n_start:\n movl $1, %%eax\n movl $7, %%ebx\n int $0x80\n' >"$dir/exit7.s"
+    as --32 -o "$dir/exit7.o" "$dir/exit7.s" && ld -m elf_i386 -o "$dir/exit7" "$dir/exit7.o"
+    local status=0
+    "$dir/exit7" 2>/dev/null || status=$?
+    rm -rf "$dir"
+    [ "$status" -eq 7 ]
+}
+
+ensure_32bit_execution() {
+    if _runs_32bit; then
+        return 0
+    fi
+    echo "This machine cannot run 32-bit x86 programs itself: registering qemu-i386 with binfmt_misc"
+    local misc=/proc/sys/fs/binfmt_misc
+    if [ ! -e "$misc/register" ]; then
+        mount -t binfmt_misc binfmt_misc "$misc"
+    fi
+    # A registration that is there but does not work (switched off, or a missing interpreter) is
+    # replaced.
+    if [ -e "$misc/qemu-i386" ]; then
+        echo -1 >"$misc/qemu-i386"
+    fi
+    # i386 ELF executables (ET_EXEC and ET_DYN); F opens the interpreter now, so the registration
+    # also serves programs started in other mount namespaces.
+    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:F' \
+        >"$misc/register"
+    if ! _runs_32bit; then
+        echo "32-bit x86 programs still do not run, even through qemu-i386" >&2
+        return 1
+    fi
+}
