@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,22 @@ namespace quenlo {
 // The text as reported: a full stop is added unless the text is empty or its last character is a
 // full stop or has a lower character code (a blank, or one of ! " # $ % & ' ( ) * + , -).
 std::string ReportText(std::string_view failure);
+
+// The handler boundary of both front-ends: runs a handler's `body`; a failure of any kind goes to
+// `report` with its text (empty when it has none), and no exception leaves. Returns whether the
+// body completed.
+template <typename Body, typename Report>
+bool RunHandler(Body&& body, Report&& report) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        report(std::string(e.what()));
+    } catch (...) {
+        report(std::string());
+    }
+    return false;
+}
 
 class ErrorReports {
   public:

@@ -6,9 +6,9 @@
 
 #include <QObject>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "forms/ErrorReport.h"
 
@@ -30,15 +30,7 @@ class ErrorReport : public QObject {
     // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
     template <typename Body>
     bool Run(Body&& body) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& e) {
-            Show(e.what());
-        } catch (...) {
-            Show("");
-        }
-        return false;
+        return RunHandler(std::forward<Body>(body), [this](const std::string& failure) { Show(failure); });
     }
 
   private:

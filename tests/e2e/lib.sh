@@ -4,6 +4,11 @@
 set -euo pipefail
 
 QUENLO=${QUENLO:?set by CTest: the program under test}
+# What the program is started through, if anything (the Wine runner for the Windows program).
+QUENLO_LAUNCHER=${QUENLO_LAUNCHER:-}
+# How long to wait for a window, in tenths of a second: a Windows program under Wine and qemu
+# takes seconds to start.
+WINDOW_WAIT=${WINDOW_WAIT:-100}
 ARTIFACTS=${ARTIFACTS:?set by CTest: where screenshots go}
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d /tmp/quenlo-e2e-XXXXXX)
@@ -44,14 +49,15 @@ cleanup() {
 trap cleanup EXIT
 
 start_quenlo() {
-    "$QUENLO" >"$WORK/quenlo.out" 2>&1 &
+    # shellcheck disable=SC2086  # the launcher is a command with its arguments
+    $QUENLO_LAUNCHER "$QUENLO" >"$WORK/quenlo.out" 2>&1 &
     QUENLO_PID=$!
 }
 
 # Waits for a visible window whose title is exactly $1 and prints its id.
 wait_window() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq "$WINDOW_WAIT"); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then
             echo "$id"
@@ -81,9 +87,9 @@ type_text() {
 # The main window's message log, selected and copied with the keyboard.
 copy_message_log() {
     local window=$1
-    : | xclip -selection clipboard
+    : | xclip -selection clipboard >/dev/null 2>&1  # it stays to serve, off our pipes
     keys "$window" ctrl+a ctrl+c
-    xclip -o -selection clipboard 2>/dev/null || true
+    timeout 20 xclip -o -selection clipboard 2>/dev/null || true
 }
 
 # Saves a screenshot of window $1 as $ARTIFACTS/$2.png.

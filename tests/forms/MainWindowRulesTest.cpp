@@ -2,8 +2,12 @@
 // docking of its parts, and the text of an error report.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "forms/ErrorReport.h"
 #include "forms/MainWindowRules.h"
+#include "platform/Errors.h"
 
 namespace quenlo {
 namespace {
@@ -107,6 +111,17 @@ TEST(ErrorReportsTest, OnlyAFewDifferentFailuresWait) {
         reports.Dismissed();
     }
     EXPECT_EQ(shown, static_cast<int>(ErrorReports::MaxWaiting));
+}
+
+// The boundary every handler of both front-ends runs through: nothing escapes it, and what is
+// reported is the failure's own text.
+TEST(RunHandlerTest, AFailureIsReportedWithItsTextAndGoesNoFurther) {
+    std::vector<std::string> reported;
+    auto report = [&](const std::string& text) { reported.push_back(text); };
+    EXPECT_TRUE(RunHandler([] {}, report));
+    EXPECT_FALSE(RunHandler([] { throw FileCreateError("x.csv"); }, report));
+    EXPECT_FALSE(RunHandler([] { throw 42; }, report));  // not a failure of ours: no text
+    EXPECT_EQ(reported, (std::vector<std::string>{"Cannot create file x.csv", ""}));
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// The Win32 configuration window: the acquisition interval, by typing, by the up-down arrows and
+// by the Up and Down keys, and one row per channel with its Tare button and divisor. Every change
+// takes effect at once; nothing is saved. It is hidden, never destroyed, when closed. What a
+// change does is decided by the interval setting and the channel rows of the core.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "acquisition/Board.h"
+#include "app/ProgramState.h"
+#include "forms/IntervalSetting.h"
+#include "win32ui/ChannelConfigFrameUnit.h"
+#include "win32ui/ErrorReport.h"
+
+namespace quenlo::win32ui {
+
+class TConfigForm {
+  public:
+    TConfigForm(ProgramState& state, Board& board, ErrorReport& report, HINSTANCE instance);
+    ~TConfigForm();
+    TConfigForm(const TConfigForm&) = delete;
+    TConfigForm& operator=(const TConfigForm&) = delete;
+
+    // Builds the 13 channel rows and zeroes every tare; once, at program start.
+    void FormCreate();
+
+    int IntervalPosition() const { return Interval.Position(); }
+    std::string IntervalText() const { return Interval.Text(); }
+
+    // Shows the window, centred on the screen the first time, and brings it to the front.
+    void ShowAndRaise();
+    void Hide();
+
+    void IntervalUpDownClick(int step);
+    void IntervalEditChange();
+    // Up and Down in the interval field; returns whether the key was consumed.
+    bool IntervalEditKeyDown(IntervalSetting::Key key);
+
+    IntervalSetting Interval;
+
+    HWND Handle = nullptr;
+    HWND Contents = nullptr;  // everything below, moved by the scroll bar
+    HWND Label1 = nullptr;
+    HWND IntervalPanel = nullptr;
+    HWND IntervalEdit = nullptr;
+    HWND IntervalUpDown = nullptr;
+    HWND Label2 = nullptr;
+    std::array<std::unique_ptr<TChannelConfigFrame>, ChannelCount> Frames;
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void ShowInterval();
+    void SetClientHeight(int height);
+    void UpdateScrollBar();
+    void ScrollTo(int position);
+    void Scroll(WPARAM request);
+    LRESULT FieldColours(HWND field, HDC dc);
+
+    ProgramState& state_;
+    Board& board_;
+    ErrorReport& report_;
+    bool shownBefore_ = false;
+    int scrollPosition_ = 0;
+    HWND lastFocus_ = nullptr;
+};
+
+}  // namespace quenlo::win32ui

@@ -1,0 +1,284 @@
+#include "win32ui/MainUnit.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/Regional.h"
+#include "win32ui/Controls.h"
+#include "win32ui/ConfigUnit.h"
+
+namespace quenlo::win32ui {
+namespace {
+
+constexpr const wchar_t* MainClass = L"QuenloMainForm";
+constexpr int ConfigButtonId = 101;
+constexpr int AcqButtonId = 102;
+constexpr int NewLogButtonId = 103;
+constexpr UINT_PTR PollTimeId = 1;
+
+// The message log is read-only but can be selected and copied. The edit control has no Ctrl+A
+// of its own; it would also take Tab for itself and select everything when tabbed into.
+LRESULT CALLBACK LogMemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+    switch (message) {
+        case WM_GETDLGCODE:
+            return ::DefSubclassProc(memo, message, wParam, lParam) &
+                   ~(DLGC_WANTALLKEYS | DLGC_HASSETSEL);
+        case WM_KEYDOWN:
+            if (wParam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+                ::SendMessageW(memo, EM_SETSEL, 0, -1);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == 1) return 0;  // Ctrl+A's character: handled above, no beep
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(memo, message, wParam, lParam);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
+                     HINSTANCE instance)
+    : Cycle(state, board, clock, *this, *this), state_(state), board_(board), report_(report) {
+    RegisterWindowClasses(instance);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = MainClass;
+    ::RegisterClassExW(&windowClass);
+
+    RECT outer{0, 0, mainwindow::ClientWidth, mainwindow::ClientHeight};
+    ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT);
+    // The window procedure keeps `this` from WM_NCCREATE on, so the controls are made there.
+    Handle = ::CreateWindowExW(WS_EX_CONTROLPARENT, MainClass, Widen(ApplicationTitle).c_str(),
+                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                               CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                               nullptr, nullptr, instance, this);
+}
+
+TMainForm::~TMainForm() {
+    if (Handle) ::DestroyWindow(Handle);
+}
+
+void TMainForm::CreateControls() {
+    // Creation order is the tab order: the message log, then the panel's buttons, New Log Now
+    // first.
+    LogMemo = MakeControl(L"EDIT", "",
+                          WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                          Handle, {}, 0, WS_EX_CLIENTEDGE);
+    ::SendMessageW(LogMemo, EM_SETLIMITTEXT, 0, 0);  // no limit but memory: the log only grows
+    ::SetWindowSubclass(LogMemo, LogMemoProc, 1, 0);
+    StatusLabel = MakeLabel(Handle, "", {}, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    Panel1 = MakePanel(Handle, {});
+    NewLogButton = MakeControl(L"BUTTON", NewLogCaption, WS_TABSTOP | BS_PUSHBUTTON, Panel1,
+                               mainwindow::NewLogButton, NewLogButtonId);
+    ConfigButton = MakeControl(L"BUTTON", ConfigCaption, WS_TABSTOP | BS_PUSHBUTTON, Panel1,
+                               mainwindow::ConfigButton, ConfigButtonId);
+    AcqButton = MakeControl(L"BUTTON", StoppedButtons.AcqCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                            Panel1, mainwindow::AcqButton, AcqButtonId);
+    ShowButtons(StoppedButtons);
+    RECT client;
+    ::GetClientRect(Handle, &client);
+    Dock(client.right, client.bottom);
+    lastFocus_ = LogMemo;
+}
+
+void TMainForm::FormCreate() {
+    if (!board_.Discover()) {
+        ::SetWindowTextW(Handle, Widen(NoBoardTitle).c_str());
+        ShowMainForm = false;
+        ::PostQuitMessage(0);
+        return;
+    }
+    SetLabelBarColour(StatusLabel, StatusBarColour);
+    SetLabelTextColour(StatusLabel, StatusStartTextColour);
+    for (const char* line : StartUpLines) Append(line);
+}
+
+void TMainForm::HideConfigWindow() {
+    if (ConfigForm) ConfigForm->Hide();
+}
+
+void TMainForm::SetPollTimeInterval(uint32_t milliseconds) {
+    pollInterval_ = milliseconds;
+    if (pollEnabled_) ::SetTimer(Handle, PollTimeId, pollInterval_, nullptr);  // restarts it
+}
+
+void TMainForm::EnablePollTime(bool enabled) {
+    pollEnabled_ = enabled;
+    if (enabled)
+        ::SetTimer(Handle, PollTimeId, pollInterval_, nullptr);
+    else
+        ::KillTimer(Handle, PollTimeId);
+}
+
+void TMainForm::ShowAcquiring() {
+    ShowButtons(AcquiringButtons);
+}
+
+void TMainForm::ShowStopped() {
+    ShowButtons(StoppedButtons);
+}
+
+void TMainForm::ShowButtons(const ButtonStates& buttons) {
+    ::EnableWindow(ConfigButton, buttons.ConfigEnabled);
+    ::EnableWindow(NewLogButton, buttons.NewLogEnabled);
+    SetWindowTextIfChanged(AcqButton, buttons.AcqCaption);
+    acqClick_ = buttons.AcqClick;
+}
+
+void TMainForm::ShowRecordCount(int32_t count) {
+    SetLabelText(StatusLabel, RecordCountText(count));
+}
+
+// Appends at the end and puts back whatever the operator had selected, so a copy in progress
+// is not lost to a record's message.
+void TMainForm::Append(const std::string& line) {
+    DWORD start = 0, end = 0;
+    ::SendMessageW(LogMemo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    const int length = ::GetWindowTextLengthW(LogMemo);
+    const std::wstring text = (length > 0 ? L"\r\n" : L"") + Widen(line);
+    ::SendMessageW(LogMemo, EM_SETSEL, length, length);
+    ::SendMessageW(LogMemo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(LogMemo, EM_SETSEL, start, end);
+    ::SendMessageW(LogMemo, WM_VSCROLL, SB_BOTTOM, 0);
+}
+
+void TMainForm::ConfigButtonClick() {
+    if (ConfigForm) ConfigForm->ShowAndRaise();
+}
+
+void TMainForm::AcqButtonClick() {
+    report_.Run([this] {
+        if (ConfigForm) Cycle.Start(ConfigForm->IntervalPosition(), ConfigForm->IntervalText());
+    });
+}
+
+void TMainForm::StopButtonClick() {
+    report_.Run([this] { Cycle.Stop(); });
+}
+
+void TMainForm::NewLogButtonClick() {
+    report_.Run([this] { Cycle.Log.NewLog(); });
+}
+
+void TMainForm::PollTimeTimer() {
+    bool completed = false;
+    if (!report_.Run([&] { completed = Cycle.Tick(); })) return;  // no fade after a failure
+    if (const auto colour = Fade.AfterTick(completed)) SetLabelTextColour(StatusLabel, *colour);
+}
+
+void TMainForm::FormClose() {
+    report_.Run([this] { board_.IdleBoard(); });
+    if (ConfigForm) ConfigForm->Hide();
+    ::DestroyWindow(Handle);
+}
+
+// The three parts are docked by hand, as on Linux: the status text changes with every record and
+// must not move anything.
+void TMainForm::Dock(int clientWidth, int clientHeight) {
+    const MainWindowDocking dock = DockMainWindow(clientWidth, clientHeight);
+    Place(Panel1, dock.Panel1);
+    Place(StatusLabel, dock.StatusLabel);
+    Place(LogMemo, dock.LogMemo);
+    Place(NewLogButton, dock.NewLogButton);
+}
+
+LRESULT CALLBACK TMainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->Handle = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TMainForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
+    return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            CreateControls();
+            return 0;
+        case WM_COMMAND:
+            if (HIWORD(wParam) != BN_CLICKED) break;
+            switch (LOWORD(wParam)) {
+                case ConfigButtonId:
+                    ConfigButtonClick();
+                    return 0;
+                case AcqButtonId:
+                    // One button whose click starts or stops, switched with its caption.
+                    if (acqClick_ == AcquireClick::Stop)
+                        StopButtonClick();
+                    else
+                        AcqButtonClick();
+                    return 0;
+                case NewLogButtonId:
+                    NewLogButtonClick();
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        case WM_TIMER:
+            if (wParam == PollTimeId) {
+                PollTimeTimer();
+                return 0;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+            // A read-only edit asks for the colours of a label; the message log stays white.
+            if (reinterpret_cast<HWND>(lParam) == LogMemo) {
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+                ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+            }
+            break;
+        case WM_SIZE:
+            Dock(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (focus && ::IsChild(Handle, focus)) lastFocus_ = focus;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (lastFocus_ && ::IsWindowEnabled(lastFocus_)) ::SetFocus(lastFocus_);
+            return 0;
+        case WM_SETTINGCHANGE:
+            // Windows announces a change of regional settings (and of others) to every top-level
+            // window; reading the separator again is cheap.
+            state_.DecimalSeparator = SystemDecimalSeparator();
+            break;
+        case WM_CLOSE:
+            FormClose();
+            return 0;
+        case WM_DESTROY:
+            ::KillTimer(Handle, PollTimeId);
+            ::PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY: {
+            HWND window = Handle;
+            ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            Handle = nullptr;
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        }
+        default:
+            break;
+    }
+    return ::DefWindowProcW(Handle, message, wParam, lParam);
+}
+
+}  // namespace quenlo::win32ui

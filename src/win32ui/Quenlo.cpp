@@ -1,0 +1,55 @@
+// Quenlo on Windows: the application title, the main window (whose creation finds the board),
+// the configuration window, and the message loop, in that order. Without a board the loop ends at
+// once and no window is ever shown.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "acquisition/Board.h"
+#include "app/ProgramState.h"
+#include "platform/Files.h"
+#include "platform/Regional.h"
+#include "win32ui/ConfigUnit.h"
+#include "win32ui/ErrorReport.h"
+#include "win32ui/MainUnit.h"
+
+namespace {
+
+// Keys go through the dialog manager of the window they are typed into, so that Tab moves
+// between the controls and Alt with a letter clicks the button it underlines.
+int RunMessageLoop(HWND mainWindow, HWND configWindow) {
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (root && (root == mainWindow || root == configWindow) &&
+            ::IsDialogMessageW(root, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    using namespace quenlo;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
+    ::InitCommonControlsEx(&controls);
+
+    ProgramState state;  // everything the run keeps, made once and handed down
+    state.DecimalSeparator = SystemDecimalSeparator();
+    // The logs go to the folder Quenlo was started in, by its path: if that folder is removed
+    // and made again, logging resumes there.
+    state.LogFolder = CurrentFolder();
+    win32ui::ErrorReport report(instance);
+    Board board(TrivDrv(), SystemClock(), state);
+    win32ui::TMainForm MainForm(state, board, SystemClock(), report, instance);
+    MainForm.FormCreate();
+    win32ui::TConfigForm ConfigForm(state, board, report, instance);
+    ConfigForm.FormCreate();
+    MainForm.SetConfigForm(&ConfigForm);
+
+    if (MainForm.ShowMainForm) ::ShowWindow(MainForm.Handle, SW_SHOWDEFAULT);
+    return RunMessageLoop(MainForm.Handle, ConfigForm.Handle);
+}

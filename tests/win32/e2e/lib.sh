@@ -1,0 +1,42 @@
+# Shared by the Windows end-to-end tests: the real quenlo.exe under Wine, with the simulated
+# trivdrv.dll beside it, in a private Xvfb, driven with xdotool as on Linux. Set by CTest:
+# QUENLO (quenlo.exe), WINE_RUN (the Wine runner), WINEPREFIX, ARTIFACTS.
+#
+# Wine's server and its desktop process outlive a program and belong to the X display they were
+# started on, so each test stops them before it begins and when it ends (the tests run one at a
+# time for this reason). There is no window manager: a window is clicked before it is sent keys,
+# which makes Wine activate it.
+WINE_RUN=${WINE_RUN:?set by CTest: the Wine runner}
+export WINEPREFIX=${WINEPREFIX:?set by CTest: the Wine prefix}
+export QUENLO_LAUNCHER="$WINE_RUN $WINEPREFIX"
+export WINDOW_WAIT=${WINDOW_WAIT:-900}
+source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
+
+stop_wine() {
+    WINEDEBUG=-all wineserver -k 2>/dev/null || true
+    WINEDEBUG=-all wineserver -w 2>/dev/null || true
+}
+
+cleanup_wine() {
+    [ -n "${QUENLO_PID:-}" ] && kill "$QUENLO_PID" 2>/dev/null || true
+    stop_wine
+    cleanup
+}
+trap cleanup_wine EXIT
+
+# Starts the private X server and a Wine server that serves it alone.
+start_x_and_wine() {
+    stop_wine
+    start_x
+}
+
+# Clicks window $1 at ($2, $3) of its client area, so that Wine makes it the active window.
+activate() {
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+    sleep 0.5
+}
+
+# The windows on screen whose title is exactly $1.
+windows_titled() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
+}
