@@ -1,10 +1,11 @@
 // The Windows twin of the file layer and the regional separator, against real files (under Wine
-// in the test run): sharing, the exclusive create, the recovery from a locked log, and the
-// separator read.
+// in the test run): sharing, the exclusive create, the recovery from a locked log, a full disk,
+// and the separator read.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "datalog/DataLog.h"
@@ -111,6 +112,22 @@ TEST(FilesWin32Test, ALockedLogGoesThroughTheRecovery) {
     EXPECT_EQ(test::ReadFile("20260305 090703.csv"), Header + Row);
     EXPECT_EQ(test::ReadFile("20260305 090703_2.csv"), Header + Row);
     EXPECT_EQ(state.ReadingCount, 1);
+}
+
+// On a full disk (a tmpfs that tests/win32/full-disk.sh mounts and fills, with the log 96 bytes
+// short of its last page): a row that does not fit leaves no part of itself behind, and one that
+// does goes in whole. Disabled here: only that script can set the disk up.
+TEST(FullDiskWin32Test, DISABLED_AnAppendThatDoesNotFitLeavesTheFileAsItWas) {
+    const char* folder = std::getenv("QUENLO_FULL_FOLDER");
+    ASSERT_NE(folder, nullptr);
+    const std::string path = std::string(folder) + "\\log.csv";
+    ASSERT_EQ(test::ReadFile(path).size(), 4000u);
+    std::string rows;
+    for (int i = 0; i < 10; ++i) rows += Row;  // 260 bytes: more than the page has left
+    EXPECT_THROW(AppendToFile(folder, "log.csv", rows), FileWriteError);
+    EXPECT_EQ(test::ReadFile(path), std::string(4000, 'x'));
+    AppendToFile(folder, "log.csv", Row);
+    EXPECT_EQ(test::ReadFile(path), std::string(4000, 'x') + Row);
 }
 
 TEST(RegionalWin32Test, TheSeparatorIsTheUsersRegionalSettingReadAgainOnEachCall) {

@@ -21,3 +21,10 @@ foreach(e2e no_board configure acquire_stop)
   set_tests_properties(win32.e2e.${e2e} PROPERTIES RUN_SERIAL ON TIMEOUT 900
     ENVIRONMENT "QUENLO=$<TARGET_FILE:quenlo>;WINE_RUN=${CMAKE_SOURCE_DIR}/tests/win32/wine-run;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts")
 endforeach()
+
+# The whole-row-or-nothing rule on a real full disk, which only a mounted tmpfs gives under Wine.
+add_test(NAME win32.full_disk
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/full-disk.sh
+    ${CMAKE_SOURCE_DIR}/tests/win32/wine-run ${CMAKE_BINARY_DIR}/wine-prefix
+    $<TARGET_FILE:platform_tests>)
+set_tests_properties(win32.full_disk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
