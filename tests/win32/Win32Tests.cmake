@@ -16,7 +16,7 @@ set_tests_properties(win32.quenlo_no_driver_no_start PROPERTIES TIMEOUT 600)
 
 # The real quenlo.exe with the simulated trivdrv.dll in a private X server. Each stops and starts
 # Wine's server for its own display, so they run one at a time and apart from the other tests.
-foreach(e2e no_board configure acquire_stop)
+foreach(e2e no_board configure acquire_stop report)
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/${e2e}.sh)
   set_tests_properties(win32.e2e.${e2e} PROPERTIES RUN_SERIAL ON TIMEOUT 900
     ENVIRONMENT "QUENLO=$<TARGET_FILE:quenlo>;WINE_RUN=${CMAKE_SOURCE_DIR}/tests/win32/wine-run;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts")
