@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "forms/ErrorReport.h"
 #include "forms/Look.h"
 
 namespace quenlo {
@@ -48,6 +50,16 @@ class StatusFade {
     // stays as it is.
     std::optional<Rgb> AfterTick(bool recordWritten);
 };
+
+// A tick of PollTime in either front-end: the cycle's `tick` (which says whether a record reached
+// the log) through the handler boundary, then the fade, which a failed tick skips. Returns the
+// status text colour to show, when it changes.
+template <typename Tick, typename Report>
+std::optional<Rgb> PollTimeTick(StatusFade& fade, Tick&& tick, Report&& report) {
+    bool completed = false;
+    if (!RunHandler([&] { completed = tick(); }, std::forward<Report>(report))) return std::nullopt;
+    return fade.AfterTick(completed);
+}
 
 inline constexpr Rgb StatusBarColour = Black;
 inline constexpr Rgb StatusStartTextColour = Black;

@@ -134,9 +134,10 @@ void TMainForm::NewLogButtonClick() {
 }
 
 void TMainForm::PollTimeTimer() {
-    bool completed = false;
-    if (!report_.Run([&] { completed = Cycle.Tick(); })) return;  // no fade after a failure
-    if (const auto colour = Fade.AfterTick(completed)) SetStatusTextColour(ToQColor(*colour));
+    const auto colour = PollTimeTick(
+        Fade, [this] { return Cycle.Tick(); },
+        [this](const std::string& failure) { report_.Show(failure); });
+    if (colour) SetStatusTextColour(ToQColor(*colour));
 }
 
 void TMainForm::SetStatusTextColour(const QColor& colour) {

@@ -16,7 +16,6 @@ constexpr const wchar_t* ConfigClass = L"QuenloConfigForm";
 constexpr int IntervalEditId = 110;
 constexpr int IntervalUpDownId = 111;
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_CLIPCHILDREN;
-constexpr DWORD WindowExStyle = WS_EX_CONTROLPARENT;
 constexpr int ScrollLine = 8;
 
 IntervalSetting::Key IntervalKey(WPARAM key) {
@@ -54,25 +53,8 @@ HBRUSH InvalidFieldBrush() {
 
 TConfigForm::TConfigForm(ProgramState& state, Board& board, ErrorReport& report, HINSTANCE instance)
     : Interval(state), state_(state), board_(board), report_(report) {
-    RegisterWindowClasses(instance);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ConfigClass;
-    ::RegisterClassExW(&windowClass);
-
-    Handle = ::CreateWindowExW(WindowExStyle, ConfigClass, Widen(configwindow::Caption).c_str(),
-                               WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
-                               instance, this);
-    SetClientHeight(configwindow::ClientHeight);
-}
-
-TConfigForm::~TConfigForm() {
-    if (Handle) ::DestroyWindow(Handle);
+    Create(instance, ConfigClass, configwindow::Caption, WindowStyle, configwindow::ClientWidth,
+           configwindow::ClientHeight);
 }
 
 void TConfigForm::CreateControls() {
@@ -156,9 +138,8 @@ void TConfigForm::ShowInterval() {
 }
 
 void TConfigForm::SetClientHeight(int height) {
-    RECT outer{0, 0, configwindow::ClientWidth, height};
-    ::AdjustWindowRectEx(&outer, WindowStyle & ~WS_VSCROLL, FALSE, WindowExStyle);
-    ::SetWindowPos(Handle, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+    const SIZE outer = OuterSize(WindowStyle, configwindow::ClientWidth, height);
+    ::SetWindowPos(Handle, nullptr, 0, 0, outer.cx, outer.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollBar();
 }
@@ -220,22 +201,11 @@ LRESULT TConfigForm::FieldColours(HWND field, HDC dc) {
         for (const auto& frame : Frames)
             if (frame && frame->ScaleEdit == field) valid = frame->ScaleValid();
     }
-    if (valid) return ::DefWindowProcW(Handle, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+    if (valid) return DefaultHandling(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
                                        reinterpret_cast<LPARAM>(field));
     ::SetTextColor(dc, ToColorRef(InvalidFieldText));
     ::SetBkColor(dc, ToColorRef(InvalidFieldBackground));
     return reinterpret_cast<LRESULT>(InvalidFieldBrush());
-}
-
-LRESULT CALLBACK TConfigForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TConfigForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->Handle = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TConfigForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
-    return form->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT TConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -283,28 +253,13 @@ LRESULT TConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             UpdateScrollBar();
             return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = ::GetFocus();
-                if (focus && ::IsChild(Handle, focus)) lastFocus_ = focus;
-            }
-            break;
-        case WM_SETFOCUS:
-            if (lastFocus_ && ::IsWindowEnabled(lastFocus_)) ::SetFocus(lastFocus_);
-            return 0;
         case WM_CLOSE:
             Hide();  // the close box hides the window; it lives as long as the program
             return 0;
-        case WM_NCDESTROY: {
-            HWND window = Handle;
-            ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            Handle = nullptr;
-            return ::DefWindowProcW(window, message, wParam, lParam);
-        }
         default:
             break;
     }
-    return ::DefWindowProcW(Handle, message, wParam, lParam);
+    return DefaultHandling(message, wParam, lParam);
 }
 
 }  // namespace quenlo::win32ui

@@ -15,15 +15,13 @@
 #include "forms/IntervalSetting.h"
 #include "win32ui/ChannelConfigFrameUnit.h"
 #include "win32ui/ErrorReport.h"
+#include "win32ui/Form.h"
 
 namespace quenlo::win32ui {
 
-class TConfigForm {
+class TConfigForm : public TForm {
   public:
     TConfigForm(ProgramState& state, Board& board, ErrorReport& report, HINSTANCE instance);
-    ~TConfigForm();
-    TConfigForm(const TConfigForm&) = delete;
-    TConfigForm& operator=(const TConfigForm&) = delete;
 
     // Builds the 13 channel rows and zeroes every tare; once, at program start.
     void FormCreate();
@@ -42,7 +40,6 @@ class TConfigForm {
 
     IntervalSetting Interval;
 
-    HWND Handle = nullptr;
     HWND Contents = nullptr;  // everything below, moved by the scroll bar
     HWND Label1 = nullptr;
     HWND IntervalPanel = nullptr;
@@ -52,8 +49,7 @@ class TConfigForm {
     std::array<std::unique_ptr<TChannelConfigFrame>, ChannelCount> Frames;
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateControls();
     void ShowInterval();
     void SetClientHeight(int height);
@@ -67,7 +63,6 @@ class TConfigForm {
     ErrorReport& report_;
     bool shownBefore_ = false;
     int scrollPosition_ = 0;
-    HWND lastFocus_ = nullptr;
 };
 
 }  // namespace quenlo::win32ui

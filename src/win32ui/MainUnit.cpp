@@ -45,28 +45,9 @@ LRESULT CALLBACK LogMemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lPar
 TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
                      HINSTANCE instance)
     : Cycle(state, board, clock, *this, *this), state_(state), board_(board), report_(report) {
-    RegisterWindowClasses(instance);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = MainClass;
-    ::RegisterClassExW(&windowClass);
-
-    RECT outer{0, 0, mainwindow::ClientWidth, mainwindow::ClientHeight};
-    ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT);
-    // The window procedure keeps `this` from WM_NCCREATE on, so the controls are made there.
-    Handle = ::CreateWindowExW(WS_EX_CONTROLPARENT, MainClass, Widen(ApplicationTitle).c_str(),
-                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                               CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
-                               nullptr, nullptr, instance, this);
-}
-
-TMainForm::~TMainForm() {
-    if (Handle) ::DestroyWindow(Handle);
+    // The controls are made as the window is created, on WM_CREATE.
+    Create(instance, MainClass, ApplicationTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+           mainwindow::ClientWidth, mainwindow::ClientHeight);
 }
 
 void TMainForm::CreateControls() {
@@ -173,9 +154,10 @@ void TMainForm::NewLogButtonClick() {
 }
 
 void TMainForm::PollTimeTimer() {
-    bool completed = false;
-    if (!report_.Run([&] { completed = Cycle.Tick(); })) return;  // no fade after a failure
-    if (const auto colour = Fade.AfterTick(completed)) SetLabelTextColour(StatusLabel, *colour);
+    const auto colour = PollTimeTick(
+        Fade, [this] { return Cycle.Tick(); },
+        [this](const std::string& failure) { report_.Show(failure); });
+    if (colour) SetLabelTextColour(StatusLabel, *colour);
 }
 
 void TMainForm::FormClose() {
@@ -192,17 +174,6 @@ void TMainForm::Dock(int clientWidth, int clientHeight) {
     Place(StatusLabel, dock.StatusLabel);
     Place(LogMemo, dock.LogMemo);
     Place(NewLogButton, dock.NewLogButton);
-}
-
-LRESULT CALLBACK TMainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->Handle = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TMainForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
-    return form->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -248,15 +219,6 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             Dock(LOWORD(lParam), HIWORD(lParam));
             return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = ::GetFocus();
-                if (focus && ::IsChild(Handle, focus)) lastFocus_ = focus;
-            }
-            break;
-        case WM_SETFOCUS:
-            if (lastFocus_ && ::IsWindowEnabled(lastFocus_)) ::SetFocus(lastFocus_);
-            return 0;
         case WM_SETTINGCHANGE:
             // Windows announces a change of regional settings (and of others) to every top-level
             // window; reading the separator again is cheap.
@@ -269,16 +231,10 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::KillTimer(Handle, PollTimeId);
             ::PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY: {
-            HWND window = Handle;
-            ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            Handle = nullptr;
-            return ::DefWindowProcW(window, message, wParam, lParam);
-        }
         default:
             break;
     }
-    return ::DefWindowProcW(Handle, message, wParam, lParam);
+    return DefaultHandling(message, wParam, lParam);
 }
 
 }  // namespace quenlo::win32ui

@@ -17,18 +17,16 @@
 #include "forms/MainWindowRules.h"
 #include "platform/MessageLog.h"
 #include "win32ui/ErrorReport.h"
+#include "win32ui/Form.h"
 
 namespace quenlo::win32ui {
 
 class TConfigForm;
 
-class TMainForm : public WindowOperations, public MessageLog {
+class TMainForm : public TForm, public WindowOperations, public MessageLog {
   public:
     TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
               HINSTANCE instance);
-    ~TMainForm() override;
-    TMainForm(const TMainForm&) = delete;
-    TMainForm& operator=(const TMainForm&) = delete;
 
     // Start-up checks: finds the board; without one, marks the window not to be shown and asks
     // the message loop to end, silently.
@@ -38,7 +36,6 @@ class TMainForm : public WindowOperations, public MessageLog {
     bool ShowMainForm = true;
     TConfigForm* ConfigForm = nullptr;
 
-    HWND Handle = nullptr;
     HWND LogMemo = nullptr;
     HWND StatusLabel = nullptr;
     HWND Panel1 = nullptr;
@@ -66,8 +63,7 @@ class TMainForm : public WindowOperations, public MessageLog {
     void PollTimeTimer();
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateControls();
     void FormClose();
     void Dock(int clientWidth, int clientHeight);
@@ -80,7 +76,6 @@ class TMainForm : public WindowOperations, public MessageLog {
     // PollTime: a Windows timer on this window, with its interval kept while it is off.
     uint32_t pollInterval_ = 1;
     bool pollEnabled_ = false;
-    HWND lastFocus_ = nullptr;  // the control that gets the focus back when the window does
 };
 
 }  // namespace quenlo::win32ui

@@ -9,6 +9,8 @@ QUENLO_LAUNCHER=${QUENLO_LAUNCHER:-}
 # How long to wait for a window, in tenths of a second: a Windows program under Wine and qemu
 # takes seconds to start.
 WINDOW_WAIT=${WINDOW_WAIT:-100}
+# How long a program that is to end by itself may take, in tenths of a second.
+END_WAIT=${END_WAIT:-30}
 ARTIFACTS=${ARTIFACTS:?set by CTest: where screenshots go}
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d /tmp/quenlo-e2e-XXXXXX)

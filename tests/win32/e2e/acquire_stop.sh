@@ -4,7 +4,7 @@
 # log, and no report on screen.
 source "$(dirname "$0")/lib.sh"
 export TRIVDRV_SIM_STEADY=1  # inputs without drift or noise, so every value is known
-start_x_and_wine
+start_x
 start_quenlo
 main=$(wait_window Quenlo)
 activate "$main" 160 60

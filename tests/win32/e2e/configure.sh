@@ -3,7 +3,7 @@
 # that is not a number turning the field maroon and Up clearing it, and Tab into a scale field
 # selecting nothing.
 source "$(dirname "$0")/lib.sh"
-start_x_and_wine
+start_x
 start_quenlo
 main=$(wait_window Quenlo)
 activate "$main" 160 60

@@ -9,7 +9,7 @@
 WINE_RUN=${WINE_RUN:?set by CTest: the Wine runner}
 export WINEPREFIX=${WINEPREFIX:?set by CTest: the Wine prefix}
 export QUENLO_LAUNCHER="$WINE_RUN $WINEPREFIX"
-export WINDOW_WAIT=${WINDOW_WAIT:-900}
+export WINDOW_WAIT=${WINDOW_WAIT:-900} END_WAIT=${END_WAIT:-600}
 source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
 
 stop_wine() {
@@ -24,11 +24,9 @@ cleanup_wine() {
 }
 trap cleanup_wine EXIT
 
-# Starts the private X server and a Wine server that serves it alone.
-start_x_and_wine() {
-    stop_wine
-    start_x
-}
+# The Wine server of an earlier test served another display; the one this test's program
+# starts serves this test's display alone.
+stop_wine
 
 # Clicks window $1 at ($2, $3) of its client area, so that Wine makes it the active window.
 activate() {

@@ -4,7 +4,7 @@
 # up, the folder is made again, and the records reach the new log before the box is answered.
 source "$(dirname "$0")/lib.sh"
 export TRIVDRV_SIM_STEADY=1
-start_x_and_wine
+start_x
 mkdir logs
 cd logs  # the folder Quenlo logs to, which it keeps by its path
 start_quenlo

@@ -1,0 +1,72 @@
+#include "win32ui/Form.h"
+
+#include "win32ui/Controls.h"
+
+namespace quenlo::win32ui {
+
+// The derived part is gone by now: the window's last messages go to the default procedure.
+TForm::~TForm() {
+    if (!Handle) return;
+    ::SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
+    ::DestroyWindow(Handle);
+}
+
+void TForm::Create(HINSTANCE instance, const wchar_t* windowClass, const char* caption,
+                   DWORD style, int clientWidth, int clientHeight) {
+    RegisterWindowClasses(instance);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = WindowProc;
+    form.hInstance = instance;
+    form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    form.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+    form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    form.lpszClassName = windowClass;
+    ::RegisterClassExW(&form);  // fails harmlessly when registered before
+    const SIZE outer = OuterSize(style, clientWidth, clientHeight);
+    ::CreateWindowExW(ExStyle, windowClass, Widen(caption).c_str(), style, CW_USEDEFAULT,
+                      CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
+}
+
+SIZE TForm::OuterSize(DWORD style, int clientWidth, int clientHeight) {
+    // A scroll bar that shows only when needed is not part of the client area's design size.
+    RECT outer{0, 0, clientWidth, clientHeight};
+    ::AdjustWindowRectEx(&outer, style & ~WS_VSCROLL, FALSE, ExStyle);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+LRESULT TForm::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (focus && ::IsChild(Handle, focus)) lastFocus_ = focus;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (lastFocus_ && ::IsWindowEnabled(lastFocus_)) ::SetFocus(lastFocus_);
+            return 0;
+        case WM_NCDESTROY: {
+            HWND window = Handle;
+            ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            Handle = nullptr;
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        }
+        default:
+            break;
+    }
+    return ::DefWindowProcW(Handle, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->Handle = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
+    return form->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace quenlo::win32ui

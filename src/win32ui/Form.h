@@ -1,0 +1,42 @@
+// What the two Win32 windows share: a top-level window of a class of its own whose procedure
+// reaches the object, and the focus handed back to the control that had it when the window is
+// activated again (the dialog manager does that only for dialogs).
+#pragma once
+
+#include <windows.h>
+
+#include "forms/Look.h"
+
+namespace quenlo::win32ui {
+
+class TForm {
+  public:
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    HWND Handle = nullptr;
+
+  protected:
+    TForm() = default;
+    virtual ~TForm();
+
+    // Registers the class and makes the window, with a client area of the given size; called
+    // from the derived constructor, so that its messages reach the derived HandleMessage.
+    void Create(HINSTANCE instance, const wchar_t* windowClass, const char* caption, DWORD style,
+                int clientWidth, int clientHeight);
+
+    // The window's own messages; what it leaves goes to DefaultHandling.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    LRESULT DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The outer size of a window of this style around a client area of the given size.
+    static SIZE OuterSize(DWORD style, int clientWidth, int clientHeight);
+
+    static constexpr DWORD ExStyle = WS_EX_CONTROLPARENT;  // Tab and Alt look into the panels
+    HWND lastFocus_ = nullptr;
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+}  // namespace quenlo::win32ui
