@@ -39,7 +39,11 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -z "$(windows_titled ConfigForm)" ] || fail "Acquire left the configuration window open"
-sleep 4
+# The operator selects the first line of the message log while acquiring; the line Stop appends
+# must leave that selection as it was.
+activate "$main" 160 60
+keys "$main" ctrl+Home shift+Down
+sleep 3.5
 keys "$main" alt+s
 elapsed=$(echo "$(date +%s.%N) - $started" | bc)
 screenshot "$main" main-window-after-records
@@ -72,7 +76,12 @@ count=$(($(wc -l <"$file") - 1))
 lit=$(convert "$ARTIFACTS/main-window-after-records.png" -crop 120x17+0+103 -format '%[fx:maxima.r]' info:)
 [ "$(echo "$lit > 0.5" | bc)" -eq 1 ] || fail "status text not visible (brightest $lit)"
 
-# An accelerator moved the focus to its button, as BM_CLICK does: back to the message log.
+# Alt+S moved the focus to its button, as BM_CLICK does; Shift+Tab twice (New Log Now is off
+# again) brings it back to the message log without touching the selection.
+: | xclip -selection clipboard >/dev/null 2>&1
+keys "$main" shift+Tab shift+Tab ctrl+c
+selected=$(timeout 20 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+[ "$selected" = "Vortane slice in Windows for Mervale" ] || fail "the selection after Stop: '$selected'"
 activate "$main" 160 60
 log=$(copy_message_log "$main" | tr -d '\r')
 expected="Vortane slice in Windows for Mervale
