@@ -18,10 +18,10 @@ set_tests_properties(win32.quenlo_no_driver_no_start PROPERTIES TIMEOUT 600)
 # Wine's server for its own display, so they run one at a time and apart from the other tests.
 # no_board is the Linux test itself, around the Windows library.
 add_test(NAME win32.e2e.no_board COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_board.sh)
-foreach(e2e configure acquire_stop report)
+foreach(e2e configure acquire_stop report comma_separator)
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/${e2e}.sh)
 endforeach()
-foreach(e2e no_board configure acquire_stop report)
+foreach(e2e no_board configure acquire_stop report comma_separator)
   set_tests_properties(win32.e2e.${e2e} PROPERTIES RUN_SERIAL ON TIMEOUT 900
     ENVIRONMENT "QUENLO=$<TARGET_FILE:quenlo>;E2E_LIB=${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/lib.sh;WINE_RUN=${CMAKE_SOURCE_DIR}/tests/win32/wine-run;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts")
 endforeach()
@@ -32,3 +32,4 @@ add_test(NAME win32.full_disk
     ${CMAKE_SOURCE_DIR}/tests/win32/wine-run ${CMAKE_BINARY_DIR}/wine-prefix
     $<TARGET_FILE:platform_tests>)
 set_tests_properties(win32.full_disk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
