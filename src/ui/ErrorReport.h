@@ -30,7 +30,8 @@ class ErrorReport : public QObject {
     // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
     template <typename Body>
     bool Run(Body&& body) {
-        return RunHandler(std::forward<Body>(body), [this](const std::string& failure) { Show(failure); });
+        return RunHandler(std::forward<Body>(body),
+                          [this](const std::string& failure) { Show(failure); });
     }
 
   private:

@@ -23,8 +23,9 @@ TChannelConfigFrame::TChannelConfigFrame(ProgramState& state, Board& board, Erro
     KeepSelectionOnEntry(ScaleEdit);
     // The edit reports this change before the constructor returns, when this row is not yet
     // where the window looks for it; so it is handled here.
-    ::SetWindowTextW(ScaleEdit,
-                     Widen(DivisorText(state_.Channels[Channel].Scale, state_.DecimalSeparator)).c_str());
+    ::SetWindowTextW(
+        ScaleEdit,
+        Widen(DivisorText(state_.Channels[Channel].Scale, state_.DecimalSeparator)).c_str());
     ScaleEditChange();
 }
 
@@ -34,8 +35,8 @@ void TChannelConfigFrame::TareButtonClick() {
 
 void TChannelConfigFrame::ScaleEditChange() {
     // Invalid input only colours the field: it is never reported.
-    const bool valid = ApplyDivisor(state_.Channels[Channel], WindowText(ScaleEdit),
-                                    state_.DecimalSeparator);
+    const bool valid =
+        ApplyDivisor(state_.Channels[Channel], WindowText(ScaleEdit), state_.DecimalSeparator);
     if (valid == scaleValid_) return;
     scaleValid_ = valid;
     ::InvalidateRect(ScaleEdit, nullptr, TRUE);

@@ -63,9 +63,8 @@ void TConfigForm::CreateControls() {
     Label1 = MakeLabel(Contents, IntervalCaption, {0, 0, ClientWidth, LabelHeight},
                        DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
     IntervalPanel = MakePanel(Contents, {0, LabelHeight, ClientWidth, PanelHeight});
-    IntervalEdit = MakeControl(L"EDIT", Interval.Text(), WS_TABSTOP | ES_AUTOHSCROLL,
-                               IntervalPanel, configwindow::IntervalEdit, IntervalEditId,
-                               WS_EX_CLIENTEDGE);
+    IntervalEdit = MakeControl(L"EDIT", Interval.Text(), WS_TABSTOP | ES_AUTOHSCROLL, IntervalPanel,
+                               configwindow::IntervalEdit, IntervalEditId, WS_EX_CLIENTEDGE);
     KeepSelectionOnEntry(IntervalEdit);
     ::SetWindowSubclass(IntervalEdit, IntervalEditProc, 2, reinterpret_cast<DWORD_PTR>(this));
     // Not attached to the field and not a tab stop: this window keeps the two in step, and the
@@ -164,8 +163,8 @@ void TConfigForm::UpdateScrollBar() {
 void TConfigForm::ScrollTo(int position) {
     RECT client;
     ::GetClientRect(Handle, &client);
-    scrollPosition_ = std::clamp(position, 0,
-                                 std::max(0, configwindow::ClientHeight - int(client.bottom)));
+    scrollPosition_ =
+        std::clamp(position, 0, std::max(0, configwindow::ClientHeight - int(client.bottom)));
     ::SetScrollPos(Handle, SB_VERT, scrollPosition_, TRUE);
     if (Contents)
         ::SetWindowPos(Contents, nullptr, 0, -scrollPosition_, 0, 0,
@@ -180,15 +179,30 @@ void TConfigForm::Scroll(WPARAM request) {
     info.fMask = SIF_TRACKPOS;
     ::GetScrollInfo(Handle, SB_VERT, &info);
     switch (LOWORD(request)) {
-        case SB_LINEUP: ScrollTo(scrollPosition_ - ScrollLine); break;
-        case SB_LINEDOWN: ScrollTo(scrollPosition_ + ScrollLine); break;
-        case SB_PAGEUP: ScrollTo(scrollPosition_ - client.bottom); break;
-        case SB_PAGEDOWN: ScrollTo(scrollPosition_ + client.bottom); break;
+        case SB_LINEUP:
+            ScrollTo(scrollPosition_ - ScrollLine);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(scrollPosition_ + ScrollLine);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(scrollPosition_ - client.bottom);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(scrollPosition_ + client.bottom);
+            break;
         case SB_THUMBTRACK:  // the contents follow the thumb while it is dragged
-        case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
-        case SB_TOP: ScrollTo(0); break;
-        case SB_BOTTOM: ScrollTo(configwindow::ClientHeight); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            ScrollTo(info.nTrackPos);
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(configwindow::ClientHeight);
+            break;
+        default:
+            break;
     }
 }
 
@@ -201,8 +215,9 @@ LRESULT TConfigForm::FieldColours(HWND field, HDC dc) {
         for (const auto& frame : Frames)
             if (frame && frame->ScaleEdit == field) valid = frame->ScaleValid();
     }
-    if (valid) return DefaultHandling(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
-                                       reinterpret_cast<LPARAM>(field));
+    if (valid)
+        return DefaultHandling(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(field));
     ::SetTextColor(dc, ToColorRef(InvalidFieldText));
     ::SetBkColor(dc, ToColorRef(InvalidFieldBackground));
     return reinterpret_cast<LRESULT>(InvalidFieldBrush());
@@ -247,8 +262,7 @@ LRESULT TConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (lParam == 0) Scroll(wParam);  // the window's own bar, not the up-down's notice
             return 0;
         case WM_MOUSEWHEEL:
-            ScrollTo(scrollPosition_ -
-                     GET_WHEEL_DELTA_WPARAM(wParam) * row::Height / WHEEL_DELTA);
+            ScrollTo(scrollPosition_ - GET_WHEEL_DELTA_WPARAM(wParam) * row::Height / WHEEL_DELTA);
             return 0;
         case WM_SIZE:
             UpdateScrollBar();

@@ -10,8 +10,8 @@ namespace quenlo::win32ui {
 
 std::wstring Widen(std::string_view text) {
     if (text.empty()) return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+    const int size =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(size), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                           size);
@@ -53,11 +53,10 @@ HFONT WindowFont() {
 
 HWND MakeControl(const wchar_t* windowClass, std::string_view text, DWORD style, HWND parent,
                  Rect at, int id, DWORD exStyle) {
-    HWND control = ::CreateWindowExW(exStyle, windowClass, Widen(text).c_str(),
-                                     WS_CHILD | WS_VISIBLE | style, at.Left, at.Top, at.Width,
-                                     at.Height, parent,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     ::GetModuleHandleW(nullptr), nullptr);
+    HWND control = ::CreateWindowExW(
+        exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, at.Left, at.Top,
+        at.Width, at.Height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), FALSE);
     return control;
 }
@@ -149,8 +148,8 @@ void Update(HWND label, auto change) {
         ::InvalidateRect(label, nullptr, FALSE);
 }
 
-LRESULT CALLBACK KeepSelectionProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK KeepSelectionProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR) {
     if (message == WM_GETDLGCODE)
         return ::DefSubclassProc(edit, message, wParam, lParam) & ~DLGC_HASSETSEL;
     return ::DefSubclassProc(edit, message, wParam, lParam);

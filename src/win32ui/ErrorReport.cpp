@@ -18,8 +18,8 @@ ErrorReport::ErrorReport(HINSTANCE instance) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = ReportClass;
     ::RegisterClassExW(&windowClass);  // fails harmlessly when registered before
-    window_ = ::CreateWindowExW(0, ReportClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                instance, nullptr);
+    window_ = ::CreateWindowExW(0, ReportClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                                nullptr);
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -45,7 +45,8 @@ void ErrorReport::ShowPending() {
 
 LRESULT CALLBACK ErrorReport::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == ShowPendingMessage) {
-        if (auto* report = reinterpret_cast<ErrorReport*>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
+        if (auto* report =
+                reinterpret_cast<ErrorReport*>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
             report->ShowPending();
         return 0;
     }

@@ -11,8 +11,8 @@ TForm::~TForm() {
     ::DestroyWindow(Handle);
 }
 
-void TForm::Create(HINSTANCE instance, const wchar_t* windowClass, const char* caption,
-                   DWORD style, int clientWidth, int clientHeight) {
+void TForm::Create(HINSTANCE instance, const wchar_t* windowClass, const char* caption, DWORD style,
+                   int clientWidth, int clientHeight) {
     RegisterWindowClasses(instance);
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/Regional.h"
-#include "win32ui/Controls.h"
 #include "win32ui/ConfigUnit.h"
+#include "win32ui/Controls.h"
 
 namespace quenlo::win32ui {
 namespace {

@@ -1,9 +1,8 @@
 // Quenlo on Windows: the application title, the main window (whose creation finds the board),
 // the configuration window, and the message loop, in that order. Without a board the loop ends at
 // once and no window is ever shown.
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"

@@ -130,12 +130,17 @@ TEST(RunHandlerTest, ATickThatFailsSkipsTheFade) {
     fade.FadeLevel = 10;
     std::vector<std::string> reported;
     auto report = [&](const std::string& text) { reported.push_back(text); };
-    EXPECT_EQ(PollTimeTick(fade, []() -> bool { throw FileOpenError("a.csv"); }, report),
+    EXPECT_EQ(PollTimeTick(
+                  fade, []() -> bool { throw FileOpenError("a.csv"); }, report),
               std::nullopt);
     EXPECT_EQ(fade.FadeLevel, 10);
     EXPECT_EQ(reported, std::vector<std::string>{"Cannot open file a.csv"});
-    EXPECT_EQ(PollTimeTick(fade, [] { return false; }, report), (Rgb{45, 45, 45}));
-    EXPECT_EQ(PollTimeTick(fade, [] { return true; }, report), White);
+    EXPECT_EQ(PollTimeTick(
+                  fade, [] { return false; }, report),
+              (Rgb{45, 45, 45}));
+    EXPECT_EQ(PollTimeTick(
+                  fade, [] { return true; }, report),
+              White);
     EXPECT_EQ(reported.size(), 1u);
 }
 
