@@ -1,8 +1,10 @@
 // Quenlo on Windows: the application title, the main window (whose creation finds the board),
 // the configuration window, and the message loop, in that order. Without a board the loop ends at
 // once and no window is ever shown.
-#include <commctrl.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>  // after windows.h, whose types it uses
+// clang-format on
 
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"
