@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quenlo {
 
@@ -35,6 +36,21 @@ bool RunHandler(Body&& body, Report&& report) {
     }
     return false;
 }
+
+// What each front-end's error report offers its handlers, over the report's own Show(failure):
+// Run, the handler boundary, and Reporter, the same Show as a function for PollTimeTick.
+template <typename Report>
+class HandlerBoundary {
+  public:
+    // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
+    template <typename Body>
+    bool Run(Body&& body) {
+        return RunHandler(std::forward<Body>(body), Reporter());
+    }
+    auto Reporter() {
+        return [this](const std::string& failure) { static_cast<Report*>(this)->Show(failure); };
+    }
+};
 
 class ErrorReports {
   public:

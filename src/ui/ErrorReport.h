@@ -8,13 +8,12 @@
 #include <QString>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "forms/ErrorReport.h"
 
 namespace quenlo::ui {
 
-class ErrorReport : public QObject {
+class ErrorReport : public QObject, public HandlerBoundary<ErrorReport> {
     Q_OBJECT
   public:
     // Reports `failure` once the running handler has returned.
@@ -26,13 +25,6 @@ class ErrorReport : public QObject {
     }
 
     bool OnScreen() const { return reports_.OnScreen(); }
-
-    // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
-    template <typename Body>
-    bool Run(Body&& body) {
-        return RunHandler(std::forward<Body>(body),
-                          [this](const std::string& failure) { Show(failure); });
-    }
 
   private:
     void ShowPending();

@@ -7,13 +7,12 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
 
 #include "forms/ErrorReport.h"
 
 namespace quenlo::win32ui {
 
-class ErrorReport {
+class ErrorReport : public HandlerBoundary<ErrorReport> {
   public:
     // Makes the message-only window that the show loop is posted to: a thread message would be
     // lost whenever a modal loop (the box itself, a menu, a move) is running.
@@ -26,13 +25,6 @@ class ErrorReport {
     void Show(const std::string& failure);
 
     bool OnScreen() const { return reports_.OnScreen(); }
-
-    // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
-    template <typename Body>
-    bool Run(Body&& body) {
-        return RunHandler(std::forward<Body>(body),
-                          [this](const std::string& failure) { Show(failure); });
-    }
 
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -155,8 +155,7 @@ void TMainForm::NewLogButtonClick() {
 
 void TMainForm::PollTimeTimer() {
     const auto colour = PollTimeTick(
-        Fade, [this] { return Cycle.Tick(); },
-        [this](const std::string& failure) { report_.Show(failure); });
+        Fade, [this] { return Cycle.Tick(); }, report_.Reporter());
     if (colour) SetLabelTextColour(StatusLabel, *colour);
 }
 

@@ -22,14 +22,8 @@ Acquires from a DQ-7300 and logs to .CSV"
 [ "$log" = "$expected" ] || fail "message log at start:
 $log"
 
-keys "$main" alt+c
-config=$(wait_window ConfigForm)
-activate "$config" 30 250
+paste_interval 0.5
 screenshot "$config" config-window
-printf '0.5' | xclip -selection clipboard >/dev/null 2>&1
-# The field has the focus; the whole text is replaced in one change, as by pasting.
-keys "$config" Home shift+End ctrl+v
-screenshot "$config" config-window-edited
 
 activate "$main" 160 60
 keys "$main" alt+a

@@ -17,11 +17,7 @@ set_separator ,
 start_quenlo
 main=$(wait_window Quenlo)
 activate "$main" 160 60
-keys "$main" alt+c
-config=$(wait_window ConfigForm)
-activate "$config" 30 250
-printf '0,5' | xclip -selection clipboard >/dev/null 2>&1
-keys "$config" Home shift+End ctrl+v
+paste_interval 0,5
 screenshot "$config" config-window-comma
 [ "$(pixel "$ARTIFACTS/config-window-comma.png" 51 44)" = "255,255,255" ] ||
     fail "0,5 is not a valid interval"

@@ -38,3 +38,13 @@ activate() {
 windows_titled() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
 }
+
+# Alt+C in the main window $main, then $1 pasted over the interval field's whole text in one
+# change, as an operator pastes it. Leaves the configuration window's id in $config.
+paste_interval() {
+    keys "$main" alt+c
+    config=$(wait_window ConfigForm)
+    activate "$config" 30 250  # a channel caption: the focus goes back to the interval field
+    printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1
+    keys "$config" Home shift+End ctrl+v
+}

@@ -11,11 +11,7 @@ start_quenlo
 cd ..
 main=$(wait_window Quenlo)
 activate "$main" 160 60
-keys "$main" alt+c
-config=$(wait_window ConfigForm)
-activate "$config" 30 250
-printf '0.5' | xclip -selection clipboard >/dev/null 2>&1
-keys "$config" Home shift+End ctrl+v
+paste_interval 0.5
 activate "$main" 160 60
 keys "$main" alt+a
 sleep 2
