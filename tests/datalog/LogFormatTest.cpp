@@ -233,7 +233,7 @@ class ExactReference {
 #if defined(QUENLO_SANITIZED)
 constexpr int RandomRounds = 100000;  // the sanitizer build is many times slower
 #elif defined(_WIN32)
-constexpr int RandomRounds = 20000;  // under Wine on qemu-i386, some fifty times slower again
+constexpr int RandomRounds = 2000;  // under Wine on qemu-i386: 11 ms a round, against 14 us
 #else
 constexpr int RandomRounds = 1000000;
 #endif
