@@ -149,15 +149,12 @@ void TConfigForm::UpdateScrollBar() {
     ::GetClientRect(Handle, &client);
     SCROLLINFO info{};
     info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.fMask = SIF_RANGE | SIF_PAGE;
     info.nMin = 0;
     info.nMax = configwindow::ClientHeight - 1;
     info.nPage = static_cast<UINT>(std::max<LONG>(client.bottom, 0));
-    scrollPosition_ = std::clamp(scrollPosition_, 0,
-                                 std::max(0, configwindow::ClientHeight - int(client.bottom)));
-    info.nPos = scrollPosition_;
     ::SetScrollInfo(Handle, SB_VERT, &info, TRUE);
-    ScrollTo(scrollPosition_);
+    ScrollTo(scrollPosition_);  // keeps the position within the new range
 }
 
 void TConfigForm::ScrollTo(int position) {

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "forms/Look.h"
-
 namespace quenlo::win32ui {
 
 std::wstring Widen(std::string_view text) {
