@@ -8,7 +8,7 @@
 # The posix threading variant of the compiler (std::thread needs it); its binutils bring dlltool
 # and objdump. wine64 gives a native wineserver, so that only the programs themselves run 32-bit.
 QUENLO_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
-    wine wine64 wine32:i386 fonts-wine qemu-user binutils)
+    wine wine64 wine32:i386 fonts-wine qemu-user binutils python3-pefile)
 
 ensure_windows_toolchain() {
     if ! dpkg --print-foreign-architectures | grep -qx i386; then

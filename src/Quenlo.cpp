@@ -1,12 +1,13 @@
 // Quenlo: the application title, the main window (whose creation finds the board), the
 // configuration window, and the event loop, in that order. Without a board the event loop ends at
-// once and no window is ever shown.
+// once and no window is ever shown. A second Quenlo on the same computer ends before all of it.
 #include <QApplication>
 
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"
 #include "forms/MainWindowRules.h"
 #include "platform/Files.h"
+#include "platform/InstanceLock.h"
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
 #include "ui/Fields.h"
@@ -14,6 +15,10 @@
 
 int main(int argc, char* argv[]) {
     using namespace quenlo;
+    // Held to the end of the run; another Quenlo that holds it has the board already.
+    const auto instance = InstanceLock::Take();
+    if (!instance) return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing ends the program

@@ -71,6 +71,9 @@ class Board {
     // never queried. Returns whether one was found.
     bool Discover();
 
+    // Whether the driver is the simulated board (see BoardDriver::IsSimulated).
+    bool SimulatedDriver() const { return driver_.IsSimulated(); }
+
     void WriteCounterMode(int counter, int mode);
     void LoadCounter(int counter, uint16_t count);
     void IdleBoard();

@@ -17,6 +17,11 @@ class BoardDriver {
     virtual uint16_t RelInPort(int32_t card, int32_t offset) = 0;
     virtual int32_t RelOutPortB(int32_t card, int32_t offset, uint8_t value) = 0;
     virtual int32_t RelOutPort(int32_t card, int32_t offset, uint16_t value) = 0;
+
+    // Whether the library behind these functions is our simulated DQ-7300, whose values are not
+    // measurements. Not a driver function: the binding tells it by the simulator's own controls,
+    // which no board maker's library exports.
+    virtual bool IsSimulated() { return false; }
 };
 
 // The driver library itself, bound when the program is loaded.

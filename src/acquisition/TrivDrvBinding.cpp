@@ -1,6 +1,12 @@
 #include "acquisition/BoardDriver.h"
 #include "trivdrv_api.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace quenlo {
 namespace {
 
@@ -18,7 +24,29 @@ class TrivDrvBinding final : public BoardDriver {
     int32_t RelOutPort(int32_t card, int32_t offset, uint16_t value) override {
         return ::RelOutPort(card, offset, value);
     }
+    bool IsSimulated() override;
 };
+
+// The simulated board exports TrivSimSetClock beside the six functions; it is looked for in the
+// library that gives this program GetNumCards (on Linux, another library may stand in for ours
+// through LD_PRELOAD while ours is still loaded).
+#ifdef _WIN32
+bool TrivDrvBinding::IsSimulated() {
+    HMODULE library = ::GetModuleHandleW(L"trivdrv.dll");
+    return library && ::GetProcAddress(library, "TrivSimSetClock");
+}
+#else
+bool TrivDrvBinding::IsSimulated() {
+    Dl_info found{};
+    void* getNumCards = ::dlsym(RTLD_DEFAULT, "GetNumCards");
+    if (!getNumCards || !::dladdr(getNumCards, &found) || !found.dli_fname) return false;
+    void* library = ::dlopen(found.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return false;
+    const bool simulated = ::dlsym(library, "TrivSimSetClock") != nullptr;
+    ::dlclose(library);
+    return simulated;
+}
+#endif
 
 }  // namespace
 

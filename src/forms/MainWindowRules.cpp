@@ -1,8 +1,15 @@
 #include "forms/MainWindowRules.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quenlo {
+
+std::vector<const char*> StartUpMessages(bool simulatedDriver) {
+    std::vector<const char*> lines(std::begin(StartUpLines), std::end(StartUpLines));
+    if (simulatedDriver) lines.push_back(SimulatedBoardLine);
+    return lines;
+}
 
 std::string RecordCountText(int32_t count) {
     return "Got Data x" + std::to_string(count);

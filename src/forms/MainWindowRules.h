@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "forms/ErrorReport.h"
 #include "forms/Look.h"
@@ -17,6 +18,12 @@ inline constexpr const char* ApplicationTitle = "Quenlo";
 inline constexpr const char* NoBoardTitle = "Quenlo - No DQ-7300 Found";
 inline constexpr const char* StartUpLines[] = {"Vortane slice in Windows for Mervale",
                                                "Acquires from a DQ-7300 and logs to .CSV"};
+// Simulated values must never pass for measurements: said after the start-up lines when the
+// driver is the simulated board.
+inline constexpr const char* SimulatedBoardLine =
+    "Simulated DQ-7300: these values are not measurements";
+// What the message log holds once the board is found.
+std::vector<const char*> StartUpMessages(bool simulatedDriver);
 inline constexpr const char* ConfigCaption = "&Configure";
 inline constexpr const char* NewLogCaption = "&New Log Now";
 

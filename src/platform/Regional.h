@@ -12,7 +12,7 @@ struct RegionalSettings {
 };
 
 #ifdef _WIN32
-// The first character of the user's regional decimal separator (GetLocaleInfoEx), or a full stop
+// The first character of the user's regional decimal separator (GetLocaleInfoW), or a full stop
 // when it cannot be read or is not a single printable byte. Read at start and again when Windows
 // announces a change of regional settings. (The Qt front-end asks Qt's locale instead.)
 char SystemDecimalSeparator();

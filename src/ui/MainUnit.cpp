@@ -71,7 +71,7 @@ void TMainForm::FormCreate() {
     palette.setColor(QPalette::Window, ToQColor(StatusBarColour));
     palette.setColor(QPalette::WindowText, ToQColor(StatusStartTextColour));
     StatusLabel->setPalette(palette);
-    for (const char* line : StartUpLines) Append(line);
+    for (const char* line : StartUpMessages(board_.SimulatedDriver())) Append(line);
 }
 
 void TMainForm::HideConfigWindow() {

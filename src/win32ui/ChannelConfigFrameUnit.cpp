@@ -20,7 +20,7 @@ TChannelConfigFrame::TChannelConfigFrame(ProgramState& state, Board& board, Erro
       state_(state),
       board_(board),
       report_(report) {
-    KeepSelectionOnEntry(ScaleEdit);
+    ExtendEdit(ScaleEdit, DLGC_HASSETSEL);
     // The edit reports this change before the constructor returns, when this row is not yet
     // where the window looks for it; so it is handled here.
     ::SetWindowTextW(

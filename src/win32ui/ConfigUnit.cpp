@@ -24,26 +24,6 @@ IntervalSetting::Key IntervalKey(WPARAM key) {
     return IntervalSetting::Key::Other;
 }
 
-// Up and Down are the interval field's own keys, whatever modifiers are held (with Alt they come
-// as system keys); their releases go no further either.
-LRESULT CALLBACK IntervalEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR form) {
-    switch (message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (reinterpret_cast<TConfigForm*>(form)->IntervalEditKeyDown(IntervalKey(wParam)))
-                return 0;
-            break;
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            if (IntervalSetting::Consumes(IntervalKey(wParam))) return 0;
-            break;
-        default:
-            break;
-    }
-    return ::DefSubclassProc(edit, message, wParam, lParam);
-}
-
 HBRUSH InvalidFieldBrush() {
     static const HBRUSH brush = ::CreateSolidBrush(ToColorRef(InvalidFieldBackground));
     return brush;
@@ -65,8 +45,13 @@ void TConfigForm::CreateControls() {
     IntervalPanel = MakePanel(Contents, {0, LabelHeight, ClientWidth, PanelHeight});
     IntervalEdit = MakeControl(L"EDIT", Interval.Text(), WS_TABSTOP | ES_AUTOHSCROLL, IntervalPanel,
                                configwindow::IntervalEdit, IntervalEditId, WS_EX_CLIENTEDGE);
-    KeepSelectionOnEntry(IntervalEdit);
-    ::SetWindowSubclass(IntervalEdit, IntervalEditProc, 2, reinterpret_cast<DWORD_PTR>(this));
+    // Up and Down are the interval field's own keys, whatever modifiers are held (with Alt they
+    // come as system keys); their releases go no further either.
+    ExtendEdit(IntervalEdit, DLGC_HASSETSEL, [this](UINT message, WPARAM key) {
+        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+            return IntervalEditKeyDown(IntervalKey(key));
+        return IntervalSetting::Consumes(IntervalKey(key));
+    });
     // Not attached to the field and not a tab stop: this window keeps the two in step, and the
     // keyboard's way to the interval is the field.
     IntervalUpDown = MakeControl(UPDOWN_CLASSW, "", 0, IntervalPanel, configwindow::IntervalUpDown,

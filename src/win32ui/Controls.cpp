@@ -2,29 +2,10 @@
 
 #include <commctrl.h>
 
+#include <utility>
 #include <vector>
 
 namespace quenlo::win32ui {
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          size);
-    return wide;
-}
-
-std::string Narrow(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
-                          size, nullptr, nullptr);
-    return narrow;
-}
 
 std::string WindowText(HWND window) {
     const int length = ::GetWindowTextLengthW(window);
@@ -146,11 +127,42 @@ void Update(HWND label, auto change) {
         ::InvalidateRect(label, nullptr, FALSE);
 }
 
-LRESULT CALLBACK KeepSelectionProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR) {
-    if (message == WM_GETDLGCODE)
-        return ::DefSubclassProc(edit, message, wParam, lParam) & ~DLGC_HASSETSEL;
-    return ::DefSubclassProc(edit, message, wParam, lParam);
+struct EditExtras {
+    WNDPROC Previous;
+    DWORD DroppedCodes;
+    KeyFilter Keys;
+};
+
+LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* extras = reinterpret_cast<EditExtras*>(::GetWindowLongPtrW(edit, GWLP_USERDATA));
+    const WNDPROC previous = extras->Previous;
+    switch (message) {
+        case WM_GETDLGCODE:
+            return ::CallWindowProcW(previous, edit, message, wParam, lParam) &
+                   ~static_cast<LRESULT>(extras->DroppedCodes);
+        case WM_KEYDOWN:
+            if (wParam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+                ::SendMessageW(edit, EM_SETSEL, 0, -1);
+                return 0;
+            }
+            [[fallthrough]];
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (extras->Keys && extras->Keys(message, wParam)) return 0;
+            break;
+        case WM_CHAR:
+            if (wParam == 1) return 0;  // Ctrl+A's character: handled above, no beep
+            break;
+        case WM_NCDESTROY:
+            ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+            ::SetWindowLongPtrW(edit, GWLP_USERDATA, 0);
+            delete extras;
+            break;
+        default:
+            break;
+    }
+    return ::CallWindowProcW(previous, edit, message, wParam, lParam);
 }
 
 }  // namespace
@@ -215,8 +227,11 @@ void SetLabelBarColour(HWND label, Rgb colour) {
     });
 }
 
-void KeepSelectionOnEntry(HWND edit) {
-    ::SetWindowSubclass(edit, KeepSelectionProc, 1, 0);
+void ExtendEdit(HWND edit, DWORD droppedCodes, KeyFilter keys) {
+    auto* extras = new EditExtras{nullptr, droppedCodes, std::move(keys)};
+    ::SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(extras));
+    extras->Previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
 }
 
 }  // namespace quenlo::win32ui

@@ -1,19 +1,18 @@
-// The pieces the Win32 windows are built from: text in the API's UTF-16, child controls at the
-// design's pixel rectangles, the windows' font, colour conversions, and the two small window
-// classes of ours (a borderless panel and a label that paints itself).
+// The pieces the Win32 windows are built from: window text in the API's UTF-16, child controls at
+// the design's pixel rectangles, the windows' font, colour conversions, the two small window
+// classes of ours (a borderless panel and a label that paints itself), and our edit fields' keys.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "forms/Look.h"
+#include "platform/win32/Utf16.h"
 
 namespace quenlo::win32ui {
-
-std::wstring Widen(std::string_view text);
-std::string Narrow(std::wstring_view text);
 
 std::string WindowText(HWND window);
 void SetWindowTextIfChanged(HWND window, std::string_view text);
@@ -50,9 +49,15 @@ void SetLabelText(HWND label, std::string_view text);
 void SetLabelTextColour(HWND label, Rgb colour);
 void SetLabelBarColour(HWND label, Rgb colour);
 
-// An edit field that does not select its text when the keyboard brings the focus to it: the
-// dialog manager selects the whole text of any edit that says it can take a selection, so this
-// one does not say so.
-void KeepSelectionOnEntry(HWND edit);
+// What an edit field of ours does beside its class's own handling: Ctrl+A selects the whole text
+// (an edit control has no Ctrl+A of its own before Vista, nor under Wine); the dialog manager is
+// told less than the edit would say (`droppedCodes`, DLGC_ bits: without DLGC_HASSETSEL it does
+// not select the whole text when the keyboard brings the focus to the field); and `keys`, when
+// given, sees every key press and release first (WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP,
+// WM_SYSKEYUP) and says whether it took it. Made by replacing the window procedure
+// (SetWindowLongPtrW), which every Windows has: comctl32's subclass helpers are exported by name
+// only from its version 6.
+using KeyFilter = std::function<bool(UINT message, WPARAM key)>;
+void ExtendEdit(HWND edit, DWORD droppedCodes, KeyFilter keys = {});
 
 }  // namespace quenlo::win32ui

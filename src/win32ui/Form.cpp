@@ -1,6 +1,7 @@
 #include "win32ui/Form.h"
 
 #include "win32ui/Controls.h"
+#include "win32ui/res/ResourceIds.h"
 
 namespace quenlo::win32ui {
 
@@ -11,6 +12,15 @@ TForm::~TForm() {
     ::DestroyWindow(Handle);
 }
 
+// The program's own icon at the size asked for, or the system's application icon in a program
+// that carries none (the tests).
+HICON TForm::ProgramIcon(HINSTANCE instance, int size) {
+    if (HANDLE icon = ::LoadImageW(instance, MAKEINTRESOURCEW(QUENLO_ICON), IMAGE_ICON, size, size,
+                                   LR_DEFAULTCOLOR))
+        return static_cast<HICON>(icon);
+    return ::LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void TForm::Create(HINSTANCE instance, const wchar_t* windowClass, const char* caption, DWORD style,
                    int clientWidth, int clientHeight) {
     RegisterWindowClasses(instance);
@@ -19,7 +29,8 @@ void TForm::Create(HINSTANCE instance, const wchar_t* windowClass, const char* c
     form.lpfnWndProc = WindowProc;
     form.hInstance = instance;
     form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    form.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+    form.hIcon = ProgramIcon(instance, ::GetSystemMetrics(SM_CXICON));
+    form.hIconSm = ProgramIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = windowClass;
     ::RegisterClassExW(&form);  // fails harmlessly when registered before

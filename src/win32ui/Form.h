@@ -29,6 +29,8 @@ class TForm {
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     LRESULT DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
 
+    static HICON ProgramIcon(HINSTANCE instance, int size);
+
     // The outer size of a window of this style around a client area of the given size.
     static SIZE OuterSize(DWORD style, int clientWidth, int clientHeight);
 

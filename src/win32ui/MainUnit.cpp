@@ -17,29 +17,6 @@ constexpr int AcqButtonId = 102;
 constexpr int NewLogButtonId = 103;
 constexpr UINT_PTR PollTimeId = 1;
 
-// The message log is read-only but can be selected and copied. The edit control has no Ctrl+A
-// of its own; it would also take Tab for itself and select everything when tabbed into.
-LRESULT CALLBACK LogMemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
-    switch (message) {
-        case WM_GETDLGCODE:
-            return ::DefSubclassProc(memo, message, wParam, lParam) &
-                   ~(DLGC_WANTALLKEYS | DLGC_HASSETSEL);
-        case WM_KEYDOWN:
-            if (wParam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
-                ::SendMessageW(memo, EM_SETSEL, 0, -1);
-                return 0;
-            }
-            break;
-        case WM_CHAR:
-            if (wParam == 1) return 0;  // Ctrl+A's character: handled above, no beep
-            break;
-        default:
-            break;
-    }
-    return ::DefSubclassProc(memo, message, wParam, lParam);
-}
-
 }  // namespace
 
 TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
@@ -57,7 +34,9 @@ void TMainForm::CreateControls() {
                           WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                           Handle, {}, 0, WS_EX_CLIENTEDGE);
     ::SendMessageW(LogMemo, EM_SETLIMITTEXT, 0, 0);  // no limit but memory: the log only grows
-    ::SetWindowSubclass(LogMemo, LogMemoProc, 1, 0);
+    // Read-only but selected and copied as any text; it does not take Tab for itself, nor select
+    // everything when tabbed into.
+    ExtendEdit(LogMemo, DLGC_WANTALLKEYS | DLGC_HASSETSEL);
     StatusLabel = MakeLabel(Handle, "", {}, DT_LEFT | DT_TOP | DT_SINGLELINE);
     Panel1 = MakePanel(Handle, {});
     NewLogButton = MakeControl(L"BUTTON", NewLogCaption, WS_TABSTOP | BS_PUSHBUTTON, Panel1,
@@ -82,7 +61,15 @@ void TMainForm::FormCreate() {
     }
     SetLabelBarColour(StatusLabel, StatusBarColour);
     SetLabelTextColour(StatusLabel, StatusStartTextColour);
-    for (const char* line : StartUpLines) Append(line);
+    for (const char* line : StartUpMessages(board_.SimulatedDriver())) Append(line);
+}
+
+void TMainForm::BringRunningToFront() {
+    HWND running = ::FindWindowW(MainClass, nullptr);
+    if (!running || !::IsWindowVisible(running)) return;
+    if (::IsIconic(running)) ::ShowWindow(running, SW_RESTORE);
+    // Windows lets a program that the operator has just started put another in front.
+    ::SetForegroundWindow(running);
 }
 
 void TMainForm::HideConfigWindow() {

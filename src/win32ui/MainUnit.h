@@ -33,6 +33,10 @@ class TMainForm : public TForm, public WindowOperations, public MessageLog {
     void FormCreate();
     void SetConfigForm(TConfigForm* config) { ConfigForm = config; }
 
+    // The main window of the Quenlo that runs already, restored and in front, for the operator
+    // who started another.
+    static void BringRunningToFront();
+
     bool ShowMainForm = true;
     TConfigForm* ConfigForm = nullptr;
 

@@ -1,6 +1,7 @@
 // Quenlo on Windows: the application title, the main window (whose creation finds the board),
 // the configuration window, and the message loop, in that order. Without a board the loop ends at
-// once and no window is ever shown.
+// once and no window is ever shown. A second Quenlo on the same computer brings the first one's
+// window to the front and ends before all of it.
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>  // after windows.h, whose types it uses
@@ -9,6 +10,7 @@
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"
 #include "platform/Files.h"
+#include "platform/InstanceLock.h"
 #include "platform/Regional.h"
 #include "win32ui/ConfigUnit.h"
 #include "win32ui/ErrorReport.h"
@@ -35,6 +37,13 @@ int RunMessageLoop(HWND mainWindow, HWND configWindow) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace quenlo;
+    // Held to the end of the run; another Quenlo that holds it has the board already.
+    const auto onlyQuenlo = InstanceLock::Take();
+    if (!onlyQuenlo) {
+        win32ui::TMainForm::BringRunningToFront();
+        return 0;
+    }
+
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&controls);
 

@@ -25,6 +25,7 @@ cmp -s expected-header "$files" || fail "log file is not exactly the header: $(o
 log=$(copy_message_log "$main")
 expected="Vortane slice in Windows for Mervale
 Acquires from a DQ-7300 and logs to .CSV
+Simulated DQ-7300: these values are not measurements
 New log started: $files
 Acquiring...
 Current log ended with 0 readings"

@@ -23,6 +23,18 @@ TEST(MainWindowRulesTest, ButtonStatesOfTheTwoStates) {
     EXPECT_EQ(AcquiringButtons.AcqClick, AcquireClick::Stop);
 }
 
+TEST(MainWindowRulesTest, StartUpMessagesSayASimulatedBoardAfterTheTwoLines) {
+    const auto asStrings = [](const std::vector<const char*>& lines) {
+        return std::vector<std::string>(lines.begin(), lines.end());
+    };
+    const std::vector<std::string> startUp = {"Vortane slice in Windows for Mervale",
+                                              "Acquires from a DQ-7300 and logs to .CSV"};
+    EXPECT_EQ(asStrings(StartUpMessages(false)), startUp);
+    std::vector<std::string> simulated = startUp;
+    simulated.push_back("Simulated DQ-7300: these values are not measurements");
+    EXPECT_EQ(asStrings(StartUpMessages(true)), simulated);
+}
+
 TEST(MainWindowRulesTest, RecordCountText) {
     EXPECT_EQ(RecordCountText(3), "Got Data x3");
     EXPECT_EQ(RecordCountText(12), "Got Data x12");

@@ -62,7 +62,9 @@ class FakeDriver : public BoardDriver {
     std::function<void()> onStatusRead;
     // Called when a scan starts: the load of counter 2 (offset 10, low then high byte) completes.
     std::function<void()> onScanStart;
+    bool simulated = false;  // what IsSimulated says
 
+    bool IsSimulated() override { return simulated; }
     int32_t GetNumCards() override { return numCards.value_or(static_cast<int32_t>(cards.size())); }
     int32_t QueryCardInfo(int32_t card, uint32_t* id, void*, void*, void*) override {
         queried.push_back(card);

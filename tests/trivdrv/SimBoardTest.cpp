@@ -51,6 +51,11 @@ class SimBoardTest : public ::testing::Test {
     Board board{TrivDrv(), clock, state};
 };
 
+TEST_F(SimBoardTest, TheBindingKnowsTheSimulatedBoardFromItsOwnControls) {
+    // The program says so in its message log; a maker's library has no TrivSimSetClock.
+    EXPECT_TRUE(board.SimulatedDriver());
+}
+
 TEST_F(SimBoardTest, EveryScanDeliversOneResultPerEntryInOrder) {
     StartAcquisition();
     for (int scan = 0; scan < 200; ++scan) {

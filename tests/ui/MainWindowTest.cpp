@@ -94,6 +94,14 @@ TEST_F(MainWindowTest, StartUpShowsTheTwoLinesAndAnEmptyBlackStatusBar) {
     for (const auto& c : state.Channels) EXPECT_EQ(c.Tare, 0);
 }
 
+TEST_F(MainWindowTest, OnTheSimulatedBoardAThirdLineSaysTheValuesAreNotMeasurements) {
+    driver.simulated = true;
+    Create();
+    EXPECT_THAT(Lines(), ElementsAre("Vortane slice in Windows for Mervale",
+                                     "Acquires from a DQ-7300 and logs to .CSV",
+                                     "Simulated DQ-7300: these values are not measurements"));
+}
+
 TEST_F(MainWindowTest, ResizingMovesTheBottomPartsAndNewLogNowFollowsTheRightEdge) {
     Create();
     const int gap = form->width() - form->NewLogButton->geometry().right() - 1;

@@ -1,5 +1,25 @@
 # Checks of the Windows build itself, beside the core's test programs.
 
+# The program and the simulated board start on Windows XP SP3: header versions and imports.
+set(xp_exports ${CMAKE_CURRENT_SOURCE_DIR}/win32/xp-sp3-exports.txt)
+add_test(NAME win32.xp_imports
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-xp-imports.sh ${xp_exports}
+    $<TARGET_FILE:quenlo> $<TARGET_FILE:trivdrv>)
+# ... and the check refuses a program that imports a function of Vista's.
+add_executable(vista_import_probe win32/VistaImportProbe.cpp)
+add_test(NAME win32.xp_imports_refuses_vista
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-xp-imports.sh ${xp_exports}
+    $<TARGET_FILE:vista_import_probe>)
+set_tests_properties(win32.xp_imports_refuses_vista PROPERTIES
+  PASS_REGULAR_EXPRESSION "KERNEL32.DLL[ \t]+GetTickCount64")
+# The manifest, the version information and the icon are in quenlo.exe, and the icon is the one
+# its source draws.
+add_test(NAME win32.resources
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-resources.py
+    $<TARGET_FILE:quenlo> ${PROJECT_VERSION})
+add_test(NAME win32.icon_matches_its_source
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/src/win32ui/res/draw-icon.py --check)
+
 # The program's binding imports the six functions from trivdrv.dll by name, as the board maker's
 # DLL exports them; and without trivdrv.dll beside it a program does not start.
 add_test(NAME win32.driver_imports
@@ -16,12 +36,15 @@ set_tests_properties(win32.quenlo_no_driver_no_start PROPERTIES TIMEOUT 600)
 
 # The real quenlo.exe with the simulated trivdrv.dll in a private X server. Each stops and starts
 # Wine's server for its own display, so they run one at a time and apart from the other tests.
-# no_board is the Linux test itself, around the Windows library.
-add_test(NAME win32.e2e.no_board COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_board.sh)
-foreach(e2e configure acquire_stop report comma_separator)
+# no_board and second_instance are the Linux tests themselves, around the Windows library.
+foreach(e2e no_board second_instance)
+  add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${e2e}.sh)
+endforeach()
+set(win32_e2e configure acquire_stop report comma_separator folder_name)
+foreach(e2e ${win32_e2e})
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/${e2e}.sh)
 endforeach()
-foreach(e2e no_board configure acquire_stop report comma_separator)
+foreach(e2e no_board second_instance ${win32_e2e})
   set_tests_properties(win32.e2e.${e2e} PROPERTIES RUN_SERIAL ON TIMEOUT 900
     ENVIRONMENT "QUENLO=$<TARGET_FILE:quenlo>;E2E_LIB=${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/lib.sh;WINE_RUN=${CMAKE_SOURCE_DIR}/tests/win32/wine-run;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts")
 endforeach()

@@ -4,11 +4,17 @@
 // that has it open) makes the append fail with a sharing violation, and a viewer that shares
 // everything does not. Not handled: a file cannot appear with its contents at once here, so a
 // kill between the creation and the header's write leaves the file empty.
+//
+// Paths are UTF-8 in the core and reach the system as UTF-16 through the wide-character calls, so
+// a folder of any name serves, whatever the system's ANSI code page can spell.
 #include "platform/Files.h"
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/Errors.h"
+#include "platform/win32/Utf16.h"
 
 namespace quenlo {
 namespace {
@@ -33,8 +39,8 @@ class Handle {
     HANDLE h_;
 };
 
-std::string PathIn(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder + "\\" + name;
+std::wstring PathIn(const std::string& folder, const std::string& name) {
+    return Widen(folder.empty() ? name : folder + "\\" + name);
 }
 
 // One WriteFile of everything; returns what it wrote.
@@ -47,14 +53,17 @@ DWORD WriteSome(HANDLE h, std::string_view data) {
 }  // namespace
 
 std::string CurrentFolder() {
-    char buf[MAX_PATH];
-    const DWORD n = ::GetCurrentDirectoryA(sizeof buf, buf);
-    return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
+    // Asked for its length first: a folder's path may be longer than MAX_PATH.
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return {};
+    std::vector<wchar_t> buf(size);
+    const DWORD n = ::GetCurrentDirectoryW(size, buf.data());
+    return n > 0 && n < size ? Narrow(std::wstring_view(buf.data(), n)) : std::string();
 }
 
 bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents) {
-    const std::string path = PathIn(folder, name);
-    Handle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const std::wstring path = PathIn(folder, name);
+    Handle h(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
@@ -63,15 +72,15 @@ bool CreateNewFile(const std::string& folder, const std::string& name, std::stri
     }
     if (WriteSome(h.get(), contents) != contents.size()) {
         h.Close();  // a file cannot be removed while it is open
-        ::DeleteFileA(path.c_str());
+        ::DeleteFileW(path.c_str());
         throw FileCreateError(name);
     }
     return true;
 }
 
 void AppendToFile(const std::string& folder, const std::string& name, std::string_view data) {
-    const std::string path = PathIn(folder, name);
-    Handle h(::CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+    const std::wstring path = PathIn(folder, name);
+    Handle h(::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid()) throw FileOpenError(name);
@@ -83,7 +92,7 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
         // Cut off the part that did get written, through a handle that may change the size.
         // Should even that fail there is nothing left to try; the failure is reported all the
         // same.
-        Handle cut(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        Handle cut(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (cut.valid() && ::SetFilePointerEx(cut.get(), before, nullptr, FILE_BEGIN))
             ::SetEndOfFile(cut.get());

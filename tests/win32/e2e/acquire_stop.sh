@@ -18,7 +18,8 @@ panel=$(pixel "$shot" 4 150)
 
 log=$(copy_message_log "$main" | tr -d '\r')
 expected="Vortane slice in Windows for Mervale
-Acquires from a DQ-7300 and logs to .CSV"
+Acquires from a DQ-7300 and logs to .CSV
+Simulated DQ-7300: these values are not measurements"
 [ "$log" = "$expected" ] || fail "message log at start:
 $log"
 
@@ -80,6 +81,7 @@ activate "$main" 160 60
 log=$(copy_message_log "$main" | tr -d '\r')
 expected="Vortane slice in Windows for Mervale
 Acquires from a DQ-7300 and logs to .CSV
+Simulated DQ-7300: these values are not measurements
 New log started: $file
 Acquiring...
 Current log ended with $count readings"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The configuration window on Windows, by the keyboard: the Up key in the interval field, a text
 # that is not a number turning the field maroon and Up clearing it, and Tab into a scale field
-# selecting nothing.
+# selecting nothing; Ctrl+A selecting the whole text of either kind of field.
 source "$(dirname "$0")/lib.sh"
 start_x
 start_quenlo
@@ -39,4 +39,15 @@ printf 'nothing selected' | xclip -selection clipboard >/dev/null 2>&1
 keys "$config" Tab Tab ctrl+c
 copied=$(timeout 20 xclip -o -selection clipboard 2>/dev/null || true)
 [ "$copied" = "nothing selected" ] || fail "Tab into the scale field selected '$copied'"
-echo "configuration window: Up, maroon and back, no selection on entry"
+
+# Ctrl+A selects a field's whole text, as an operator's hands expect of any field.
+select_all_and_copy() {
+    : | xclip -selection clipboard >/dev/null 2>&1
+    keys "$config" "$@" ctrl+a ctrl+c
+    timeout 20 xclip -o -selection clipboard 2>/dev/null || true
+}
+copied=$(select_all_and_copy End)
+[ "$copied" = "1400" ] || fail "Ctrl+A in the scale field selected '$copied'"
+copied=$(select_all_and_copy shift+Tab shift+Tab End)
+[ "$copied" = "180.2" ] || fail "Ctrl+A in the interval field selected '$copied'"
+echo "configuration window: Up, maroon and back, no selection on entry, Ctrl+A"

@@ -1,0 +1,29 @@
+#include "platform/InstanceLock.h"
+
+#include <windows.h>
+
+#include "platform/win32/Utf16.h"
+
+namespace quenlo {
+
+// Global\: one name for every session of the computer (fast user switching, a remote desktop),
+// as there is one board.
+const char* const InstanceLock::ComputerWide = "Global\\Quenlo.DQ-7300";
+
+std::unique_ptr<InstanceLock> InstanceLock::Take(const std::string& name) {
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, Widen(name).c_str());
+    const DWORD error = ::GetLastError();
+    if (mutex && error == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        return nullptr;
+    }
+    // Another user's Quenlo made it, with a security that lets only that user open it.
+    if (!mutex && error == ERROR_ACCESS_DENIED) return nullptr;
+    return std::unique_ptr<InstanceLock>(new InstanceLock(mutex));
+}
+
+InstanceLock::~InstanceLock() {
+    if (handle_) ::CloseHandle(static_cast<HANDLE>(handle_));
+}
+
+}  // namespace quenlo
