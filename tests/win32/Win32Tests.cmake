@@ -56,3 +56,15 @@ add_test(NAME win32.full_disk
     $<TARGET_FILE:platform_tests>)
 set_tests_properties(win32.full_disk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
+
+# The package as an operator gets it, then the operator's way through from the unpacked folder,
+# with the simulator's trivdrv.dll copied beside quenlo.exe as its README says.
+add_test(NAME win32.package
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/package.sh ${CMAKE_BINARY_DIR}
+    ${CMAKE_SOURCE_DIR}/tests/win32/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+set_tests_properties(win32.package PROPERTIES FIXTURES_SETUP package RUN_SERIAL ON TIMEOUT 600)
+add_test(NAME win32.e2e.from_package
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/acquire_stop.sh)
+set_tests_properties(win32.e2e.from_package PROPERTIES FIXTURES_REQUIRED package RUN_SERIAL ON
+  TIMEOUT 900
+  ENVIRONMENT "QUENLO=${CMAKE_BINARY_DIR}/package-tried/quenlo.exe;E2E_LIB=${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/lib.sh;WINE_RUN=${CMAKE_SOURCE_DIR}/tests/win32/wine-run;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/from-package")
