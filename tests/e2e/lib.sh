@@ -50,6 +50,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Starts the program (not the X server or the tools) with the driver library $1 put in ahead of
+# ours through LD_PRELOAD. In the sanitizer build that library comes before the sanitizer's
+# runtime, which is then told not to mind.
+preload_driver() {
+    QUENLO_LAUNCHER="env LD_PRELOAD=$1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}
+
 start_quenlo() {
     # shellcheck disable=SC2086  # the launcher is a command with its arguments
     $QUENLO_LAUNCHER "$QUENLO" >"$WORK/quenlo.out" 2>&1 &

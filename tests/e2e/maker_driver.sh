@@ -4,7 +4,8 @@
 # simulated board a third one says its values are not measurements.
 source "$(dirname "$0")/lib.sh"
 start_x
-LD_PRELOAD=${PLAIN_DRIVER:?set by CTest: a maker-like driver library} start_quenlo
+preload_driver "${PLAIN_DRIVER:?set by CTest: a maker-like driver library}"
+start_quenlo
 main=$(wait_window Quenlo)
 sleep 0.5
 log=$(copy_message_log "$main")

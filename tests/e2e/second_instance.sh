@@ -5,7 +5,8 @@
 # (Linux), both run on it, and it tells that the second one never looked for the board.
 source "${E2E_LIB:-$(dirname "$0")/lib.sh}"
 if [ -n "${PLAIN_DRIVER:-}" ]; then
-    export LD_PRELOAD=$PLAIN_DRIVER TRIVDRV_PLAIN_LOG=$WORK/driver-calls
+    preload_driver "$PLAIN_DRIVER"
+    export TRIVDRV_PLAIN_LOG=$WORK/driver-calls
 fi
 start_x
 start_quenlo
