@@ -43,6 +43,8 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
     window_.SetPollTimeInterval(state_.PollInterval);
     window_.EnablePollTime(true);
     messages_.Append("Acquiring...");
+    for (RecordTaker* taker : takers_)
+        taker->AcquisitionStarted(clock_.GetTickCount(), clock_.GetLocalTime());
     window_.ShowAcquiring();
 }
 
@@ -98,6 +100,10 @@ bool AcquisitionCycle::CompleteRecord() {
     const LocalTime stamp = clock_.GetLocalTime();  // when the last result was read
     for (int c = 0; c < ChannelCount; ++c)
         if (state_.Channels[c].Fahrenheit) state_.Readings[c] = ToFahrenheit(state_.Readings[c]);
+    // The other takers see every finished record, also one that no log can take now (it is held
+    // and logged later), and see it first: a failing log leaves this function.
+    for (RecordTaker* taker : takers_)
+        taker->TakeRecord(clock_.GetTickCount(), stamp, state_.Readings);
     // Held rows that went out ahead of this one count for the log that took them.
     const int32_t rows = Log.WriteRecord(stamp, state_.Readings);
     if (rows == 0) return false;  // held until a log can take it

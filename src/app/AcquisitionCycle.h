@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"
@@ -21,6 +22,7 @@
 #include "datalog/DataLog.h"
 #include "platform/Clock.h"
 #include "platform/MessageLog.h"
+#include "platform/RecordTaker.h"
 
 namespace quenlo {
 
@@ -61,6 +63,10 @@ class AcquisitionCycle {
 
     void Stop();
 
+    // Hands every finished record to `taker` as well, from the next Start on; the taker must
+    // outlive the cycle.
+    void AddRecordTaker(RecordTaker& taker) { takers_.push_back(&taker); }
+
     // The log the records go to; New Log Now begins a new file in it directly.
     DataLog Log;
 
@@ -74,6 +80,7 @@ class AcquisitionCycle {
     Clock& clock_;
     WindowOperations& window_;
     MessageLog& messages_;
+    std::vector<RecordTaker*> takers_;
 };
 
 }  // namespace quenlo

@@ -200,9 +200,7 @@ std::string HeaderLine(std::span<const std::string_view> headings) {
     return header + "\r\n";
 }
 
-void AppendLogValue(std::string& out, double value, char separator) {
-    const bool quoted = separator == ',';
-    if (quoted) out += '"';
+void AppendValue(std::string& out, double value, char separator) {
     if (std::isnan(value)) {
         out += "NAN";
     } else if (std::isinf(value)) {
@@ -214,6 +212,12 @@ void AppendLogValue(std::string& out, double value, char separator) {
     } else {
         AppendNonZero(out, value, separator);
     }
+}
+
+void AppendLogValue(std::string& out, double value, char separator) {
+    const bool quoted = separator == ',';
+    if (quoted) out += '"';
+    AppendValue(out, value, separator);
     if (quoted) out += '"';
 }
 

@@ -19,8 +19,11 @@ std::string HeaderLine(std::span<const std::string_view> headings);
 
 // Appends one value with exactly seven decimals: rounded first to 18 significant digits, then to
 // seven decimals with halves away from zero; no minus sign when it rounds to zero; from 10^18 up
-// in scientific form (1E18, -1.5E20); INF, -INF and NAN as such. With a comma as separator the
-// value is put in double quotes, so that it stays one field of the row.
+// in scientific form (1E18, -1.5E20); INF, -INF and NAN as such.
+void AppendValue(std::string& out, double value, char separator);
+
+// The value as AppendValue writes it; with a comma as separator put in double quotes, so that it
+// stays one field of the row.
 void AppendLogValue(std::string& out, double value, char separator);
 
 // A data row: "MM/DD,HH:MM:SS" of the time stamp, then ",value" for each value, then CR LF.

@@ -342,6 +342,44 @@ TEST_F(AcquisitionCycleTest, AFailedRecoveryHoldsTheRecordAndTheAcquisitionGoesO
     EXPECT_EQ(rows[1].substr(15, 9), "0.2142857");  // 300 / 1400
 }
 
+// Another taker of records (the Live View) sees each finished record in order, also one that no
+// log could take when it was finished, and is started afresh by each Acquire.
+class RecordingTaker : public RecordTaker {
+  public:
+    void AcquisitionStarted(uint32_t tick, const LocalTime&) override {
+        starts.push_back(tick);
+        firsts.clear();
+    }
+    void TakeRecord(uint32_t, const LocalTime&, std::span<const double> values) override {
+        firsts.push_back(values[0]);
+    }
+    std::vector<uint32_t> starts;
+    std::vector<double> firsts;
+};
+
+TEST_F(AcquisitionCycleTest, EveryFinishedRecordGoesToTheOtherTakersAlsoOneTheLogHolds) {
+    RecordingTaker taker;
+    cycle.AddRecordTaker(taker);
+    test::VanishingDirectory folder(state.LogFolder);
+    clock.tick = 5000;
+    cycle.Start(5, "0.5");
+    EXPECT_THAT(taker.starts, ElementsAre(5000u));
+    folder.Vanish();
+    QueueScan(1400);
+    EXPECT_THROW(ScanTick(), FileCreateError);
+    folder.Leave();
+    QueueScan(2800);
+    EXPECT_TRUE(ScanTick());
+    EXPECT_THAT(taker.firsts, ElementsAre(1.0, 2.0));
+    cycle.Stop();
+    EXPECT_THAT(taker.firsts, ElementsAre(1.0, 2.0)) << "Stop keeps the view as it is";
+    EXPECT_THROW(cycle.Start(5, "x"), ConvertError);
+    EXPECT_EQ(taker.starts.size(), 1u) << "a Start that fails does not start the view afresh";
+    cycle.Start(5, "0.5");
+    EXPECT_EQ(taker.starts.size(), 2u);
+    EXPECT_TRUE(taker.firsts.empty());
+}
+
 TEST_F(AcquisitionCycleTest, StopWithRecordsHeldSaysSo) {
     test::VanishingDirectory folder(state.LogFolder);
     cycle.Start(5, "0.5");

@@ -1,0 +1,37 @@
+#include "trend/Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenlo {
+
+void Statistics::Add(std::span<const double, ChannelCount> values) {
+    hasLatest_ = true;
+    for (int c = 0; c < ChannelCount; ++c) {
+        ChannelFigures& f = channels_[c];
+        const double value = values[c];
+        f.Latest = value;
+        f.Min = f.Count ? std::min(f.Min, value) : value;
+        f.Max = f.Count ? std::max(f.Max, value) : value;
+        // Neumaier's sum: whichever of the two addends is smaller loses the low bits; they are
+        // kept apart and added back at the end.
+        const double sum = f.Sum + value;
+        if (std::fabs(f.Sum) >= std::fabs(value))
+            f.Compensation += (f.Sum - sum) + value;
+        else
+            f.Compensation += (value - sum) + f.Sum;
+        f.Sum = sum;
+        ++f.Count;
+    }
+}
+
+void Statistics::Reset() {
+    for (ChannelFigures& f : channels_) f = ChannelFigures{f.Latest};
+}
+
+void Statistics::Clear() {
+    channels_ = {};
+    hasLatest_ = false;
+}
+
+}  // namespace quenlo

@@ -1,0 +1,101 @@
+// What the Live View's trend plot is drawn from: every record of the acquisition, at full
+// resolution for the most recent ones and, further back, as the minimum and maximum of each
+// channel over time buckets that grow four times coarser from level to level. Whatever the run's
+// length, its size is fixed (MemoryBytes, about 17 MB once the first record is in) and adding a
+// record costs the same; a query for a plot's columns reads at most a few buckets per column, at
+// any span.
+//
+// Minimum and maximum, never a mean: a single record far from its neighbours stays in every
+// bucket above it, so it shows in the plot at every span.
+//
+// Not handled: records must come in time order (the cycle completes them in order); a record
+// older than the newest one is taken as if it came at the newest one's time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "acquisition/Channels.h"
+
+namespace quenlo {
+
+class TrendStore {
+  public:
+    // The most recent records, every value: 1.8 hours at 0.1 s, at least 65,536 records.
+    static constexpr size_t RawCapacity = 65536;
+    // Each level's ring of buckets; level k's buckets are FinestBucketMs * 4^k long, so level 0
+    // (a quarter of a second) covers 17 minutes and level 10 some 35 years.
+    static constexpr size_t BucketsPerLevel = 4096;
+    static constexpr int Levels = 11;
+    static constexpr uint64_t FinestBucketMs = 250;
+    // A query reads at most this many raw records or buckets per column before it takes the
+    // next coarser level.
+    static constexpr int ItemsPerColumn = 4;
+
+    struct Record {
+        uint64_t Ms = 0;
+        std::array<double, ChannelCount> Values{};
+    };
+    struct Range {
+        double Min = 0;
+        double Max = 0;
+    };
+
+    // One channel's minimum and maximum in each of a plot's columns, from [From, To) split into
+    // equal columns. The records go to columns by the start of the bucket that holds them
+    // (BucketMs long; 1 when they were read one by one), so a column's edges fall on bucket
+    // edges and a record lands at most one column away from its exact place.
+    struct Columns {
+        uint64_t From = 0;
+        uint64_t To = 0;
+        uint64_t BucketMs = 1;
+        std::vector<std::optional<Range>> Ranges;
+        // The column that a record at `ms` (From <= ms < To) is drawn in.
+        int ColumnOf(uint64_t ms) const;
+    };
+
+    void Clear();
+    // Adds a record taken `ms` milliseconds after the start of the acquisition.
+    void Add(uint64_t ms, std::span<const double, ChannelCount> values);
+
+    uint64_t Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+    uint64_t FirstMs() const { return firstMs_; }
+    uint64_t LastMs() const { return lastMs_; }
+
+    Columns Query(int channel, uint64_t from, uint64_t to, int width) const;
+
+    // The record nearest to `ms`, while the store still holds it at full resolution.
+    std::optional<Record> Nearest(uint64_t ms) const;
+
+    // What the store holds in memory: fixed once the first record is in.
+    size_t MemoryBytes() const;
+
+  private:
+    struct Bucket {
+        uint64_t Index = UINT64_MAX;  // which bucket of its level this slot holds now
+        std::array<Range, ChannelCount> Channels{};
+    };
+
+    static uint64_t BucketMsOf(int level) { return FinestBucketMs << (2 * level); }
+    const Record& RawAt(size_t i) const { return raw_[(rawStart_ + i) % RawCapacity]; }
+    size_t RawLowerBound(uint64_t ms) const;
+    bool RawCovers(uint64_t ms) const;
+    bool LevelCovers(int level, uint64_t ms) const;
+    void QueryRaw(int channel, Columns& columns) const;
+    void QueryLevel(int level, int channel, Columns& columns) const;
+
+    std::vector<Record> raw_;  // a ring: the oldest at rawStart_
+    size_t rawStart_ = 0;
+    size_t rawSize_ = 0;
+    std::vector<Bucket> buckets_;  // Levels rings of BucketsPerLevel, one after the other
+    uint64_t count_ = 0;
+    uint64_t firstMs_ = 0;
+    uint64_t lastMs_ = 0;
+};
+
+}  // namespace quenlo
