@@ -11,6 +11,7 @@
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
 #include "ui/Fields.h"
+#include "ui/LiveViewUnit.h"
 #include "ui/MainUnit.h"
 
 int main(int argc, char* argv[]) {
@@ -36,6 +37,10 @@ int main(int argc, char* argv[]) {
     ui::TConfigForm ConfigForm(state, board, report);
     ConfigForm.FormCreate();
     MainForm.SetConfigForm(&ConfigForm);
+    LiveView liveView;  // takes every record, whether its window is open or not
+    MainForm.Cycle.AddRecordTaker(liveView);
+    ui::TLiveViewForm LiveViewForm(liveView, state);
+    MainForm.SetLiveViewForm(&LiveViewForm);
 
     if (MainForm.ShowMainForm) MainForm.show();
     return app.exec();

@@ -150,6 +150,18 @@ void ValueScale::Follow(double low, double high) {
              std::ceil((high + range * 0.1) / step) * step};
 }
 
+void LiveViewChoices::SetTicked(int channel, bool ticked) {
+    if (Ticked[channel] == ticked) return;
+    Ticked[channel] = ticked;
+    Scale.Refit();
+}
+
+void LiveViewChoices::ChooseSpan(int span) {
+    if (span == Span || span < 0 || span >= static_cast<int>(PlotSpans.size())) return;
+    Span = span;
+    Scale.Refit();
+}
+
 PlotWindow WindowFor(const LiveView& view, const PlotSpan& span) {
     const uint64_t last = view.Store().LastMs();
     if (span.Ms == 0) return {0, std::max<uint64_t>(last, 1000)};

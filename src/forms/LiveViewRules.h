@@ -17,7 +17,6 @@
 namespace quenlo {
 
 inline constexpr const char* LiveViewTitle = "Live View";
-inline constexpr const char* LiveViewButtonCaption = "&Live View";
 inline constexpr const char* ResetCaption = "&Reset";
 inline constexpr const char* HoldScaleCaption = "&Hold scale";
 inline constexpr const char* SpanCaption = "&Span:";
@@ -129,6 +128,19 @@ class ValueScale {
 
   private:
     std::optional<std::pair<double, double>> axis_;
+};
+
+// What the operator has chosen in the window: the ticked rows, the span, the scale and the
+// cursor. A change of what is shown fits the scale afresh.
+struct LiveViewChoices {
+    TickedTraces Ticked = DefaultTicked;
+    int Span = DefaultSpan;
+    ValueScale Scale;
+    std::optional<int> Cursor;  // pixel column in the data area
+
+    void SetTicked(int channel, bool ticked);
+    void ChooseSpan(int span);
+    const PlotSpan& CurrentSpan() const { return PlotSpans[static_cast<size_t>(Span)]; }
 };
 
 // A line to draw, in pixels of the plot.

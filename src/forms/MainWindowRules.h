@@ -26,6 +26,7 @@ inline constexpr const char* SimulatedBoardLine =
 std::vector<const char*> StartUpMessages(bool simulatedDriver);
 inline constexpr const char* ConfigCaption = "&Configure";
 inline constexpr const char* NewLogCaption = "&New Log Now";
+inline constexpr const char* LiveViewButtonCaption = "&Live View";
 
 // The acquire button is one button whose click starts or stops, with the caption to match.
 enum class AcquireClick { Start, Stop };
@@ -71,15 +72,17 @@ std::optional<Rgb> PollTimeTick(StatusFade& fade, Tick&& tick, Report&& report) 
 inline constexpr Rgb StatusBarColour = Black;
 inline constexpr Rgb StatusStartTextColour = Black;
 
-// The window's design: 337 x 188 with its frame, 329 x 161 inside it.
+// The window's design: 441 x 188 with its frame, 433 x 161 inside it; a fourth button, Live
+// View, between Acquire and New Log Now.
 namespace mainwindow {
-inline constexpr int ClientWidth = 329;
+inline constexpr int ClientWidth = 433;
 inline constexpr int ClientHeight = 161;
 inline constexpr int StatusHeight = 17;
 inline constexpr int PanelHeight = 41;
 inline constexpr Rect ConfigButton{8, 8, 97, 25};
 inline constexpr Rect AcqButton{112, 8, 97, 25};
-inline constexpr Rect NewLogButton{224, 8, 97, 25};
+inline constexpr Rect LiveViewButton{224, 8, 97, 25};
+inline constexpr Rect NewLogButton{328, 8, 97, 25};
 }  // namespace mainwindow
 
 // Where the main window's parts go in a client area of the given size: the message log takes

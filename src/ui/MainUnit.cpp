@@ -8,6 +8,7 @@
 
 #include "ui/ConfigUnit.h"
 #include "ui/Fields.h"
+#include "ui/LiveViewUnit.h"
 
 namespace quenlo::ui {
 
@@ -19,12 +20,12 @@ TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorRepor
       Panel1(new QWidget(this)),
       ConfigButton(new QPushButton(ConfigCaption, Panel1)),
       AcqButton(new QPushButton(StoppedButtons.AcqCaption, Panel1)),
+      LiveViewButton(new QPushButton(LiveViewButtonCaption, Panel1)),
       NewLogButton(new QPushButton(NewLogCaption, Panel1)),
       PollTime(new QTimer(this)),
       Cycle(state, board, clock, *this, *this),
-      state_(state),
-      board_(board),
-      report_(report) {
+      Handlers(Cycle, board, report),
+      state_(state) {
     setWindowTitle(ApplicationTitle);
     setFont(WindowFont());
     resize(mainwindow::ClientWidth, mainwindow::ClientHeight);
@@ -39,29 +40,27 @@ TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorRepor
 
     ConfigButton->setGeometry(ToQRect(mainwindow::ConfigButton));
     AcqButton->setGeometry(ToQRect(mainwindow::AcqButton));
+    LiveViewButton->setGeometry(ToQRect(mainwindow::LiveViewButton));
     NewLogButton->setGeometry(ToQRect(mainwindow::NewLogButton));
     ShowButtons(StoppedButtons);
 
     setTabOrder(LogMemo, NewLogButton);
     setTabOrder(NewLogButton, ConfigButton);
     setTabOrder(ConfigButton, AcqButton);
+    setTabOrder(AcqButton, LiveViewButton);
 
     PollTime->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     PollTime->setInterval(1);
 
     connect(ConfigButton, &QPushButton::clicked, this, &TMainForm::ConfigButtonClick);
-    connect(AcqButton, &QPushButton::clicked, this, [this] {
-        if (acqClick_ == AcquireClick::Stop)
-            StopButtonClick();
-        else
-            AcqButtonClick();
-    });
-    connect(NewLogButton, &QPushButton::clicked, this, &TMainForm::NewLogButtonClick);
+    connect(AcqButton, &QPushButton::clicked, this, &TMainForm::AcqButtonClick);
+    connect(LiveViewButton, &QPushButton::clicked, this, &TMainForm::LiveViewButtonClick);
+    connect(NewLogButton, &QPushButton::clicked, this, [this] { Handlers.NewLogButtonClick(); });
     connect(PollTime, &QTimer::timeout, this, &TMainForm::PollTimeTimer);
 }
 
 void TMainForm::FormCreate() {
-    if (!board_.Discover()) {
+    if (!Handlers.FindBoard(*this)) {
         setWindowTitle(NoBoardTitle);
         ShowMainForm = false;
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -71,7 +70,6 @@ void TMainForm::FormCreate() {
     palette.setColor(QPalette::Window, ToQColor(StatusBarColour));
     palette.setColor(QPalette::WindowText, ToQColor(StatusStartTextColour));
     StatusLabel->setPalette(palette);
-    for (const char* line : StartUpMessages(board_.SimulatedDriver())) Append(line);
 }
 
 void TMainForm::HideConfigWindow() {
@@ -101,7 +99,7 @@ void TMainForm::ShowButtons(const ButtonStates& buttons) {
     ConfigButton->setEnabled(buttons.ConfigEnabled);
     NewLogButton->setEnabled(buttons.NewLogEnabled);
     AcqButton->setText(buttons.AcqCaption);
-    acqClick_ = buttons.AcqClick;
+    Handlers.AcqClick = buttons.AcqClick;
 }
 
 void TMainForm::ShowRecordCount(int32_t count) {
@@ -120,23 +118,17 @@ void TMainForm::ConfigButtonClick() {
 }
 
 void TMainForm::AcqButtonClick() {
-    report_.Run([this] {
-        if (ConfigForm) Cycle.Start(ConfigForm->IntervalPosition(), ConfigForm->IntervalText());
-    });
+    Handlers.AcqButtonClick(ConfigForm);
+    if (LiveViewForm) LiveViewForm->Refresh();  // Acquire starts the view afresh
 }
 
-void TMainForm::StopButtonClick() {
-    report_.Run([this] { Cycle.Stop(); });
-}
-
-void TMainForm::NewLogButtonClick() {
-    report_.Run([this] { Cycle.Log.NewLog(); });
+void TMainForm::LiveViewButtonClick() {
+    if (LiveViewForm) LiveViewForm->ShowAndRaise();
 }
 
 void TMainForm::PollTimeTimer() {
-    const auto colour = PollTimeTick(
-        Fade, [this] { return Cycle.Tick(); }, report_.Reporter());
-    if (colour) SetStatusTextColour(ToQColor(*colour));
+    if (const auto colour = Handlers.PollTimeTimer(Fade)) SetStatusTextColour(ToQColor(*colour));
+    if (LiveViewForm) LiveViewForm->Refresh();
 }
 
 void TMainForm::SetStatusTextColour(const QColor& colour) {
@@ -147,8 +139,9 @@ void TMainForm::SetStatusTextColour(const QColor& colour) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    report_.Run([this] { board_.IdleBoard(); });
+    Handlers.FormClose();
     if (ConfigForm) ConfigForm->hide();
+    if (LiveViewForm) LiveViewForm->hide();
     event->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

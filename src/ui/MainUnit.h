@@ -11,6 +11,7 @@
 
 #include "acquisition/Board.h"
 #include "app/AcquisitionCycle.h"
+#include "app/MainFormHandlers.h"
 #include "app/ProgramState.h"
 #include "app/WindowOperations.h"
 #include "forms/MainWindowRules.h"
@@ -21,6 +22,7 @@
 namespace quenlo::ui {
 
 class TConfigForm;
+class TLiveViewForm;
 
 class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     Q_OBJECT
@@ -32,20 +34,24 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     // the application to end, silently.
     void FormCreate();
     void SetConfigForm(TConfigForm* config) { ConfigForm = config; }
+    void SetLiveViewForm(TLiveViewForm* view) { LiveViewForm = view; }
 
     bool ShowMainForm = true;
     TConfigForm* ConfigForm = nullptr;
+    TLiveViewForm* LiveViewForm = nullptr;
 
     QPlainTextEdit* LogMemo;
     TStatusLine* StatusLabel;
     QWidget* Panel1;
     QPushButton* ConfigButton;
     QPushButton* AcqButton;
+    QPushButton* LiveViewButton;
     QPushButton* NewLogButton;
     QTimer* PollTime;
     StatusFade Fade;
 
     AcquisitionCycle Cycle;
+    MainFormHandlers<ErrorReport> Handlers;
 
     // WindowOperations
     void HideConfigWindow() override;
@@ -59,9 +65,10 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
 
   public slots:
     void ConfigButtonClick();
+    // The one acquire button: AcqButtonClick or StopButtonClick, switched with its caption.
     void AcqButtonClick();
-    void StopButtonClick();
-    void NewLogButtonClick();
+    void StopButtonClick() { AcqButtonClick(); }
+    void LiveViewButtonClick();
     void PollTimeTimer();
 
   protected:
@@ -74,10 +81,6 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     void SetStatusTextColour(const QColor& colour);
 
     ProgramState& state_;
-    Board& board_;
-    ErrorReport& report_;
-    // Which handler the acquire button's click runs; switched with its caption.
-    AcquireClick acqClick_ = StoppedButtons.AcqClick;
 };
 
 }  // namespace quenlo::ui

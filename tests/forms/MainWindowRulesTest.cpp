@@ -58,10 +58,10 @@ TEST(MainWindowRulesTest, TheFadeColourAtEachTick) {
 }
 
 TEST(MainWindowRulesTest, DockingKeepsTheBottomPartsAndTheRightGap) {
-    const MainWindowDocking design = DockMainWindow(329, 161);
-    EXPECT_EQ(design.LogMemo, (Rect{0, 0, 329, 103}));
-    EXPECT_EQ(design.StatusLabel, (Rect{0, 103, 329, 17}));
-    EXPECT_EQ(design.Panel1, (Rect{0, 120, 329, 41}));
+    const MainWindowDocking design = DockMainWindow(433, 161);
+    EXPECT_EQ(design.LogMemo, (Rect{0, 0, 433, 103}));
+    EXPECT_EQ(design.StatusLabel, (Rect{0, 103, 433, 17}));
+    EXPECT_EQ(design.Panel1, (Rect{0, 120, 433, 41}));
     EXPECT_EQ(design.NewLogButton, mainwindow::NewLogButton);
     const MainWindowDocking larger = DockMainWindow(500, 300);
     EXPECT_EQ(larger.LogMemo, (Rect{0, 0, 500, 242}));
