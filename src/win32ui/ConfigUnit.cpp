@@ -75,26 +75,6 @@ void TConfigForm::FormCreate() {
     SetClientHeight(configwindow::ClientHeight);
 }
 
-void TConfigForm::ShowAndRaise() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        RECT frame, screen;
-        ::GetWindowRect(Handle, &frame);
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
-        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-        ::SetWindowPos(Handle, nullptr, screen.left + (screen.right - screen.left - width) / 2,
-                       screen.top + (screen.bottom - screen.top - height) / 2, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ::ShowWindow(Handle, SW_SHOW);
-    ::SetForegroundWindow(Handle);
-    ::BringWindowToTop(Handle);
-}
-
-void TConfigForm::Hide() {
-    ::ShowWindow(Handle, SW_HIDE);
-}
-
 void TConfigForm::IntervalUpDownClick(int step) {
     if (Interval.ArrowClicked(step)) ShowInterval();
 }

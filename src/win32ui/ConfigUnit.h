@@ -30,8 +30,6 @@ class TConfigForm : public TForm {
     std::string IntervalText() const { return Interval.Text(); }
 
     // Shows the window, centred on the screen the first time, and brings it to the front.
-    void ShowAndRaise();
-    void Hide();
 
     void IntervalUpDownClick(int step);
     void IntervalEditChange();
@@ -61,7 +59,6 @@ class TConfigForm : public TForm {
     ProgramState& state_;
     Board& board_;
     ErrorReport& report_;
-    bool shownBefore_ = false;
     int scrollPosition_ = 0;
 };
 

@@ -46,6 +46,26 @@ SIZE TForm::OuterSize(DWORD style, int clientWidth, int clientHeight) {
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
+void TForm::ShowAndRaise() {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        RECT frame, screen;
+        ::GetWindowRect(Handle, &frame);
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+        ::SetWindowPos(Handle, nullptr, screen.left + (screen.right - screen.left - width) / 2,
+                       screen.top + (screen.bottom - screen.top - height) / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::ShowWindow(Handle, SW_SHOW);
+    ::SetForegroundWindow(Handle);
+    ::BringWindowToTop(Handle);
+}
+
+void TForm::Hide() {
+    ::ShowWindow(Handle, SW_HIDE);
+}
+
 LRESULT TForm::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:

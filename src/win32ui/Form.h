@@ -16,6 +16,15 @@ class TForm {
 
     HWND Handle = nullptr;
 
+    // Shows the window and brings it to the front; the first time centred on the work area,
+    // later where the operator left it.
+    void ShowAndRaise();
+    void Hide();
+
+    // A key the window takes before the dialog manager sees it (Ctrl+C in the Live View); true
+    // when it took it.
+    virtual bool TranslateKey(const MSG&) { return false; }
+
   protected:
     TForm() = default;
     virtual ~TForm();
@@ -36,6 +45,7 @@ class TForm {
 
     static constexpr DWORD ExStyle = WS_EX_CONTROLPARENT;  // Tab and Alt look into the panels
     HWND lastFocus_ = nullptr;
+    bool shownBefore_ = false;
 
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

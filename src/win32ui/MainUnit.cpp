@@ -7,6 +7,7 @@
 #include "platform/Regional.h"
 #include "win32ui/ConfigUnit.h"
 #include "win32ui/Controls.h"
+#include "win32ui/LiveViewUnit.h"
 
 namespace quenlo::win32ui {
 namespace {
@@ -15,13 +16,14 @@ constexpr const wchar_t* MainClass = L"QuenloMainForm";
 constexpr int ConfigButtonId = 101;
 constexpr int AcqButtonId = 102;
 constexpr int NewLogButtonId = 103;
+constexpr int LiveViewButtonId = 104;
 constexpr UINT_PTR PollTimeId = 1;
 
 }  // namespace
 
 TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
                      HINSTANCE instance)
-    : Cycle(state, board, clock, *this, *this), state_(state), board_(board), report_(report) {
+    : Cycle(state, board, clock, *this, *this), Handlers(Cycle, board, report), state_(state) {
     // The controls are made as the window is created, on WM_CREATE.
     Create(instance, MainClass, ApplicationTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
            mainwindow::ClientWidth, mainwindow::ClientHeight);
@@ -45,6 +47,8 @@ void TMainForm::CreateControls() {
                                mainwindow::ConfigButton, ConfigButtonId);
     AcqButton = MakeControl(L"BUTTON", StoppedButtons.AcqCaption, WS_TABSTOP | BS_PUSHBUTTON,
                             Panel1, mainwindow::AcqButton, AcqButtonId);
+    LiveViewButton = MakeControl(L"BUTTON", LiveViewButtonCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                                 Panel1, mainwindow::LiveViewButton, LiveViewButtonId);
     ShowButtons(StoppedButtons);
     RECT client;
     ::GetClientRect(Handle, &client);
@@ -53,7 +57,7 @@ void TMainForm::CreateControls() {
 }
 
 void TMainForm::FormCreate() {
-    if (!board_.Discover()) {
+    if (!Handlers.FindBoard(*this)) {
         ::SetWindowTextW(Handle, Widen(NoBoardTitle).c_str());
         ShowMainForm = false;
         ::PostQuitMessage(0);
@@ -61,7 +65,6 @@ void TMainForm::FormCreate() {
     }
     SetLabelBarColour(StatusLabel, StatusBarColour);
     SetLabelTextColour(StatusLabel, StatusStartTextColour);
-    for (const char* line : StartUpMessages(board_.SimulatedDriver())) Append(line);
 }
 
 void TMainForm::BringRunningToFront() {
@@ -101,7 +104,7 @@ void TMainForm::ShowButtons(const ButtonStates& buttons) {
     ::EnableWindow(ConfigButton, buttons.ConfigEnabled);
     ::EnableWindow(NewLogButton, buttons.NewLogEnabled);
     SetWindowTextIfChanged(AcqButton, buttons.AcqCaption);
-    acqClick_ = buttons.AcqClick;
+    Handlers.AcqClick = buttons.AcqClick;
 }
 
 void TMainForm::ShowRecordCount(int32_t count) {
@@ -127,28 +130,23 @@ void TMainForm::ConfigButtonClick() {
 }
 
 void TMainForm::AcqButtonClick() {
-    report_.Run([this] {
-        if (ConfigForm) Cycle.Start(ConfigForm->IntervalPosition(), ConfigForm->IntervalText());
-    });
+    Handlers.AcqButtonClick(ConfigForm);
+    if (LiveViewForm) LiveViewForm->Refresh();  // Acquire starts the view afresh
 }
 
-void TMainForm::StopButtonClick() {
-    report_.Run([this] { Cycle.Stop(); });
-}
-
-void TMainForm::NewLogButtonClick() {
-    report_.Run([this] { Cycle.Log.NewLog(); });
+void TMainForm::LiveViewButtonClick() {
+    if (LiveViewForm) LiveViewForm->ShowAndRaise();
 }
 
 void TMainForm::PollTimeTimer() {
-    const auto colour = PollTimeTick(
-        Fade, [this] { return Cycle.Tick(); }, report_.Reporter());
-    if (colour) SetLabelTextColour(StatusLabel, *colour);
+    if (const auto colour = Handlers.PollTimeTimer(Fade)) SetLabelTextColour(StatusLabel, *colour);
+    if (LiveViewForm) LiveViewForm->Refresh();
 }
 
 void TMainForm::FormClose() {
-    report_.Run([this] { board_.IdleBoard(); });
+    Handlers.FormClose();
     if (ConfigForm) ConfigForm->Hide();
+    if (LiveViewForm) LiveViewForm->Hide();
     ::DestroyWindow(Handle);
 }
 
@@ -174,14 +172,13 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     ConfigButtonClick();
                     return 0;
                 case AcqButtonId:
-                    // One button whose click starts or stops, switched with its caption.
-                    if (acqClick_ == AcquireClick::Stop)
-                        StopButtonClick();
-                    else
-                        AcqButtonClick();
+                    AcqButtonClick();
+                    return 0;
+                case LiveViewButtonId:
+                    LiveViewButtonClick();
                     return 0;
                 case NewLogButtonId:
-                    NewLogButtonClick();
+                    Handlers.NewLogButtonClick();
                     return 0;
                 default:
                     break;

@@ -12,6 +12,7 @@
 
 #include "acquisition/Board.h"
 #include "app/AcquisitionCycle.h"
+#include "app/MainFormHandlers.h"
 #include "app/ProgramState.h"
 #include "app/WindowOperations.h"
 #include "forms/MainWindowRules.h"
@@ -22,6 +23,7 @@
 namespace quenlo::win32ui {
 
 class TConfigForm;
+class TLiveViewForm;
 
 class TMainForm : public TForm, public WindowOperations, public MessageLog {
   public:
@@ -32,6 +34,7 @@ class TMainForm : public TForm, public WindowOperations, public MessageLog {
     // the message loop to end, silently.
     void FormCreate();
     void SetConfigForm(TConfigForm* config) { ConfigForm = config; }
+    void SetLiveViewForm(TLiveViewForm* view) { LiveViewForm = view; }
 
     // The main window of the Quenlo that runs already, restored and in front, for the operator
     // who started another.
@@ -39,16 +42,19 @@ class TMainForm : public TForm, public WindowOperations, public MessageLog {
 
     bool ShowMainForm = true;
     TConfigForm* ConfigForm = nullptr;
+    TLiveViewForm* LiveViewForm = nullptr;
 
     HWND LogMemo = nullptr;
     HWND StatusLabel = nullptr;
     HWND Panel1 = nullptr;
     HWND ConfigButton = nullptr;
     HWND AcqButton = nullptr;
+    HWND LiveViewButton = nullptr;
     HWND NewLogButton = nullptr;
     StatusFade Fade;
 
     AcquisitionCycle Cycle;
+    MainFormHandlers<ErrorReport> Handlers;
 
     // WindowOperations
     void HideConfigWindow() override;
@@ -61,9 +67,9 @@ class TMainForm : public TForm, public WindowOperations, public MessageLog {
     void Append(const std::string& line) override;
 
     void ConfigButtonClick();
+    // The one acquire button: AcqButtonClick or StopButtonClick, switched with its caption.
     void AcqButtonClick();
-    void StopButtonClick();
-    void NewLogButtonClick();
+    void LiveViewButtonClick();
     void PollTimeTimer();
 
   private:
@@ -74,9 +80,6 @@ class TMainForm : public TForm, public WindowOperations, public MessageLog {
     void ShowButtons(const ButtonStates& buttons);
 
     ProgramState& state_;
-    Board& board_;
-    ErrorReport& report_;
-    AcquireClick acqClick_ = StoppedButtons.AcqClick;
     // PollTime: a Windows timer on this window, with its interval kept while it is off.
     uint32_t pollInterval_ = 1;
     bool pollEnabled_ = false;

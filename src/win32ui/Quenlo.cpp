@@ -7,6 +7,9 @@
 #include <commctrl.h>  // after windows.h, whose types it uses
 // clang-format on
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"
 #include "platform/Files.h"
@@ -14,18 +17,22 @@
 #include "platform/Regional.h"
 #include "win32ui/ConfigUnit.h"
 #include "win32ui/ErrorReport.h"
+#include "win32ui/LiveViewUnit.h"
 #include "win32ui/MainUnit.h"
 
 namespace {
 
 // Keys go through the dialog manager of the window they are typed into, so that Tab moves
 // between the controls and Alt with a letter clicks the button it underlines.
-int RunMessageLoop(HWND mainWindow, HWND configWindow) {
+int RunMessageLoop(std::initializer_list<quenlo::win32ui::TForm*> forms) {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root && (root == mainWindow || root == configWindow) &&
-            ::IsDialogMessageW(root, &message))
+        const auto form =
+            std::find_if(forms.begin(), forms.end(),
+                         [root](quenlo::win32ui::TForm* f) { return root && f->Handle == root; });
+        if (form != forms.end() &&
+            ((*form)->TranslateKey(message) || ::IsDialogMessageW(root, &message)))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
@@ -59,7 +66,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     win32ui::TConfigForm ConfigForm(state, board, report, instance);
     ConfigForm.FormCreate();
     MainForm.SetConfigForm(&ConfigForm);
+    LiveView liveView;  // takes every record, whether its window is open or not
+    MainForm.Cycle.AddRecordTaker(liveView);
+    win32ui::TLiveViewForm LiveViewForm(liveView, state, instance);
+    MainForm.SetLiveViewForm(&LiveViewForm);
 
     if (MainForm.ShowMainForm) ::ShowWindow(MainForm.Handle, SW_SHOWDEFAULT);
-    return RunMessageLoop(MainForm.Handle, ConfigForm.Handle);
+    return RunMessageLoop({&MainForm, &ConfigForm, &LiveViewForm});
 }
