@@ -63,6 +63,20 @@ start_quenlo() {
     QUENLO_PID=$!
 }
 
+# Waits up to END_WAIT for process $1 to end, saving the ids of the windows seen meanwhile in
+# $SEEN_WINDOWS; fails when it still runs. Leaves its exit status in $EXIT_STATUS.
+wait_for_end() {
+    SEEN_WINDOWS=""
+    for _ in $(seq "$END_WAIT"); do
+        SEEN_WINDOWS+=$(xdotool search --onlyvisible --name '.' 2>/dev/null || true)
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && fail "still running $((END_WAIT / 10)) s after its start"
+    EXIT_STATUS=0
+    wait "$1" || EXIT_STATUS=$?
+}
+
 # Waits for a visible window whose title is exactly $1 and prints its id.
 wait_window() {
     local id
@@ -113,4 +127,16 @@ pixel() {
 
 csv_files() {
     find . -maxdepth 1 -name '*.csv' -printf '%f\n' | sort
+}
+
+# The Live View's screenshot $1 shows a trace in each of the colours that follow ("r,g,b"):
+# some pixels of each inside the plot.
+check_traces() {
+    local shot=$1 colour n
+    shift
+    for colour in "$@"; do
+        n=$(convert "$shot" -crop 520x220+70+262 -fill black +opaque "rgb($colour)" \
+            -fill white -opaque "rgb($colour)" -format '%[fx:int(mean*w*h)]' info:)
+        [ "$n" -gt 10 ] || fail "the trace of colour $colour has $n pixels"
+    done
 }

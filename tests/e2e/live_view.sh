@@ -29,31 +29,7 @@ keys "$view" ctrl+c
 timeout 20 xclip -o -selection clipboard >"$WORK/table.tsv" 2>/dev/null || true
 file=$(csv_files)
 [ "$(echo "$file" | wc -l)" -eq 1 ] || fail "expected one log file: $file"
-python3 - "$file" "$WORK/table.tsv" "$ARTIFACTS/live-view.png" <<'PY'
-import csv, sys
-from decimal import Decimal, ROUND_HALF_UP
-rows = list(csv.reader(open(sys.argv[1], encoding="cp1252", newline="")))
-header, data = rows[0], rows[1:]
-table = [line.split("\t") for line in open(sys.argv[2], encoding="utf-8").read().splitlines()]
-assert table[0] == ["Channel", "Latest", "Minimum", "Maximum", "Mean"], table[0]
-assert len(table) == 14, table
-assert len(data) >= 20, len(data)
-for c, line in enumerate(table[1:]):
-    heading, latest, low, high, mean = line
-    assert heading == header[c + 2], (heading, header[c + 2])
-    column = [Decimal(r[c + 2]) for r in data]
-    assert Decimal(latest) == column[-1], (heading, latest, column[-1])
-    assert Decimal(low) == min(column), (heading, low, min(column))
-    assert Decimal(high) == max(column), (heading, high, max(column))
-    # The view's mean is of the exact values, the log's of values rounded to seven decimals:
-    # the two differ by less than half a step in the seventh.
-    logged = sum(column) / len(column)
-    assert abs(Decimal(mean) - logged) <= Decimal("0.0000001"), (heading, mean, logged)
-print(f"the copied table equals what {len(data)} rows of the log give")
-PY
+python3 "$(dirname "$0")/check-live-table.py" "$file" "$WORK/table.tsv" || fail "the copied table: $(cat "$WORK/table.tsv")"
 # Traces in four colours on the white plot: count pixels of each trace's colour.
-for colour in "0,90,200" "120,160,0" "40,40,150" "170,0,80"; do
-    n=$(convert "$ARTIFACTS/live-view.png" -crop 520x220+70+262 -fill black +opaque "rgb($colour)" -fill white -opaque "rgb($colour)" -format '%[fx:int(mean*w*h)]' info:)
-    [ "$n" -gt 20 ] || fail "the trace of colour $colour has $n pixels"
-done
+check_traces "$ARTIFACTS/live-view.png" "0,90,200" "120,160,0" "40,40,150" "170,0,80"
 echo "live view: the table equals the log, four traces drawn"

@@ -16,15 +16,8 @@ main=$(wait_window Quenlo)
 
 # shellcheck disable=SC2086  # the launcher is a command with its arguments
 $QUENLO_LAUNCHER "$QUENLO" >"$WORK/second.out" 2>&1 &
-second=$!
-for _ in $(seq "$END_WAIT"); do
-    kill -0 "$second" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$second" 2>/dev/null && fail "the second Quenlo still runs $((END_WAIT / 10)) s after its start"
-status=0
-wait "$second" || status=$?
-[ "$status" -eq 0 ] || fail "the second Quenlo ended with status $status"
+wait_for_end $!
+[ "$EXIT_STATUS" -eq 0 ] || fail "the second Quenlo ended with status $EXIT_STATUS"
 [ "$(xdotool search --onlyvisible --name '^Quenlo$' | wc -l)" -eq 1 ] || fail "more than one Quenlo window"
 kill -0 "$first" 2>/dev/null || fail "the first Quenlo ended"
 [ -z "${PLAIN_DRIVER:-}" ] || [ "$(wc -l <"$WORK/driver-calls")" -eq 1 ] || fail "the second Quenlo looked for the board"

@@ -5,13 +5,7 @@ source "$(dirname "$0")/lib.sh"
 export TRIVDRV_SIM_STEADY=1
 mkdir "$WORK/Δοκιμή"
 cd "$WORK/Δοκιμή"
-start_x
-start_quenlo
-main=$(wait_window Quenlo)
-activate "$main" 160 60
-paste_interval 0.5
-activate "$main" 160 60
-keys "$main" alt+a
+start_acquiring 0.5
 sleep 3
 keys "$main" alt+s
 file=$(csv_files)

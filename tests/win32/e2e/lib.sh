@@ -48,3 +48,15 @@ paste_interval() {
     printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1
     keys "$config" Home shift+End ctrl+v
 }
+
+# Starts Quenlo in this test's X server and acquires at an interval of $1 seconds, pasted into
+# the configuration window; leaves the main window's id in $main.
+start_acquiring() {
+    start_x
+    start_quenlo
+    main=$(wait_window Quenlo)
+    activate "$main" 160 60
+    paste_interval "$1"
+    activate "$main" 160 60
+    keys "$main" alt+a
+}
