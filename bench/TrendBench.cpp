@@ -1,0 +1,88 @@
+// The Live View's costs: adding a record to the trend store; drawing the plot of 800 pixel
+// columns with 13 traces over a span of one minute and over a week of history (the two within a
+// factor of two of each other, whatever the run's length); and the store's size after a week at
+// 0.1 s (the counter "bytes").
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "forms/LiveViewRules.h"
+#include "trend/LiveView.h"
+
+namespace {
+
+using namespace quenlo;
+
+constexpr uint32_t IntervalMs = 100;
+constexpr uint64_t WeekRecords = 7ull * 24 * 3600 * 1000 / IntervalMs;
+
+std::array<double, ChannelCount> Values(uint64_t i) {
+    std::array<double, ChannelCount> values{};
+    for (int c = 0; c < ChannelCount; ++c)
+        values[c] = 1.0 + 0.001 * static_cast<double>((i * 7919 + c * 104729) % 1000);
+    return values;
+}
+
+// A week at 0.1 s, made once: six million records.
+const LiveView& Week() {
+    static const LiveView* week = [] {
+        auto* view = new LiveView;
+        view->AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+        for (uint64_t i = 1; i <= WeekRecords; ++i)
+            view->TakeRecord(static_cast<uint32_t>(i * IntervalMs), {2026, 3, 5, 9, 7, 0},
+                             Values(i));
+        return view;
+    }();
+    return *week;
+}
+
+void BM_Trend_AddRecord(benchmark::State& state) {
+    TrendStore store;
+    uint64_t i = 0;
+    for (auto _ : state) {
+        ++i;
+        store.Add(i * IntervalMs, Values(i));
+    }
+    benchmark::DoNotOptimize(store.Count());
+}
+BENCHMARK(BM_Trend_AddRecord);
+
+// The floor: copying the record's 13 values into a ring, what any store must do at least.
+void BM_Trend_CopyFloor(benchmark::State& state) {
+    std::vector<std::array<double, ChannelCount>> ring(TrendStore::RawCapacity);
+    uint64_t i = 0;
+    for (auto _ : state) {
+        ++i;
+        ring[i % ring.size()] = Values(i);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Trend_CopyFloor);
+
+void DrawWeek(benchmark::State& state, int span) {
+    const LiveView& view = Week();
+    TickedTraces ticked;
+    ticked.fill(true);
+    ValueScale scale;
+    size_t lines = 0;
+    for (auto _ : state) {
+        const PlotPicture picture =
+            DrawPlot(view, ticked, PlotSpans[static_cast<size_t>(span)], scale, 864, 232, 400, '.');
+        for (const PlotTrace& trace : picture.Traces) lines += trace.Lines.size();
+    }
+    state.counters["lines"] = benchmark::Counter(static_cast<double>(lines),
+                                                 benchmark::Counter::kAvgIterations);
+    state.counters["bytes"] = static_cast<double>(view.Store().MemoryBytes());
+}
+
+void BM_Trend_Draw800Columns_1Min(benchmark::State& state) {
+    DrawWeek(state, 0);
+}
+BENCHMARK(BM_Trend_Draw800Columns_1Min);
+
+void BM_Trend_Draw800Columns_Week(benchmark::State& state) {
+    DrawWeek(state, static_cast<int>(PlotSpans.size()) - 1);  // since Acquire: the whole week
+}
+BENCHMARK(BM_Trend_Draw800Columns_Week);
+
+}  // namespace
