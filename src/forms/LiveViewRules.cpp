@@ -162,6 +162,14 @@ void LiveViewChoices::ChooseSpan(int span) {
     Scale.Refit();
 }
 
+bool RepaintPace::Due(uint32_t now, uint64_t version, bool force) {
+    if (version == shown_ && !force) return false;
+    if (!force && shown_ != UINT64_MAX && now - last_ < RepaintMs) return false;
+    shown_ = version;
+    last_ = now;
+    return true;
+}
+
 PlotWindow WindowFor(const LiveView& view, const PlotSpan& span) {
     const uint64_t last = view.Store().LastMs();
     if (span.Ms == 0) return {0, std::max<uint64_t>(last, 1000)};

@@ -143,6 +143,20 @@ struct LiveViewChoices {
     const PlotSpan& CurrentSpan() const { return PlotSpans[static_cast<size_t>(Span)]; }
 };
 
+// When a window that follows the records repaints: at most every RepaintMs, so that a record
+// every tenth of a second costs no more than four repaints a second, and at once when asked
+// (an Acquire or Stop, the window shown). Nothing waits: the records are in the view already.
+class RepaintPace {
+  public:
+    static constexpr uint32_t RepaintMs = 250;
+    // Whether to repaint at tick count `now` for data of `version` (LiveView::Version).
+    bool Due(uint32_t now, uint64_t version, bool force = false);
+
+  private:
+    uint64_t shown_ = UINT64_MAX;
+    uint32_t last_ = 0;
+};
+
 // A line to draw, in pixels of the plot.
 struct PlotLine {
     int X1, Y1, X2, Y2;

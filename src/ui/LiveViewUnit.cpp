@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include "platform/Clock.h"
 #include "ui/Fields.h"
 
 namespace quenlo::ui {
@@ -159,15 +160,14 @@ TLiveViewForm::TLiveViewForm(LiveView& view, const ProgramState& state, QWidget*
 }
 
 void TLiveViewForm::ShowAndRaise() {
-    shownVersion_ = UINT64_MAX;
     show();
     raise();
     activateWindow();
+    Refresh(true);
 }
 
-void TLiveViewForm::Refresh() {
-    if (!isVisible() || view_.Version() == shownVersion_) return;
-    shownVersion_ = view_.Version();
+void TLiveViewForm::Refresh(bool now) {
+    if (!isVisible() || !pace_.Due(SystemClock().GetTickCount(), view_.Version(), now)) return;
     Table->update();
     Plot->update();
 }

@@ -59,8 +59,9 @@ class TLiveViewForm : public QWidget {
 
     // Shows the window, or brings it to the front.
     void ShowAndRaise();
-    // Repaints what has changed since the last time: called after every tick.
-    void Refresh();
+    // Repaints what has changed since the last time, at the pace of RepaintPace, or at once:
+    // called after every tick, and at once after Acquire and Stop.
+    void Refresh(bool now = false);
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
 
@@ -78,7 +79,7 @@ class TLiveViewForm : public QWidget {
 
   private:
     LiveView& view_;
-    uint64_t shownVersion_ = UINT64_MAX;
+    RepaintPace pace_;
 };
 
 }  // namespace quenlo::ui

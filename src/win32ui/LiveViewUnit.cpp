@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "win32ui/Controls.h"
 
 namespace quenlo::win32ui {
@@ -114,9 +115,15 @@ void TLiveViewForm::CreateControls() {
     lastFocus_ = Plot;
 }
 
-void TLiveViewForm::Refresh() {
-    if (!::IsWindowVisible(Handle) || view_.Version() == shownVersion_) return;
-    shownVersion_ = view_.Version();
+void TLiveViewForm::ShowAndRaise() {
+    TForm::ShowAndRaise();
+    Refresh(true);
+}
+
+void TLiveViewForm::Refresh(bool now) {
+    if (!::IsWindowVisible(Handle) ||
+        !pace_.Due(SystemClock().GetTickCount(), view_.Version(), now))
+        return;
     ::InvalidateRect(Table, nullptr, FALSE);
     ::InvalidateRect(Plot, nullptr, FALSE);
 }

@@ -20,10 +20,12 @@ class TLiveViewForm : public TForm {
   public:
     TLiveViewForm(LiveView& view, const ProgramState& state, HINSTANCE instance);
 
-    // Repaints what has changed since the last time: called after every tick.
-    void Refresh();
+    // Repaints what has changed since the last time, at the pace of RepaintPace, or at once:
+    // called after every tick, and at once after Acquire and Stop.
+    void Refresh(bool now = false);
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
+    void ShowAndRaise();
     bool TranslateKey(const MSG& message) override;
 
     HWND Table = nullptr;
@@ -47,7 +49,7 @@ class TLiveViewForm : public TForm {
 
     LiveView& view_;
     const ProgramState& state_;
-    uint64_t shownVersion_ = UINT64_MAX;
+    RepaintPace pace_;
 };
 
 }  // namespace quenlo::win32ui

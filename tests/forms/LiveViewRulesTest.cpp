@@ -39,6 +39,17 @@ TEST(LiveViewRulesTest, TheValueScaleFollowsTheDataOnlyWhenTheyLeaveIt) {
     }
 }
 
+TEST(LiveViewRulesTest, RepaintsComeAtMostFourTimesASecondOrAtOnceWhenAsked) {
+    RepaintPace pace;
+    EXPECT_TRUE(pace.Due(1000, 1)) << "the first";
+    EXPECT_FALSE(pace.Due(1100, 1)) << "nothing new";
+    EXPECT_FALSE(pace.Due(1200, 2)) << "new, but too soon";
+    EXPECT_TRUE(pace.Due(1250, 3)) << "a quarter of a second on";
+    EXPECT_TRUE(pace.Due(1260, 4, true)) << "asked: at once";
+    EXPECT_TRUE(pace.Due(0xFFFF'FFF0, 5)) << "across the counter's wrap";
+    EXPECT_FALSE(pace.Due(0x0000'0010, 6));
+}
+
 class LiveViewPlotTest : public ::testing::Test {
   protected:
     void Record(uint32_t tick, double lvdt1) {
