@@ -2,10 +2,12 @@
 # Every package a build, a test or a run uses is named here, so a fresh machine needs nothing else.
 
 QUENLO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev
-    libbenchmark-dev)
+    libbenchmark-dev libsystemd-dev)
 # A real X server for the end-to-end tests, keys and clicks typed into it, screenshots and the
 # clipboard read back, fonts for the windows, python3 for the CSV checks.
-QUENLO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip fonts-dejavu-core python3 bc)
+# A private system bus with a mock logind for the inhibitor lock.
+QUENLO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip fonts-dejavu-core python3 bc
+    dbus-daemon python3-dbusmock)
 
 ensure_packages() {
     local missing=()

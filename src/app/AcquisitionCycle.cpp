@@ -29,7 +29,8 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
     board_.IdleBoard();
     board_.LoadScanList();
     state_.TriggerPeriod = static_cast<int16_t>(intervalPosition) * 100;
-    state_.NextTrigger = clock_.GetTickCount() + static_cast<uint32_t>(state_.TriggerPeriod);
+    state_.LastScan = clock_.GetTickCount();
+    state_.NextTrigger = state_.LastScan + static_cast<uint32_t>(state_.TriggerPeriod);
     board_.Arm();
     state_.Readings.fill(0.0);
     state_.ReadingPos = 0;
@@ -43,6 +44,9 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
     window_.SetPollTimeInterval(state_.PollInterval);
     window_.EnablePollTime(true);
     messages_.Append("Acquiring...");
+    if (!awake_.Begin()) messages_.Append("This computer may sleep while logging");
+    state_.RoomSaid = false;
+    WatchRoom(clock_.GetTickCount());
     for (RecordTaker* taker : takers_)
         taker->AcquisitionStarted(clock_.GetTickCount(), clock_.GetLocalTime());
     window_.ShowAcquiring();
@@ -51,12 +55,7 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
 bool AcquisitionCycle::Tick() {
     const uint32_t now = clock_.GetTickCount();
     // Due when the counter has reached NextTrigger, compared so that both may wrap.
-    if (static_cast<int32_t>(now - state_.NextTrigger) >= 0) {
-        if (state_.ResultsOwed == 0) state_.LastDelivery = now;  // owing starts with this scan
-        board_.StartScan();
-        state_.ResultsOwed += ChannelCount;
-        state_.NextTrigger += static_cast<uint32_t>(state_.TriggerPeriod);  // one period only
-    }
+    if (static_cast<int32_t>(now - state_.NextTrigger) >= 0) StartScan(now);
     bool written = false;
     bool delivered = false;
     // Each result comes off the owed count before the record it completes is logged, so that a
@@ -73,7 +72,47 @@ bool AcquisitionCycle::Tick() {
         if (CompleteRecord()) written = true;
     }
     WatchDeliveries(now, delivered);
+    WatchRoom(now);
     return written;
+}
+
+void AcquisitionCycle::StartScan(uint32_t now) {
+    const uint32_t late = now - state_.NextTrigger;
+    if (late > 2 * std::max(static_cast<uint32_t>(state_.TriggerPeriod), state_.PollInterval) +
+                   StallGraceMs) {
+        const LocalTime local = clock_.GetLocalTime();
+        messages_.Append("No scans from " + TimeOfDayBefore(local, now - state_.LastScan) + " to " +
+                         TimeOfDayBefore(local, 0) + ": the computer was asleep or too busy");
+        state_.NextTrigger = now;   // the schedule starts afresh from this scan
+        state_.LastDelivery = now;  // nor did the board owe anything while nobody asked
+    }
+    if (state_.ResultsOwed == 0) state_.LastDelivery = now;  // owing starts with this scan
+    board_.StartScan();
+    state_.LastScan = now;
+    state_.ResultsOwed += ChannelCount;
+    state_.NextTrigger += static_cast<uint32_t>(state_.TriggerPeriod);  // one period only
+}
+
+// A day of rows at this interval against the room left: said once when it falls short of a day,
+// and again only after it has recovered. Rows are as long as the latest, or the header until
+// there is one.
+void AcquisitionCycle::WatchRoom(uint32_t now) {
+    if (now - state_.RoomChecked < RoomCheckMs && Log.LogsBegun() == state_.RoomCheckedLog) return;
+    state_.RoomChecked = now;
+    state_.RoomCheckedLog = Log.LogsBegun();
+    const auto free = FreeSpace(state_.LogFolder);
+    if (!free || state_.TriggerPeriod <= 0) return;
+    const uint64_t rowBytes =
+        std::max<uint64_t>(Log.LastRowBytes(), LogHeader(state_.Channels).size());
+    const uint64_t perDay = rowBytes * (86'400'000 / static_cast<uint64_t>(state_.TriggerPeriod));
+    if (*free >= perDay) {
+        state_.RoomSaid = false;
+        return;
+    }
+    if (state_.RoomSaid) return;
+    state_.RoomSaid = true;
+    messages_.Append("Room for about " + std::to_string(*free * 24 / perDay) +
+                     " hours of logging left on this disk");
 }
 
 void AcquisitionCycle::WatchDeliveries(uint32_t now, bool delivered) {
@@ -114,6 +153,7 @@ bool AcquisitionCycle::CompleteRecord() {
 
 void AcquisitionCycle::Stop() {
     board_.IdleBoard();
+    awake_.End();
     Log.EndMessage();
     Log.Forget();  // says so when rows are still held
     window_.EnablePollTime(false);

@@ -6,6 +6,12 @@
 // their order. The thirteenth result completes a record, which is logged at once; results still
 // waiting begin the next record.
 //
+// A tick that finds the next scan overdue by more than the bound the board watch uses (the
+// computer slept, or was too busy for the timer) says so once, starts a scan and the schedule
+// afresh from it, so the rows after a gap are on a fixed schedule again instead of trailing it.
+// Lateness below the bound keeps the rule of one period a scan. While acquiring the computer is
+// asked not to sleep on idle, and a disk with room for less than a day of rows is said.
+//
 // The board is watched, not trusted: no more results are read than the scans started can
 // deliver (13 each), so a status bit stuck at "waiting" invents no rows, and results that are
 // overdue are said in the message log, once, and again once when they come back. Neither changes
@@ -13,6 +19,9 @@
 // later values of that acquisition by a column, as it would on the real board.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +30,10 @@
 #include "app/WindowOperations.h"
 #include "datalog/DataLog.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/MessageLog.h"
 #include "platform/RecordTaker.h"
+#include "platform/StayAwake.h"
 
 namespace quenlo {
 
@@ -30,6 +41,9 @@ namespace quenlo {
 // results are read only at ticks, the first of them up to one interval after the scan starts)
 // and two seconds more, for a machine that is busy with something else.
 constexpr uint32_t StallGraceMs = 2000;
+
+// The room on the log folder's disk is looked at with every new log and once an hour.
+constexpr uint32_t RoomCheckMs = 3'600'000;
 
 // The header line of the log files: the date, the time and each channel's heading, in channel
 // order.
@@ -41,13 +55,14 @@ std::string TimeOfDayBefore(const LocalTime& now, uint32_t milliseconds);
 class AcquisitionCycle {
   public:
     AcquisitionCycle(ProgramState& state, Board& board, Clock& clock, WindowOperations& window,
-                     MessageLog& messages)
+                     MessageLog& messages, StayAwake& awake = SystemStayAwake())
         : Log(state, state, LogHeader(state.Channels), messages, clock),
           state_(state),
           board_(board),
           clock_(clock),
           window_(window),
-          messages_(messages) {}
+          messages_(messages),
+          awake_(awake) {}
 
     // Begins a new log, programs the board and starts the timer. `intervalPosition` (tenths of a
     // second) sets the scan schedule, `intervalText` (seconds) the timer. A failure leaves the
@@ -70,16 +85,22 @@ class AcquisitionCycle {
     // The log the records go to; New Log Now begins a new file in it directly.
     DataLog Log;
 
+    // The bytes left on the disk of a folder; the system's, unless a test says otherwise.
+    std::function<std::optional<uint64_t>(const std::string&)> FreeSpace = FreeDiskSpace;
+
   private:
     // Logs the record just completed; returns whether it reached the log.
     bool CompleteRecord();
     void WatchDeliveries(uint32_t now, bool delivered);
+    void StartScan(uint32_t now);
+    void WatchRoom(uint32_t now);
 
     ProgramState& state_;
     Board& board_;
     Clock& clock_;
     WindowOperations& window_;
     MessageLog& messages_;
+    StayAwake& awake_;
     std::vector<RecordTaker*> takers_;
 };
 

@@ -25,6 +25,8 @@ struct CycleState {
     uint32_t NextTrigger = 0;
     // Scan period in milliseconds.
     int32_t TriggerPeriod = 0;
+    // Tick count of the latest scan started (of Start before the first): where a gap began.
+    uint32_t LastScan = 0;
 
     // How the board keeps its side of the bargain: every scan started owes one result per
     // channel, and no more are believed.
@@ -37,6 +39,12 @@ struct CycleState {
     // What the message log has been told in this acquisition.
     bool UnaskedResultsSaid = false;
     bool StallSaid = false;
+
+    // The room left on the log folder's disk: when it was last looked at (tick count), in which
+    // log, and whether a shortage has been said.
+    uint32_t RoomChecked = 0;
+    uint64_t RoomCheckedLog = 0;
+    bool RoomSaid = false;
 };
 
 struct ProgramState : AcquisitionState, LogState, CycleState, RegionalSettings {};

@@ -44,6 +44,7 @@ void DataLog::NewLog() {
     }
     announce(name, true);
     state_.ReadingCount = 0;
+    ++logsBegun_;
 }
 
 // During a fault a new log is tried for every record, without the lines NewLog says: they were
@@ -59,11 +60,21 @@ bool DataLog::NewLogDuringFault() {
     state_.ReadingCount = 0;
     created_ = true;
     unannounced_ = true;
+    ++logsBegun_;
     return true;
 }
 
 int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> values) {
     Hold(FormatRow(stamp, values, regional_.DecimalSeparator));
+    // A log no longer than a spreadsheet opens: the next record begins a new one first, as New
+    // Log Now does. Should that fail, the name tried is current but not made, and the recovery
+    // below takes the record on.
+    if (created_ && !faulted_ && state_.ReadingCount >= rowsPerLog_) {
+        try {
+            NewLog();
+        } catch (const FileCreateError&) {
+        }
+    }
     bool fileMissing = !created_;
     if (created_) {
         try {
@@ -136,6 +147,7 @@ void DataLog::Hold(std::string row) {
         held_.pop_front();
         ++dropped_;
     }
+    lastRowBytes_ = row.size();
     held_.push_back(std::move(row));
 }
 

@@ -39,16 +39,21 @@ class DataLog {
   public:
     // A few hours at 0.1 s, months at 180 s; about 20 MB.
     static constexpr size_t DefaultHeldLimit = 100000;
+    // Data rows of one log file at the most: spreadsheets open 1,048,576 rows. A day at 0.1 s is
+    // 864,000.
+    static constexpr int32_t RowsPerLog = 1000000;
 
     // `header` is the first line of every new file, CR LF included.
     DataLog(LogState& state, const RegionalSettings& regional, std::string header,
-            MessageLog& messages, Clock& clock, size_t heldLimit = DefaultHeldLimit)
+            MessageLog& messages, Clock& clock, size_t heldLimit = DefaultHeldLimit,
+            int32_t rowsPerLog = RowsPerLog)
         : state_(state),
           regional_(regional),
           header_(std::move(header)),
           messages_(messages),
           clock_(clock),
-          heldLimit_(heldLimit) {}
+          heldLimit_(heldLimit),
+          rowsPerLog_(rowsPerLog) {}
 
     // Ends the current log (if any) with its end message and begins a new file named after the
     // local time. A name already taken, by an earlier log or by any other file, is never emptied:
@@ -57,7 +62,8 @@ class DataLog {
     // written to it.
     void NewLog();
 
-    // Appends the row of one record to the current log, behind any held rows. When that file
+    // Appends the row of one record to the current log, behind any held rows; a log that holds
+    // RowsPerLog rows is ended first and a new one begun, as NewLog does. When that file
     // cannot take them (missing, locked against writing, or the write failed), reports it and
     // begins a new log for them. Returns how many rows reached the current log (0 when the row is
     // held, more than 1 when held rows went ahead of it). The first failure of a fault is thrown,
@@ -71,6 +77,10 @@ class DataLog {
     void Forget();
 
     size_t HeldRows() const { return held_.size(); }
+    // How many log files have been begun so far: goes up with every new one.
+    uint64_t LogsBegun() const { return logsBegun_; }
+    // The length of the latest row, CR LF included; 0 before the first.
+    size_t LastRowBytes() const { return lastRowBytes_; }
 
   private:
     void Hold(std::string row);
@@ -85,6 +95,7 @@ class DataLog {
     MessageLog& messages_;
     Clock& clock_;
     const size_t heldLimit_;
+    const int32_t rowsPerLog_;
 
     // Whether LogFileName names a file this log created; a name whose creation failed may belong
     // to someone else's file and is never appended to.
@@ -95,6 +106,8 @@ class DataLog {
     bool unannounced_ = false;
     std::deque<std::string> held_;
     size_t dropped_ = 0;
+    uint64_t logsBegun_ = 0;
+    size_t lastRowBytes_ = 0;
 };
 
 }  // namespace quenlo

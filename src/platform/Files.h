@@ -12,6 +12,8 @@
 // suite's) and flock. Neither call waits for a lock.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,10 @@ bool CreateNewFile(const std::string& folder, const std::string& name, std::stri
 // write fails or is cut short; the file is then cut back to its size before the write, so no
 // partial data is left in it.
 void AppendToFile(const std::string& folder, const std::string& name, std::string_view data);
+
+// The bytes that the disk holding `folder` still takes for this user (statvfs's f_bavail;
+// GetDiskFreeSpaceExW); nothing when it cannot be read (the folder is gone, say).
+std::optional<uint64_t> FreeDiskSpace(const std::string& folder);
 
 // A write past the process's file size limit (ulimit -f) raises SIGXFSZ, which would end the
 // program; ignored, the write fails like any other and the log recovers from it. Once, at start.

@@ -13,7 +13,7 @@
 namespace quenlo::ui {
 
 TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
-                     QWidget* parent)
+                     StayAwake& awake, QWidget* parent)
     : QWidget(parent),
       LogMemo(new QPlainTextEdit(this)),
       StatusLabel(new TStatusLine(this)),
@@ -23,7 +23,7 @@ TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorRepor
       LiveViewButton(new QPushButton(LiveViewButtonCaption, Panel1)),
       NewLogButton(new QPushButton(NewLogCaption, Panel1)),
       PollTime(new QTimer(this)),
-      Cycle(state, board, clock, *this, *this),
+      Cycle(state, board, clock, *this, *this, awake),
       Handlers(Cycle, board, report),
       state_(state) {
     setWindowTitle(ApplicationTitle);
@@ -119,7 +119,7 @@ void TMainForm::ConfigButtonClick() {
 
 void TMainForm::AcqButtonClick() {
     Handlers.AcqButtonClick(ConfigForm);
-    if (LiveViewForm) LiveViewForm->Refresh();  // Acquire starts the view afresh
+    if (LiveViewForm) LiveViewForm->Refresh(true);  // Acquire starts it afresh, Stop ends it
 }
 
 void TMainForm::LiveViewButtonClick() {

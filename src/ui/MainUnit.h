@@ -16,6 +16,7 @@
 #include "app/WindowOperations.h"
 #include "forms/MainWindowRules.h"
 #include "platform/MessageLog.h"
+#include "platform/StayAwake.h"
 #include "ui/ErrorReport.h"
 #include "ui/StatusLine.h"
 
@@ -28,7 +29,7 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
     Q_OBJECT
   public:
     TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
-              QWidget* parent = nullptr);
+              StayAwake& awake = SystemStayAwake(), QWidget* parent = nullptr);
 
     // Start-up checks: finds the board; without one, marks the window not to be shown and asks
     // the application to end, silently.

@@ -22,8 +22,10 @@ constexpr UINT_PTR PollTimeId = 1;
 }  // namespace
 
 TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
-                     HINSTANCE instance)
-    : Cycle(state, board, clock, *this, *this), Handlers(Cycle, board, report), state_(state) {
+                     HINSTANCE instance, StayAwake& awake)
+    : Cycle(state, board, clock, *this, *this, awake),
+      Handlers(Cycle, board, report),
+      state_(state) {
     // The controls are made as the window is created, on WM_CREATE.
     Create(instance, MainClass, ApplicationTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
            mainwindow::ClientWidth, mainwindow::ClientHeight);
@@ -131,7 +133,7 @@ void TMainForm::ConfigButtonClick() {
 
 void TMainForm::AcqButtonClick() {
     Handlers.AcqButtonClick(ConfigForm);
-    if (LiveViewForm) LiveViewForm->Refresh();  // Acquire starts the view afresh
+    if (LiveViewForm) LiveViewForm->Refresh(true);  // Acquire starts it afresh, Stop ends it
 }
 
 void TMainForm::LiveViewButtonClick() {

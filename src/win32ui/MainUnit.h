@@ -17,6 +17,7 @@
 #include "app/WindowOperations.h"
 #include "forms/MainWindowRules.h"
 #include "platform/MessageLog.h"
+#include "platform/StayAwake.h"
 #include "win32ui/ErrorReport.h"
 #include "win32ui/Form.h"
 
@@ -28,7 +29,7 @@ class TLiveViewForm;
 class TMainForm : public TForm, public WindowOperations, public MessageLog {
   public:
     TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
-              HINSTANCE instance);
+              HINSTANCE instance, StayAwake& awake = SystemStayAwake());
 
     // Start-up checks: finds the board; without one, marks the window not to be shown and asks
     // the message loop to end, silently.

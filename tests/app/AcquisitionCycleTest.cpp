@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
+#include "support/FakeStayAwake.h"
 #include "support/MessageRecorder.h"
 #ifndef _WIN32
 #include "support/SmallTmpfs.h"  // a file system to fill: Linux only
@@ -76,8 +77,9 @@ class AcquisitionCycleTest : public ::testing::Test {
     test::FakeClock clock;
     test::MessageRecorder messages;
     test::WindowRecorder window;
+    test::FakeStayAwake awake;
     Board board{driver, clock, state};
-    AcquisitionCycle cycle{state, board, clock, window, messages};
+    AcquisitionCycle cycle{state, board, clock, window, messages, awake};
 };
 
 TEST_F(AcquisitionCycleTest, StartProgramsTheBoardAndTheTimer) {
@@ -380,6 +382,148 @@ TEST_F(AcquisitionCycleTest, EveryFinishedRecordGoesToTheOtherTakersAlsoOneTheLo
     EXPECT_TRUE(taker.firsts.empty());
 }
 
+// A gap in the scans: the computer slept, or could not run the timer. Each case starts at 0.5 s
+// (position 5, timer 500 ms: the bound is 2 x 500 + 2000 = 3000 ms of lateness) and lets the
+// next tick come `late` ms after the scan fell due.
+struct GapCase {
+    const char* guards;
+    uint32_t startTick;
+    uint32_t late;
+    bool said;
+};
+const GapCase GapCases[] = {
+    {"an hour asleep", 1000, 3'600'000, true},
+    {"an hour asleep across the counter's wrap", 0xFFFF'0000, 3'600'000, true},
+    {"just past the bound", 1000, 3001, true},
+    {"at the bound: late, but still the old rule", 1000, 3000, false},
+};
+
+TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshFromIt) {
+    for (const GapCase& c : GapCases) {
+        SCOPED_TRACE(c.guards);
+        messages.lines.clear();
+        clock.tick = c.startTick;
+        cycle.Start(5, "0.5");
+        QueueScan();
+        ASSERT_TRUE(ScanTick());  // a scan at start + 500
+        const uint32_t lastScan = clock.tick;
+        clock.tick = state.NextTrigger + c.late;
+        clock.local = {2026, 3, 5, 10, 7, 3};
+        QueueScan();
+        ASSERT_TRUE(cycle.Tick());
+        const auto said =
+            std::count_if(messages.lines.begin(), messages.lines.end(),
+                          [](const std::string& l) { return l.starts_with("No scans"); });
+        if (!c.said) {
+            EXPECT_EQ(said, 0);
+            EXPECT_EQ(state.NextTrigger, lastScan + 1000) << "one period a scan, as before";
+            cycle.Stop();
+            continue;
+        }
+        EXPECT_EQ(said, 1);
+        const std::string from = TimeOfDayBefore(clock.local, clock.tick - lastScan);
+        EXPECT_EQ(messages.lines.back(),
+                  "No scans from " + from + " to 10:07:03: the computer was asleep or too busy");
+        // The rows after it are on the new schedule: one period after this tick's scan, and on.
+        EXPECT_EQ(state.NextTrigger, clock.tick + 500);
+        for (int i = 1; i <= 3; ++i) {
+            clock.tick += 500;
+            QueueScan();
+            EXPECT_TRUE(cycle.Tick());
+            EXPECT_EQ(state.NextTrigger, clock.tick + 500);
+        }
+        EXPECT_EQ(std::count_if(messages.lines.begin(), messages.lines.end(),
+                                [](const std::string& l) { return l.starts_with("No scans"); }),
+                  1);
+        EXPECT_EQ(std::count_if(messages.lines.begin(), messages.lines.end(),
+                                [](const std::string& l) { return l.starts_with("The DQ-7300"); }),
+                  0)
+            << "a gap is no board fault";
+        cycle.Stop();
+        clock.local = {2026, 3, 5, 9, 7, 3};
+    }
+}
+
+TEST_F(AcquisitionCycleTest, ADiskWithRoomForLessThanADayIsSaidOnceUntilTheRoomRecovers) {
+    uint64_t free = 100'000'000;
+    int asked = 0;
+    cycle.FreeSpace = [&](const std::string&) -> std::optional<uint64_t> {
+        ++asked;
+        return free;
+    };
+    auto roomLines = [&] {
+        return std::count_if(messages.lines.begin(), messages.lines.end(),
+                             [](const std::string& l) { return l.starts_with("Room for"); });
+    };
+    // 0.5 s: 172,800 rows a day of 118 bytes (the header, until a row is written) = 20,390,400.
+    cycle.Start(5, "0.5");
+    EXPECT_EQ(asked, 1) << "at every new log";
+    EXPECT_EQ(roomLines(), 0);
+    free = 10'000'000;
+    QueueScan();
+    ScanTick();
+    EXPECT_EQ(asked, 1) << "not at every tick";
+    // Rows are now as long as the one written: the figure is the hours at this interval.
+    const uint64_t rowBytes = Rows(state.LogFileName)[0].size() + 2;
+    cycle.Log.NewLog();
+    QueueScan();
+    ScanTick();
+    ASSERT_EQ(asked, 2) << "a new log is looked at";
+    ASSERT_EQ(roomLines(), 1);
+    EXPECT_EQ(messages.lines.back(), "Room for about " +
+                                         std::to_string(10'000'000 * 24 / (rowBytes * 172'800)) +
+                                         " hours of logging left on this disk");
+    // The next scan's tick an hour after the last look (without the gap the clock's jump would
+    // be).
+    const auto anHourOn = [&] { state.RoomChecked = state.NextTrigger - RoomCheckMs; };
+    anHourOn();  // still short: said no more
+    QueueScan();
+    ScanTick();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(roomLines(), 1);
+    free = 30'000'000;  // room again
+    anHourOn();
+    QueueScan();
+    ScanTick();
+    free = 1'000'000;  // and short again: said again
+    anHourOn();
+    QueueScan();
+    ScanTick();
+    EXPECT_EQ(roomLines(), 2);
+    EXPECT_TRUE(messages.lines.back().starts_with("Room for about 0 hours"))
+        << messages.lines.back();
+}
+
+TEST_F(AcquisitionCycleTest, AcquiringKeepsTheComputerAwakeAndSaysWhenItCannot) {
+    cycle.Start(5, "0.5");
+    EXPECT_TRUE(awake.held);
+    cycle.Stop();
+    EXPECT_FALSE(awake.held);
+    EXPECT_THAT(messages.lines,
+                ::testing::Not(::testing::Contains("This computer may sleep while logging")));
+    awake.answers = false;  // no logind answers
+    messages.lines.clear();
+    cycle.Start(5, "0.5");
+    EXPECT_THAT(messages.lines,
+                ElementsAre(::testing::StartsWith("New log started: "), "Acquiring...",
+                            "This computer may sleep while logging"));
+}
+
+#ifndef _WIN32
+// Where root may mount a small file system: its real free space, nearly all taken.
+TEST_F(AcquisitionCycleTest, ANearlyFullDiskIsSaid) {
+    test::SmallTmpfs disk(dir.path() / "disk", "64k");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    state.LogFolder = disk.path().string();
+    const auto before = FreeDiskSpace(state.LogFolder);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_LE(*before, 64u * 1024);
+    cycle.Start(1, "0.1");  // a day at 0.1 s: 864,000 rows, far more than 64 KiB
+    EXPECT_THAT(messages.lines,
+                ::testing::Contains(::testing::StartsWith("Room for about 0 hours")));
+}
+#endif
+
 TEST_F(AcquisitionCycleTest, StopWithRecordsHeldSaysSo) {
     test::VanishingDirectory folder(state.LogFolder);
     cycle.Start(5, "0.5");
@@ -472,7 +616,8 @@ TEST_F(AcquisitionCycleTest, ADiskThatFillsAndIsFreedLosesNoRecord) {
     // A handful of lines, not a group per record.
     EXPECT_THAT(
         messages.lines,
-        ElementsAre("New log started: 20260305 090703.csv", "Acquiring...", "Error writing to log",
+        ElementsAre("New log started: 20260305 090703.csv", "Acquiring...",
+                    "Room for about 0 hours of logging left on this disk", "Error writing to log",
                     ::testing::StartsWith("Current log ended with "),
                     "New log started: 20260305 090703_2.csv",
                     "Readings are held in memory until the log can be written",

@@ -102,6 +102,22 @@ class DataLogTest : public ::testing::Test {
     DataLog log{state, regional, Header(), messages, clock};
 };
 
+TEST_F(DataLogTest, ALogHoldsAtMostItsRowsAndTheNextRecordBeginsANewOneAsNewLogNowDoes) {
+    DataLog small{state, regional, Header(), messages, clock, DataLog::DefaultHeldLimit, 3};
+    small.NewLog();
+    for (int i = 1; i <= 7; ++i)
+        state.ReadingCount += small.WriteRecord(clock.local, MakeRecord(i).Values);
+    EXPECT_EQ(test::ReadFile(First), Header() + Row(1) + Row(2) + Row(3));
+    EXPECT_EQ(test::ReadFile("20260305 090703_2.csv"), Header() + Row(4) + Row(5) + Row(6));
+    EXPECT_EQ(test::ReadFile("20260305 090703_3.csv"), Header() + Row(7));
+    EXPECT_THAT(
+        messages.lines,
+        ElementsAre(std::string("New log started: ") + First, "Current log ended with 3 readings",
+                    "New log started: 20260305 090703_2.csv", "Current log ended with 3 readings",
+                    "New log started: 20260305 090703_3.csv"));
+    EXPECT_EQ(DataLog::RowsPerLog, 1000000) << "a spreadsheet opens 1,048,576 rows";
+}
+
 TEST_F(DataLogTest, NewLogCreatesTheFileWithItsHeader) {
     state.ReadingCount = 9;
     log.NewLog();

@@ -28,6 +28,7 @@ Acquires from a DQ-7300 and logs to .CSV
 Simulated DQ-7300: these values are not measurements
 New log started: $files
 Acquiring...
+This computer may sleep while logging
 Current log ended with 0 readings"
 [ "$log" = "$expected" ] || fail "message log:
 $log"

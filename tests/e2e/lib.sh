@@ -16,6 +16,8 @@ mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d /tmp/quenlo-e2e-XXXXXX)
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No system bus, and so no logind, unless a test brings its own: the same on every machine.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/no-system-bus"
 cd "$WORK"
 
 fail() {

@@ -12,6 +12,7 @@
 
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
+#include "support/FakeStayAwake.h"
 #include "support/QtPrinting.h"
 #include "support/TempDir.h"
 #include "support/VanishingDirectory.h"
@@ -32,7 +33,7 @@ class MainWindowTest : public ::testing::Test {
 
     // The windows as the program builds them at start.
     void Create() {
-        form = std::make_unique<TMainForm>(state, board, clock, report);
+        form = std::make_unique<TMainForm>(state, board, clock, report, awake);
         form->FormCreate();
         config = std::make_unique<TConfigForm>(state, board, report);
         config->FormCreate();
@@ -69,6 +70,7 @@ class MainWindowTest : public ::testing::Test {
     test::TempDir dir;
     test::FakeDriver driver;
     test::FakeClock clock;
+    test::FakeStayAwake awake;
     ErrorReport report;
     Board board{driver, clock, state};
     std::unique_ptr<TMainForm> form;

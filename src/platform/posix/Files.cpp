@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -131,6 +132,12 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
         }
     }
     throw FileWriteError(name);
+}
+
+std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {
+    struct statvfs disk {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0) return std::nullopt;
+    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
 }
 
 void IgnoreFileSizeSignal() {

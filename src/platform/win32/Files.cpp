@@ -100,6 +100,13 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
     throw FileWriteError(name);
 }
 
+std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {
+    ULARGE_INTEGER available{};
+    const std::wstring path = Widen(folder.empty() ? "." : folder);
+    if (!::GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+    return available.QuadPart;
+}
+
 void IgnoreFileSizeSignal() {
     // Windows has no file size limit signal.
 }
