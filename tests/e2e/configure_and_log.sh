@@ -2,12 +2,7 @@
 # The operator's way through: Alt+C, an interval of 0.5 s typed into the field, channel 0's
 # divisor set to 700, Alt+A (which hides the configuration window), records, Alt+S.
 source "$(dirname "$0")/lib.sh"
-start_x
-start_quenlo
-main=$(wait_window Quenlo)
-keys "$main" alt+c
-config=$(wait_window ConfigForm)
-sleep 0.3
+start_and_configure
 screenshot "$config" config-window
 # The interval field has the focus. Each keystroke is handled as it comes, so type in an order
 # that stays in range: "5", then "0." in front of it.

@@ -93,6 +93,17 @@ wait_window() {
     fail "no window titled '$1'"
 }
 
+# Starts Quenlo in this test's X server and opens the configuration window with Alt+C; leaves
+# the windows' ids in $main and $config.
+start_and_configure() {
+    start_x
+    start_quenlo
+    main=$(wait_window Quenlo)
+    keys "$main" alt+c
+    config=$(wait_window ConfigForm)
+    sleep 0.3
+}
+
 # Types keys into window $1, as an operator would, after giving it the focus.
 keys() {
     local window=$1

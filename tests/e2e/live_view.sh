@@ -3,12 +3,7 @@
 # Alt+S the table copied with Ctrl+C equals, value for value, what the log's rows give (the
 # latest row, each channel's minimum and maximum, and its mean to the seventh decimal).
 source "$(dirname "$0")/lib.sh"
-start_x
-start_quenlo
-main=$(wait_window Quenlo)
-keys "$main" alt+c
-config=$(wait_window ConfigForm)
-sleep 0.3
+start_and_configure
 keys "$config" ctrl+a 2 Home 0 period
 keys "$main" alt+a
 keys "$main" alt+l
