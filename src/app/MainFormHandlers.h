@@ -31,17 +31,27 @@ class MainFormHandlers {
         return true;
     }
 
-    // The acquire button's click: Start with the interval of the configuration window `config`
-    // (which has IntervalPosition and IntervalText) in the stopped state, Stop in the acquiring.
+    // The acquire button's one click: AcqButtonClick in the stopped state, StopButtonClick in the
+    // acquiring one.
+    template <typename Config>
+    void AcquireButtonClicked(const Config* config) {
+        if (AcqClick == AcquireClick::Stop)
+            StopButtonClick();
+        else
+            AcqButtonClick(config);
+    }
+
+    // Start, with the interval of the configuration window `config` (which has IntervalPosition
+    // and IntervalText).
     template <typename Config>
     void AcqButtonClick(const Config* config) {
-        if (AcqClick == AcquireClick::Stop) {
-            report_.Run([this] { cycle_.Stop(); });
-            return;
-        }
         report_.Run([this, config] {
             if (config) cycle_.Start(config->IntervalPosition(), config->IntervalText());
         });
+    }
+
+    void StopButtonClick() {
+        report_.Run([this] { cycle_.Stop(); });
     }
 
     void NewLogButtonClick() {

@@ -53,7 +53,7 @@ TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorRepor
     PollTime->setInterval(1);
 
     connect(ConfigButton, &QPushButton::clicked, this, &TMainForm::ConfigButtonClick);
-    connect(AcqButton, &QPushButton::clicked, this, &TMainForm::AcqButtonClick);
+    connect(AcqButton, &QPushButton::clicked, this, &TMainForm::AcquireButtonClicked);
     connect(LiveViewButton, &QPushButton::clicked, this, &TMainForm::LiveViewButtonClick);
     connect(NewLogButton, &QPushButton::clicked, this, [this] { Handlers.NewLogButtonClick(); });
     connect(PollTime, &QTimer::timeout, this, &TMainForm::PollTimeTimer);
@@ -117,9 +117,17 @@ void TMainForm::ConfigButtonClick() {
     ConfigForm->activateWindow();
 }
 
+void TMainForm::AcquireButtonClicked() {
+    Handlers.AcquireButtonClicked(ConfigForm);
+    if (LiveViewForm) LiveViewForm->Refresh(true);  // Acquire starts it afresh, Stop ends it
+}
+
 void TMainForm::AcqButtonClick() {
     Handlers.AcqButtonClick(ConfigForm);
-    if (LiveViewForm) LiveViewForm->Refresh(true);  // Acquire starts it afresh, Stop ends it
+}
+
+void TMainForm::StopButtonClick() {
+    Handlers.StopButtonClick();
 }
 
 void TMainForm::LiveViewButtonClick() {

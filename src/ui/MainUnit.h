@@ -66,9 +66,11 @@ class TMainForm : public QWidget, public WindowOperations, public MessageLog {
 
   public slots:
     void ConfigButtonClick();
-    // The one acquire button: AcqButtonClick or StopButtonClick, switched with its caption.
+    // The one acquire button's click, switched with its caption: AcqButtonClick or
+    // StopButtonClick.
+    void AcquireButtonClicked();
     void AcqButtonClick();
-    void StopButtonClick() { AcqButtonClick(); }
+    void StopButtonClick();
     void LiveViewButtonClick();
     void PollTimeTimer();
 

@@ -131,8 +131,8 @@ void TMainForm::ConfigButtonClick() {
     if (ConfigForm) ConfigForm->ShowAndRaise();
 }
 
-void TMainForm::AcqButtonClick() {
-    Handlers.AcqButtonClick(ConfigForm);
+void TMainForm::AcquireButtonClicked() {
+    Handlers.AcquireButtonClicked(ConfigForm);
     if (LiveViewForm) LiveViewForm->Refresh(true);  // Acquire starts it afresh, Stop ends it
 }
 
@@ -174,7 +174,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     ConfigButtonClick();
                     return 0;
                 case AcqButtonId:
-                    AcqButtonClick();
+                    AcquireButtonClicked();
                     return 0;
                 case LiveViewButtonId:
                     LiveViewButtonClick();

@@ -68,8 +68,8 @@ class TMainForm : public TForm, public WindowOperations, public MessageLog {
     void Append(const std::string& line) override;
 
     void ConfigButtonClick();
-    // The one acquire button: AcqButtonClick or StopButtonClick, switched with its caption.
-    void AcqButtonClick();
+    // The one acquire button's click, switched with its caption: Start or Stop.
+    void AcquireButtonClicked();
     void LiveViewButtonClick();
     void PollTimeTimer();
 
