@@ -1,8 +1,5 @@
 #include "datalog/DataLog.h"
 
-#include "platform/Errors.h"
-#include "platform/Files.h"
-
 namespace quenlo {
 namespace {
 
@@ -15,13 +12,24 @@ constexpr size_t RowsPerWrite = 1000;
 
 }  // namespace
 
+bool DataLog::Held() const {
+    return condition_ == Condition::HeldNoFile || condition_ == Condition::HeldFile ||
+           condition_ == Condition::HeldQuietFile;
+}
+
+bool DataLog::HasFile() const {
+    return condition_ == Condition::Logging || condition_ == Condition::HeldFile ||
+           condition_ == Condition::HeldQuietFile;
+}
+
 // Creates a new log file under the first free name for `now`; `name` is left naming the last
 // name tried. Throws FileCreateError when no file can be made: a name that cannot be created, or
 // every name taken by someone else's file.
 void DataLog::CreateUnderFreeName(const LocalTime& now, std::string& name) {
     for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
         name = LogFileNameFor(now, suffix);
-        if (CreateNewFile(state_.LogFolder, name, header_)) return;  // false: taken, the next one
+        if (CreateNewFile(state_.LogFolder, name, header_, files_))
+            return;  // false: taken, the next one
     }
     throw FileCreateError(name);
 }
@@ -29,20 +37,20 @@ void DataLog::CreateUnderFreeName(const LocalTime& now, std::string& name) {
 void DataLog::NewLog() {
     const LocalTime now = clock_.GetLocalTime();
     if (!state_.LogFileName.empty()) EndMessage();
-    auto announce = [this](const std::string& name, bool created) {
+    const bool held = Held();
+    auto announce = [this](const std::string& name, Condition condition) {
         state_.LogFileName = name;
-        created_ = created;
-        unannounced_ = false;
+        condition_ = condition;
         messages_.Append("New log started: " + name);
     };
     std::string name;
     try {
         CreateUnderFreeName(now, name);
     } catch (const FileCreateError&) {
-        announce(name, false);
+        announce(name, held ? Condition::HeldNoFile : Condition::NoLog);
         throw;
     }
-    announce(name, true);
+    announce(name, held ? Condition::HeldFile : Condition::Logging);
     state_.ReadingCount = 0;
     ++logsBegun_;
 }
@@ -58,37 +66,41 @@ bool DataLog::NewLogDuringFault() {
     }
     state_.LogFileName = name;
     state_.ReadingCount = 0;
-    created_ = true;
-    unannounced_ = true;
+    condition_ = Condition::HeldQuietFile;
     ++logsBegun_;
     return true;
 }
 
 int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> values) {
     Hold(FormatRow(stamp, values, regional_.DecimalSeparator));
+    CutBackPartialRow();
     // A log no longer than a spreadsheet opens: the next record begins a new one first, as New
     // Log Now does. Should that fail, the name tried is current but not made, and the recovery
     // below takes the record on.
-    if (created_ && !faulted_ && state_.ReadingCount >= rowsPerLog_) {
+    if (condition_ == Condition::Logging && state_.ReadingCount >= rowsPerLog_) {
         try {
             NewLog();
         } catch (const FileCreateError&) {
         }
     }
-    bool fileMissing = !created_;
-    if (created_) {
+    // No file of ours to try: none is current, or it ends in a partial row not yet cut back.
+    bool fileGone = !HasFile() || (partial_ && partial_->Name == state_.LogFileName);
+    if (!fileGone) {
         try {
             return WriteHeld();
+        } catch (const FilePartlyWrittenError&) {
+            fileGone = true;
         } catch (const FileOpenError&) {
-            fileMissing = true;
+            fileGone = true;
         } catch (const FileWriteError&) {
             // The file is there but cannot take the rows (a full disk): during a fault it is
             // tried again with the next record rather than a new file begun for every record.
-            if (faulted_) return 0;
+            if (Held()) return 0;
         }
     }
-    if (faulted_) {
-        if (fileMissing && NewLogDuringFault()) {
+    if (Held()) {
+        if (fileGone) condition_ = Condition::HeldNoFile;
+        if (NewLogDuringFault()) {
             try {
                 return WriteHeld();
             } catch (const Failure&) {
@@ -101,10 +113,26 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
         NewLog();
         return WriteHeld();
     } catch (const Failure&) {
-        faulted_ = true;
+        condition_ = condition_ == Condition::Logging ? Condition::HeldFile : Condition::HeldNoFile;
         messages_.Append("Readings are held in memory until the log can be written");
         throw;
     }
+}
+
+// Every append of the log: a write that stops part way and cannot be cut back leaves the file
+// out of use until the cut has been made.
+void DataLog::Append(std::string_view data) {
+    try {
+        AppendToFile(state_.LogFolder, state_.LogFileName, data, files_);
+    } catch (const FilePartlyWrittenError& e) {
+        partial_ = PartialRow{state_.LogFileName, e.Partial};
+        throw;
+    }
+}
+
+void DataLog::CutBackPartialRow() {
+    if (partial_ && CutBackFile(state_.LogFolder, partial_->Name, partial_->Where, files_))
+        partial_.reset();
 }
 
 int32_t DataLog::WriteHeld() {
@@ -113,11 +141,11 @@ int32_t DataLog::WriteHeld() {
         while (!held_.empty()) {
             const size_t count = std::min(held_.size(), RowsPerWrite);
             if (count == 1) {
-                AppendToFile(state_.LogFolder, state_.LogFileName, held_.front());
+                Append(held_.front());
             } else {
                 std::string batch;
                 for (size_t i = 0; i < count; ++i) batch += held_[i];
-                AppendToFile(state_.LogFolder, state_.LogFileName, batch);
+                Append(batch);
             }
             held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
             written += static_cast<int32_t>(count);
@@ -126,16 +154,14 @@ int32_t DataLog::WriteHeld() {
         if (written == 0) throw;
         return written;  // part went out; the rest stays held for the next record
     }
-    if (faulted_) {
-        faulted_ = false;
-        if (unannounced_) {
-            unannounced_ = false;
+    if (Held()) {
+        if (condition_ == Condition::HeldQuietFile)
             messages_.Append("New log started: " + state_.LogFileName);
-        }
         messages_.Append("Logging again: " + std::to_string(written - 1) +
                          " held readings written to " + state_.LogFileName + DroppedSummary());
         dropped_ = 0;
     }
+    condition_ = Condition::Logging;
     return written;
 }
 
@@ -161,7 +187,7 @@ void DataLog::EndMessage() {
 
 void DataLog::Forget() {
     state_.LogFileName.clear();
-    created_ = false;
+    condition_ = Held() ? Condition::HeldNoFile : Condition::NoLog;
     if (!held_.empty())
         messages_.Append(std::to_string(held_.size()) + " readings held for the next log" +
                          DroppedSummary());

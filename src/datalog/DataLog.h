@@ -7,17 +7,24 @@
 // each with its own time stamp, ahead of the next row into the next log that takes one. What is
 // held is bounded; past the bound the oldest rows are dropped. A lasting fault is said once, when
 // it begins, and once when logging works again, not once per record.
+//
+// No partial row is left: a write that stops part way is cut back by the file layer, and should
+// even the cut fail, that file takes no row until the cut has been made, which is tried again
+// with every record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "datalog/LogFormat.h"
 #include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/MessageLog.h"
 #include "platform/Regional.h"
 
@@ -43,17 +50,19 @@ class DataLog {
     // 864,000.
     static constexpr int32_t RowsPerLog = 1000000;
 
-    // `header` is the first line of every new file, CR LF included.
+    // `header` is the first line of every new file, CR LF included. `files` is the operating
+    // system's unless a test makes its faults.
     DataLog(LogState& state, const RegionalSettings& regional, std::string header,
             MessageLog& messages, Clock& clock, size_t heldLimit = DefaultHeldLimit,
-            int32_t rowsPerLog = RowsPerLog)
+            int32_t rowsPerLog = RowsPerLog, FileCalls& files = SystemFileCalls())
         : state_(state),
           regional_(regional),
           header_(std::move(header)),
           messages_(messages),
           clock_(clock),
           heldLimit_(heldLimit),
-          rowsPerLog_(rowsPerLog) {}
+          rowsPerLog_(rowsPerLog),
+          files_(files) {}
 
     // Ends the current log (if any) with its end message and begins a new file named after the
     // local time. A name already taken, by an earlier log or by any other file, is never emptied:
@@ -82,11 +91,35 @@ class DataLog {
     // The length of the latest row, CR LF included; 0 before the first.
     size_t LastRowBytes() const { return lastRowBytes_; }
 
+    // Where the log stands. Every fault of the files is a move between these: a row that cannot
+    // be written moves Logging (or NoLog) to one of the Held conditions, saying so once, and the
+    // first rows that reach a log move it back, saying so once more.
+    enum class Condition {
+        // No file of ours is current: none begun yet, after Stop, or a name whose creation
+        // failed (it may belong to someone else's file, and is never appended to).
+        NoLog,
+        // The current file is ours and takes rows.
+        Logging,
+        // A fault: rows are held, and no file of ours is current to take them.
+        HeldNoFile,
+        // A fault: rows are held; the current file is ours and announced, but refused them (a
+        // full disk): it is tried again with the next record rather than a new file begun.
+        HeldFile,
+        // A fault: rows are held; the current file was begun during the fault without a word,
+        // and is announced when it takes its first rows.
+        HeldQuietFile,
+    };
+    Condition CurrentCondition() const { return condition_; }
+
   private:
     void Hold(std::string row);
     int32_t WriteHeld();
+    void Append(std::string_view data);
+    void CutBackPartialRow();
     void CreateUnderFreeName(const LocalTime& now, std::string& name);
     bool NewLogDuringFault();
+    bool Held() const;
+    bool HasFile() const;
     std::string DroppedSummary() const;
 
     LogState& state_;
@@ -96,14 +129,16 @@ class DataLog {
     Clock& clock_;
     const size_t heldLimit_;
     const int32_t rowsPerLog_;
+    FileCalls& files_;
 
-    // Whether LogFileName names a file this log created; a name whose creation failed may belong
-    // to someone else's file and is never appended to.
-    bool created_ = false;
-    // From the first failure until rows reach a log again.
-    bool faulted_ = false;
-    // A log begun during the fault, not yet announced: it is when it takes its first rows.
-    bool unannounced_ = false;
+    Condition condition_ = Condition::NoLog;
+    // A file that a write stopped part way in and whose partial row could not be cut off: it
+    // takes no row until the cut, tried again with every record, has been made.
+    struct PartialRow {
+        std::string Name;
+        PartialWrite Where;
+    };
+    std::optional<PartialRow> partial_;
     std::deque<std::string> held_;
     size_t dropped_ = 0;
     uint64_t logsBegun_ = 0;

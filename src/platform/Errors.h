@@ -2,6 +2,7 @@
 // handler boundary in the windows catches every Failure and shows it in the error report.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,21 @@ class FileOpenError : public Failure {
 class FileWriteError : public Failure {
   public:
     explicit FileWriteError(const std::string& name) : Failure("Cannot write to file " + name) {}
+};
+
+// Where a write that stopped part way left a file: its size before the write, and after it.
+struct PartialWrite {
+    uint64_t SizeBefore = 0;
+    uint64_t SizeAfter = 0;
+};
+
+// A write that stopped part way, whose partial data could not be cut off again: the file ends in
+// a partial row until it is cut back, and takes no row before that.
+class FilePartlyWrittenError : public FileWriteError {
+  public:
+    FilePartlyWrittenError(const std::string& name, PartialWrite partial)
+        : FileWriteError(name), Partial(partial) {}
+    PartialWrite Partial;
 };
 
 // Text that is not a number in the one syntax numbers are entered in.

@@ -10,6 +10,9 @@
 // Linux has two lock families that do not see each other, so both are taken: an open file
 // description lock (F_OFD_SETLK, which also meets classic POSIX fcntl locks such as an office
 // suite's) and flock. Neither call waits for a lock.
+//
+// Every call to the operating system goes through a FileCalls table (platform/posix/FileCalls.h,
+// platform/win32/FileCalls.h), the system's own unless a test hands in one that fails on purpose.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Errors.h"
+
 namespace quenlo {
+
+class FileCalls;
+// The operating system's own calls; what the program always uses.
+FileCalls& SystemFileCalls();
+
+// Another program that holds the log for an instant (a virus scanner or a search indexer looking
+// at the file just closed) is waited out: the open is tried again after each of these waits, 50 ms
+// in all, before the file counts as locked. Scanners hold a file for a few milliseconds, and 50 ms
+// is half of the shortest interval, so even then a tick keeps time.
+inline constexpr unsigned BriefHoldWaitsMs[] = {5, 10, 15, 20};
 
 // The folder the program was started in, as an absolute path; empty when it cannot be read.
 std::string CurrentFolder();
@@ -28,13 +43,23 @@ std::string CurrentFolder();
 // is created and then filled). Returns false, touching nothing, when a file (or a link) of that
 // name exists. Throws FileCreateError when it cannot be created or the contents cannot be written
 // whole; nothing of it is left then.
-bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents);
+bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents,
+                   FileCalls& calls = SystemFileCalls());
 
 // Opens the existing file `name` in `folder`, moves to its end and writes `data` in one write.
-// Throws FileOpenError when the file is missing or locked against writing, FileWriteError when the
-// write fails or is cut short; the file is then cut back to its size before the write, so no
-// partial data is left in it.
-void AppendToFile(const std::string& folder, const std::string& name, std::string_view data);
+// Throws FileOpenError when the file is missing or locked against writing (after waiting out a
+// brief hold), FileWriteError when the write fails or is cut short; the file is then cut back to
+// its size before the write, so no partial data is left in it. Should the cut itself fail, the
+// error is a FilePartlyWrittenError, which says where to cut later (CutBackFile).
+void AppendToFile(const std::string& folder, const std::string& name, std::string_view data,
+                  FileCalls& calls = SystemFileCalls());
+
+// Cuts the file `name` in `folder` back to the size it had before a write that stopped part way.
+// True when no part of that write is left in it any more: cut now, or the file is gone, or it has
+// grown or shrunk since (another program wrote to it), so that cutting would take their bytes.
+// False when the file is there as the write left it but cannot be cut yet.
+bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,
+                 FileCalls& calls = SystemFileCalls());
 
 // The bytes that the disk holding `folder` still takes for this user (statvfs's f_bavail;
 // GetDiskFreeSpaceExW); nothing when it cannot be read (the folder is gone, say).

@@ -1,13 +1,16 @@
-// The file layer in a child process that a file size limit (ulimit -f) hits for real: whether
-// the program survives it, and that a creation cut short leaves no file behind.
+// The file layer against real faults: a child process that a file size limit (ulimit -f) hits,
+// whether the program survives it and whether a creation cut short leaves no file behind; and
+// another program's lock held for an instant or for good.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -91,6 +94,49 @@ TEST(FilesTest, ANewFileIsCreatedOnlyUnderAFreeName) {
     EXPECT_EQ(test::ReadFile("sub/a.csv"), Header);
     EXPECT_THROW(CreateNewFile((dir.path() / "missing").string(), "a.csv", Header),
                  FileCreateError);
+}
+
+// A lock of each family held by another open of the file, as an indexer or a backup program
+// takes one, for 10 ms: waited out; for a second: the file counts as locked.
+TEST(FilesTest, AnInstantsLockIsWaitedOutALongOneIsNot) {
+    struct Hold {
+        const char* guards;
+        bool flockFamily;
+        int ms;
+        bool appended;
+    } holds[] = {
+        {"flock for 10 ms", true, 10, true},
+        {"an OFD write lock for 10 ms", false, 10, true},
+        {"flock for a second", true, 1000, false},
+    };
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.guards);
+        test::TempDir dir;
+        CreateNewFile("", "log.csv", Header);
+        const int other = open("log.csv", O_RDWR);
+        ASSERT_GE(other, 0);
+        if (h.flockFamily) {
+            ASSERT_EQ(flock(other, LOCK_EX), 0);
+        } else {
+            struct flock region {};
+            region.l_type = F_WRLCK;
+            region.l_whence = SEEK_SET;
+            ASSERT_EQ(fcntl(other, F_OFD_SETLK, &region), 0);
+        }
+        std::thread holder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(h.ms));
+            close(other);  // lets go of the lock
+        });
+        bool appended = true;
+        try {
+            AppendToFile("", "log.csv", "row\r\n");
+        } catch (const FileOpenError&) {
+            appended = false;
+        }
+        holder.join();
+        EXPECT_EQ(appended, h.appended);
+        EXPECT_EQ(test::ReadFile("log.csv"), h.appended ? Header + "row\r\n" : Header);
+    }
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 // The Windows twin of the file layer and the regional separator, against real files (under Wine
-// in the test run): sharing, the exclusive create, the recovery from a locked log, a full disk,
-// and the separator read.
+// in the test run): sharing, the exclusive create, the recovery from a locked log, a brief hold, a
+// full disk, and the separator read.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "datalog/DataLog.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Regional.h"
+#include "support/FailingFileCalls.h"
 #include "support/FakeClock.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -114,20 +115,48 @@ TEST(FilesWin32Test, ALockedLogGoesThroughTheRecovery) {
     EXPECT_EQ(state.ReadingCount, 1);
 }
 
-// On a full disk (a tmpfs that tests/win32/full-disk.sh mounts and fills, with the log 96 bytes
-// short of its last page): a row that does not fit leaves no part of itself behind, and one that
-// does goes in whole. Disabled here: only that script can set the disk up.
-TEST(FullDiskWin32Test, DISABLED_AnAppendThatDoesNotFitLeavesTheFileAsItWas) {
-    const char* folder = std::getenv("QUENLO_FULL_FOLDER");
-    ASSERT_NE(folder, nullptr);
-    const std::string path = std::string(folder) + "\\log.csv";
-    ASSERT_EQ(test::ReadFile(path).size(), 4000u);
+// A full disk with 96 bytes left: a row that does not fit leaves no part of itself behind, and
+// one that does goes in whole. (tests/win32/full-disk.sh makes the same fault on a real disk.)
+TEST(FilesWin32Test, AnAppendThatDoesNotFitLeavesTheFileAsItWas) {
+    test::TempDir dir;
+    test::WriteFile("log.csv", std::string(4000, 'x'));
+    test::FailingFileCalls calls;
+    calls.Arm({.call = test::Call::Write, .error = ERROR_DISK_FULL, .times = 1, .bytes = 96});
     std::string rows;
-    for (int i = 0; i < 10; ++i) rows += Row;  // 260 bytes: more than the page has left
-    EXPECT_THROW(AppendToFile(folder, "log.csv", rows), FileWriteError);
-    EXPECT_EQ(test::ReadFile(path), std::string(4000, 'x'));
-    AppendToFile(folder, "log.csv", Row);
-    EXPECT_EQ(test::ReadFile(path), std::string(4000, 'x') + Row);
+    for (int i = 0; i < 10; ++i) rows += Row;  // 260 bytes: more than the disk has left
+    EXPECT_THROW(AppendToFile("", "log.csv", rows, calls), FileWriteError);
+    EXPECT_EQ(test::ReadFile("log.csv"), std::string(4000, 'x'));
+    AppendToFile("", "log.csv", Row, calls);
+    EXPECT_EQ(test::ReadFile("log.csv"), std::string(4000, 'x') + Row);
+}
+
+// Another program that opens the log without sharing for an instant, as a virus scanner does
+// with a file just closed, for real: a hold of 10 ms is waited out, one of a second is not.
+TEST(FilesWin32Test, AnInstantsHoldIsWaitedOutALongOneIsNot) {
+    struct Hold {
+        DWORD ms;
+        bool appended;
+    } holds[] = {{10, true}, {1000, false}};
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.ms);
+        test::TempDir dir;
+        CreateNewFile("", "log.csv", Header);
+        HANDLE held = CreateFileA("log.csv", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::thread scanner([&] {
+            Sleep(h.ms);
+            CloseHandle(held);
+        });
+        bool appended = true;
+        try {
+            AppendToFile("", "log.csv", Row);
+        } catch (const FileOpenError&) {
+            appended = false;
+        }
+        scanner.join();
+        EXPECT_EQ(appended, h.appended);
+        EXPECT_EQ(test::ReadFile("log.csv"), h.appended ? Header + Row : Header);
+    }
 }
 
 TEST(RegionalWin32Test, TheSeparatorIsTheUsersRegionalSettingReadAgainOnEachCall) {

@@ -50,10 +50,13 @@ foreach(e2e no_board second_instance ${win32_e2e})
 endforeach()
 
 # The whole-row-or-nothing rule on a real full disk, which only a mounted tmpfs gives under Wine.
+add_executable(full_disk_probe win32/FullDiskProbe.cpp)
+target_include_directories(full_disk_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(full_disk_probe PRIVATE quenlo_core GTest::gtest GTest::gtest_main)
 add_test(NAME win32.full_disk
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/full-disk.sh
     ${CMAKE_SOURCE_DIR}/tests/win32/wine-run ${CMAKE_BINARY_DIR}/wine-prefix
-    $<TARGET_FILE:platform_tests>)
+    $<TARGET_FILE:full_disk_probe>)
 set_tests_properties(win32.full_disk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 

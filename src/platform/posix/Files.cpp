@@ -3,24 +3,82 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/Errors.h"
+#include "platform/posix/FileCalls.h"
 
 namespace quenlo {
+
+int FileCalls::Open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+ssize_t FileCalls::Write(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+int FileCalls::LockRegion(int fd, struct flock* region) {
+    return ::fcntl(fd, F_OFD_SETLK, region);
+}
+int FileCalls::Flock(int fd, int operation) {
+    return ::flock(fd, operation);
+}
+int FileCalls::Ftruncate(int fd, off_t length) {
+    return ::ftruncate(fd, length);
+}
+off_t FileCalls::SizeOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? status.st_size : -1;
+}
+int FileCalls::Link(const char* from, const char* to) {
+    return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+int FileCalls::Access(const char* path) {
+    return ::access(path, F_OK);
+}
+int FileCalls::Unlink(const char* path) {
+    return ::unlink(path);
+}
+int FileCalls::Close(int fd) {
+    return ::close(fd);
+}
+void FileCalls::Sleep(unsigned milliseconds) {
+    timespec wait{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
+FileCalls& SystemFileCalls() {
+    static FileCalls system;
+    return system;
+}
+
 namespace {
+
+// A call interrupted by a signal is made again at once; a few times, so that a table that
+// interrupts every call cannot hang the program.
+constexpr int InterruptedTries = 8;
+
+template <typename Call>
+auto Uninterrupted(Call call) {
+    auto result = call();
+    for (int i = 1; i < InterruptedTries && result < 0 && errno == EINTR; ++i) result = call();
+    return result;
+}
 
 // Closes the descriptor on every way out.
 class Descriptor {
   public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(FileCalls& calls, int fd) : calls_(calls), fd_(fd) {}
     ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) calls_.Close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -28,31 +86,45 @@ class Descriptor {
     bool valid() const { return fd_ >= 0; }
 
   private:
+    FileCalls& calls_;
     int fd_;
 };
 
-// Takes both kinds of lock over the whole file without waiting; false when either is refused.
-bool LockBoth(int fd, bool exclusive) {
+// Takes both kinds of lock over the whole file without waiting. Refused: -1 with errno EAGAIN,
+// EACCES or EWOULDBLOCK, as both calls say it.
+int LockBoth(FileCalls& calls, int fd, bool exclusive) {
     struct flock region {};
     region.l_type = exclusive ? F_WRLCK : F_RDLCK;
     region.l_whence = SEEK_SET;
     region.l_start = 0;
     region.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &region) != 0) return false;
-    return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    if (Uninterrupted([&] { return calls.LockRegion(fd, &region); }) != 0) return -1;
+    return Uninterrupted(
+        [&] { return calls.Flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); });
+}
+
+bool HeldByAnother(int error) {
+    return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
+}
+
+// The append's shared locks, with a brief hold of another program's waited out.
+bool LockForAppend(FileCalls& calls, int fd) {
+    if (LockBoth(calls, fd, false) == 0) return true;
+    for (unsigned wait : BriefHoldWaitsMs) {
+        if (!HeldByAnother(errno)) return false;
+        calls.Sleep(wait);
+        if (LockBoth(calls, fd, false) == 0) return true;
+    }
+    return false;
 }
 
 // One write() of everything; returns what it wrote, or -1.
-ssize_t WriteSome(int fd, std::string_view data) {
-    ssize_t written;
-    do {
-        written = ::write(fd, data.data(), data.size());
-    } while (written < 0 && errno == EINTR);
-    return written;
+ssize_t WriteSome(FileCalls& calls, int fd, std::string_view data) {
+    return Uninterrupted([&] { return calls.Write(fd, data.data(), data.size()); });
 }
 
-bool WriteWhole(int fd, std::string_view data) {
-    return WriteSome(fd, data) == static_cast<ssize_t>(data.size());
+bool WriteWhole(FileCalls& calls, int fd, std::string_view data) {
+    return WriteSome(calls, fd, data) == static_cast<ssize_t>(data.size());
 }
 
 std::string PathIn(const std::string& folder, const std::string& name) {
@@ -64,27 +136,36 @@ enum class Made { Created, NameTaken, NotSupported };
 // Writes the contents into a file that has no name yet (O_TMPFILE), then gives it its name with
 // linkat, which refuses a name that exists: a kill at any moment leaves either nothing or the
 // whole file, never an empty one.
-Made CreateUnnamedThenLink(const std::string& folder, const std::string& name,
+Made CreateUnnamedThenLink(FileCalls& calls, const std::string& folder, const std::string& name,
                            std::string_view contents) {
-    Descriptor fd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    const std::string where = folder.empty() ? "." : folder;
+    Descriptor fd(calls, Uninterrupted([&] {
+                      return calls.Open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+                  }));
     if (!fd.valid()) {
         // The file system cannot make such a file; anything else is a folder that cannot be
         // written, which the ordinary create reports the same way.
         return Made::NotSupported;
     }
-    if (!LockBoth(fd.get(), true) || !WriteWhole(fd.get(), contents)) {
+    if (LockBoth(calls, fd.get(), true) != 0 || !WriteWhole(calls, fd.get(), contents)) {
         // The unnamed file goes with its descriptor. A name taken already is passed over
         // first, as the ordinary create would, so that the failure names a file of ours.
-        if (::access(PathIn(folder, name).c_str(), F_OK) == 0) return Made::NameTaken;
+        if (calls.Access(PathIn(folder, name).c_str()) == 0) return Made::NameTaken;
         throw FileCreateError(name);
     }
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.get());
-    if (::linkat(AT_FDCWD, self, AT_FDCWD, PathIn(folder, name).c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (Uninterrupted([&] { return calls.Link(self, PathIn(folder, name).c_str()); }) == 0)
         return Made::Created;
     if (errno == EEXIST) return Made::NameTaken;
     return Made::NotSupported;  // no /proc, say: the ordinary create decides
+}
+
+// Cuts the file back to `size`, trying again once at once: a failed cut leaves a partial row.
+bool CutTo(FileCalls& calls, int fd, off_t size) {
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (Uninterrupted([&] { return calls.Ftruncate(fd, size); }) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -94,8 +175,9 @@ std::string CurrentFolder() {
     return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
 }
 
-bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents) {
-    switch (CreateUnnamedThenLink(folder, name, contents)) {
+bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents,
+                   FileCalls& calls) {
+    switch (CreateUnnamedThenLink(calls, folder, name, contents)) {
         case Made::Created:
             return true;
         case Made::NameTaken:
@@ -104,34 +186,50 @@ bool CreateNewFile(const std::string& folder, const std::string& name, std::stri
             break;
     }
     const std::string path = PathIn(folder, name);
-    Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    Descriptor fd(calls, Uninterrupted([&] {
+                      return calls.Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                  }));
     if (!fd.valid()) {
         if (errno == EEXIST) return false;
         throw FileCreateError(name);
     }
-    if (!LockBoth(fd.get(), true) || !WriteWhole(fd.get(), contents)) {
-        ::unlink(path.c_str());
+    if (LockBoth(calls, fd.get(), true) != 0 || !WriteWhole(calls, fd.get(), contents)) {
+        calls.Unlink(path.c_str());
         throw FileCreateError(name);
     }
     return true;
 }
 
-void AppendToFile(const std::string& folder, const std::string& name, std::string_view data) {
+void AppendToFile(const std::string& folder, const std::string& name, std::string_view data,
+                  FileCalls& calls) {
     // O_APPEND moves to the end as part of the write itself, without a call of its own.
-    Descriptor fd(::open(PathIn(folder, name).c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
-    if (!fd.valid() || !LockBoth(fd.get(), false)) throw FileOpenError(name);
-    const ssize_t written = WriteSome(fd.get(), data);
+    const std::string path = PathIn(folder, name);
+    Descriptor fd(calls, Uninterrupted([&] {
+                      return calls.Open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC, 0);
+                  }));
+    if (!fd.valid() || !LockForAppend(calls, fd.get())) throw FileOpenError(name);
+    const ssize_t written = WriteSome(calls, fd.get(), data);
     if (written == static_cast<ssize_t>(data.size())) return;
     if (written > 0) {
-        // Cut off the part that did get written. Should even that fail there is nothing left to
-        // try; the failure is reported all the same.
-        const off_t end = ::lseek(fd.get(), 0, SEEK_END);
-        if (end >= written) {
-            const int cut = ::ftruncate(fd.get(), end - written);
-            static_cast<void>(cut);
-        }
+        // Cut off the part that did get written.
+        const off_t end = calls.SizeOf(fd.get());
+        if (end >= written && !CutTo(calls, fd.get(), end - written))
+            throw FilePartlyWrittenError(
+                name, {static_cast<uint64_t>(end - written), static_cast<uint64_t>(end)});
     }
     throw FileWriteError(name);
+}
+
+bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,
+                 FileCalls& calls) {
+    Descriptor fd(calls, Uninterrupted([&] {
+                      return calls.Open(PathIn(folder, name).c_str(), O_WRONLY | O_CLOEXEC, 0);
+                  }));
+    if (!fd.valid()) return errno == ENOENT;
+    const off_t size = calls.SizeOf(fd.get());
+    if (size < 0) return false;
+    if (static_cast<uint64_t>(size) != partial.SizeAfter) return true;
+    return CutTo(calls, fd.get(), static_cast<off_t>(partial.SizeBefore));
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {

@@ -2,7 +2,8 @@
 // no sharing at all, and an append asks for nothing but appending while letting others read and
 // write, so that a program holding the file open without letting others write it (a spreadsheet
 // that has it open) makes the append fail with a sharing violation, and a viewer that shares
-// everything does not. Not handled: a file cannot appear with its contents at once here, so a
+// everything does not. A sharing violation that lasts only an instant (a virus scanner, an
+// indexer) is waited out. Not handled: a file cannot appear with its contents at once here, so a
 // kill between the creation and the header's write leaves the file empty.
 //
 // Paths are UTF-8 in the core and reach the system as UTF-16 through the wide-character calls, so
@@ -14,40 +15,104 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/win32/FileCalls.h"
 #include "platform/win32/Utf16.h"
 
 namespace quenlo {
+
+HANDLE FileCalls::CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) {
+    return ::CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+BOOL FileCalls::WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) {
+    return ::WriteFile(file, data, size, written, nullptr);
+}
+BOOL FileCalls::GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
+    return ::GetFileSizeEx(file, size);
+}
+BOOL FileCalls::SetEndOfFileAt(HANDLE file, LARGE_INTEGER size) {
+    return ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+BOOL FileCalls::CloseHandle(HANDLE file) {
+    return ::CloseHandle(file);
+}
+BOOL FileCalls::DeleteFileW(const wchar_t* path) {
+    return ::DeleteFileW(path);
+}
+void FileCalls::Sleep(DWORD milliseconds) {
+    ::Sleep(milliseconds);
+}
+
+FileCalls& SystemFileCalls() {
+    static FileCalls system;
+    return system;
+}
+
 namespace {
 
 // Closes the handle on every way out.
 class Handle {
   public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() {
-        if (valid()) ::CloseHandle(h_);
-    }
+    Handle(FileCalls& calls, HANDLE h) : calls_(calls), h_(h) {}
+    ~Handle() { Close(); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return h_; }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
     void Close() {
-        if (valid()) ::CloseHandle(h_);
+        if (valid()) calls_.CloseHandle(h_);
         h_ = INVALID_HANDLE_VALUE;
     }
 
   private:
+    FileCalls& calls_;
     HANDLE h_;
 };
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 std::wstring PathIn(const std::string& folder, const std::string& name) {
     return Widen(folder.empty() ? name : folder + "\\" + name);
 }
 
-// One WriteFile of everything; returns what it wrote.
-DWORD WriteSome(HANDLE h, std::string_view data) {
+// One WriteFile of everything; true when all of it was written.
+bool WriteWhole(FileCalls& calls, HANDLE h, std::string_view data) {
     DWORD written = 0;
-    if (!::WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr)) return 0;
-    return written;
+    return calls.WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written) &&
+           written == data.size();
+}
+
+bool HeldByAnother(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// The append's open, with a brief hold of another program's waited out.
+HANDLE OpenForAppend(FileCalls& calls, const std::wstring& path) {
+    const auto open = [&] {
+        return calls.CreateFileW(path.c_str(),
+                                 FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, ShareAll,
+                                 OPEN_EXISTING);
+    };
+    HANDLE h = open();
+    for (DWORD wait : BriefHoldWaitsMs) {
+        if (h != INVALID_HANDLE_VALUE || !HeldByAnother(::GetLastError())) break;
+        calls.Sleep(wait);
+        h = open();
+    }
+    return h;
+}
+
+// Cuts the file back to `size` through a handle that may change the size (the append's may only
+// append), trying again once at once: a failed cut leaves a partial row.
+bool CutTo(FileCalls& calls, const std::wstring& path, LARGE_INTEGER size) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Handle cut(calls, calls.CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, OPEN_EXISTING));
+        if (cut.valid() && calls.SetEndOfFileAt(cut.get(), size)) return true;
+    }
+    return false;
+}
+
+uint64_t Unsigned(LARGE_INTEGER size) {
+    return static_cast<uint64_t>(size.QuadPart);
 }
 
 }  // namespace
@@ -61,43 +126,56 @@ std::string CurrentFolder() {
     return n > 0 && n < size ? Narrow(std::wstring_view(buf.data(), n)) : std::string();
 }
 
-bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents) {
+bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents,
+                   FileCalls& calls) {
     const std::wstring path = PathIn(folder, name);
-    Handle h(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(calls, calls.CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
         throw FileCreateError(name);
     }
-    if (WriteSome(h.get(), contents) != contents.size()) {
+    if (!WriteWhole(calls, h.get(), contents)) {
         h.Close();  // a file cannot be removed while it is open
-        ::DeleteFileW(path.c_str());
+        calls.DeleteFileW(path.c_str());
         throw FileCreateError(name);
     }
     return true;
 }
 
-void AppendToFile(const std::string& folder, const std::string& name, std::string_view data) {
+void AppendToFile(const std::string& folder, const std::string& name, std::string_view data,
+                  FileCalls& calls) {
     const std::wstring path = PathIn(folder, name);
-    Handle h(::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(calls, OpenForAppend(calls, path));
     if (!h.valid()) throw FileOpenError(name);
     LARGE_INTEGER before{};
-    const bool sized = ::GetFileSizeEx(h.get(), &before) != 0;
-    const DWORD written = WriteSome(h.get(), data);
-    if (written == data.size()) return;
-    if (written > 0 && sized) {
-        // Cut off the part that did get written, through a handle that may change the size.
-        // Should even that fail there is nothing left to try; the failure is reported all the
-        // same.
-        Handle cut(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (cut.valid() && ::SetFilePointerEx(cut.get(), before, nullptr, FILE_BEGIN))
-            ::SetEndOfFile(cut.get());
+    const bool sized = calls.GetFileSizeEx(h.get(), &before) != 0;
+    if (WriteWhole(calls, h.get(), data)) return;
+    // A failed WriteFile may still have written part of the row, so the size says what is left,
+    // not the count the call gave back.
+    LARGE_INTEGER after{};
+    if (sized && calls.GetFileSizeEx(h.get(), &after) && after.QuadPart > before.QuadPart) {
+        h.Close();
+        if (!CutTo(calls, path, before))
+            throw FilePartlyWrittenError(name, {Unsigned(before), Unsigned(after)});
     }
     throw FileWriteError(name);
+}
+
+bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,
+                 FileCalls& calls) {
+    const std::wstring path = PathIn(folder, name);
+    Handle h(calls, calls.CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, OPEN_EXISTING));
+    if (!h.valid()) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    LARGE_INTEGER size{};
+    if (!calls.GetFileSizeEx(h.get(), &size)) return false;
+    if (Unsigned(size) != partial.SizeAfter) return true;
+    LARGE_INTEGER before{};
+    before.QuadPart = static_cast<LONGLONG>(partial.SizeBefore);
+    return calls.SetEndOfFileAt(h.get(), before) != 0;
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {

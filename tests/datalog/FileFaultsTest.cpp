@@ -1,0 +1,421 @@
+// Every file fault the system can give the log, made through the file calls' table on real
+// files: disks that fill, quotas, access denied, network shares that drop and come back, other
+// programs that hold the file for an instant or for good, interrupted calls, short writes and a
+// cut-back that fails. One table a platform, one check for all: whatever the fault, no partial row
+// is left in any file, every record reaches a log once and in order, and the operator reads
+// exactly the lines and reports of the case.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "datalog/DataLog.h"
+#include "support/FailingFileCalls.h"
+#include "support/FakeClock.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+
+namespace quenlo {
+namespace {
+
+using test::Call;
+using test::Fault;
+using Condition = DataLog::Condition;
+
+constexpr const char* First = "20260305 090703.csv";
+constexpr const char* Second = "20260305 090703_2.csv";
+const std::string Header = "\"Date\",\"Time\",\"V\"\r\n";
+
+// Records 1 and 2 go in before the fault, 3 to 5 while it lasts, 6 to 8 after it.
+constexpr int Records = 8;
+constexpr int FaultFrom = 3;
+constexpr int FaultTo = 5;
+
+std::string Row(int record) {
+    return "03/05,09:07:03," + std::to_string(record) + ".0000000\r\n";
+}
+
+// What the operator reads of each kind of fault.
+const std::vector<std::string> Nothing;
+// The file could not take one row; a new log took it.
+const std::vector<std::string> NewLogTookIt = {"Error writing to log",
+                                               "Current log ended with 2 readings",
+                                               std::string("New log started: ") + Second};
+// No file could take rows while the fault lasted; they were held and went into the first log
+// that could be made after it.
+const std::vector<std::string> HeldUntilBack = {
+    "Error writing to log",
+    "Current log ended with 2 readings",
+    std::string("New log started: ") + Second,
+    "Readings are held in memory until the log can be written",
+    std::string("New log started: ") + Second,
+    std::string("Logging again: 3 held readings written to ") + Second};
+// New Log Now could not make its file, nor could the record after it, until the fault ended.
+const std::vector<std::string> NewLogNowHeldUntilBack = {
+    "Current log ended with 2 readings",
+    std::string("New log started: ") + Second,
+    "Error writing to log",
+    "Current log ended with 2 readings",
+    std::string("New log started: ") + Second,
+    "Readings are held in memory until the log can be written",
+    std::string("New log started: ") + Second,
+    std::string("Logging again: 3 held readings written to ") + Second};
+
+const std::vector<std::string> NoReport;
+const std::vector<std::string> CannotCreateSecond = {std::string("Cannot create file ") + Second};
+const std::vector<std::string> CannotCreateSecondTwice = {
+    std::string("Cannot create file ") + Second, std::string("Cannot create file ") + Second};
+
+struct Case {
+    const char* guards;
+    std::vector<Fault> faults;  // armed from record 3 to record 5
+    bool newLogNow;             // New Log Now before record 3
+    Condition during;           // the log's condition after record 5
+    const std::vector<std::string>& lines;
+    const std::vector<std::string>& reports;
+    int files;
+};
+
+#ifdef _WIN32
+const Case Cases[] = {
+    {"ERROR_DISK_FULL on every write while it lasts, the new file's header too",
+     {{Call::Write, ERROR_DISK_FULL}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"ERROR_HANDLE_DISK_FULL once, part of the row written: cut back, a new log takes it",
+     {{.call = Call::Write, .error = ERROR_HANDLE_DISK_FULL, .times = 1, .bytes = 9}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"ERROR_DISK_FULL on the create of New Log Now",
+     {{Call::Create, ERROR_DISK_FULL}},
+     true,
+     Condition::HeldNoFile,
+     NewLogNowHeldUntilBack,
+     CannotCreateSecondTwice,
+     2},
+    {"a short write that reports success",
+     {{.call = Call::Write, .error = 0, .times = 1, .bytes = 9}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"ERROR_NOT_ENOUGH_QUOTA on every write while it lasts",
+     {{Call::Write, ERROR_NOT_ENOUGH_QUOTA}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"ERROR_ACCESS_DENIED on the create of New Log Now",
+     {{Call::Create, ERROR_ACCESS_DENIED}},
+     true,
+     Condition::HeldNoFile,
+     NewLogNowHeldUntilBack,
+     CannotCreateSecondTwice,
+     2},
+    {"ERROR_ACCESS_DENIED on the append to the current log",
+     {{.call = Call::Open, .error = ERROR_ACCESS_DENIED, .file = First}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"the share drops with ERROR_NETNAME_DELETED and comes back",
+     {{Call::Open, ERROR_NETNAME_DELETED},
+      {Call::Create, ERROR_NETNAME_DELETED},
+      {Call::Write, ERROR_NETNAME_DELETED}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"the share drops with ERROR_BAD_NETPATH and comes back",
+     {{Call::Open, ERROR_BAD_NETPATH}, {Call::Create, ERROR_BAD_NETPATH}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"the share drops with ERROR_UNEXP_NET_ERR and comes back",
+     {{Call::Open, ERROR_UNEXP_NET_ERR},
+      {Call::Create, ERROR_UNEXP_NET_ERR},
+      {Call::Write, ERROR_UNEXP_NET_ERR}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"a virus scanner holds the log for 10 ms: waited out, no new log",
+     {{.call = Call::Open, .error = ERROR_SHARING_VIOLATION, .forMs = 10, .file = First}},
+     false,
+     Condition::Logging,
+     Nothing,
+     NoReport,
+     1},
+    {"a lock violation for 10 ms: the same",
+     {{.call = Call::Open, .error = ERROR_LOCK_VIOLATION, .forMs = 10, .file = First}},
+     false,
+     Condition::Logging,
+     Nothing,
+     NoReport,
+     1},
+    {"a program keeps the log open without sharing: a new log",
+     {{.call = Call::Open, .error = ERROR_SHARING_VIOLATION, .file = First}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"the cut-back of a partial row fails once: it is made again at once",
+     {{.call = Call::Write, .error = ERROR_DISK_FULL, .times = 1, .bytes = 9},
+      {.call = Call::Truncate, .error = ERROR_DISK_FULL, .times = 1}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"the cut-back fails while the fault lasts: the file takes no row until it is made",
+     {{.call = Call::Write, .error = ERROR_NETNAME_DELETED, .times = 1, .bytes = 9},
+      {Call::Truncate, ERROR_NETNAME_DELETED}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+};
+#else
+const Case Cases[] = {
+    {"ENOSPC on every write while it lasts, the new file's header too",
+     {{Call::Write, ENOSPC}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"ENOSPC on the create of New Log Now",
+     {{Call::Create, ENOSPC}},
+     true,
+     Condition::HeldNoFile,
+     NewLogNowHeldUntilBack,
+     CannotCreateSecondTwice,
+     2},
+    {"EDQUOT on every write while it lasts",
+     {{Call::Write, EDQUOT}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"EIO on one write: a new log takes the row",
+     {{.call = Call::Write, .error = EIO, .times = 1}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"EACCES on the create of New Log Now",
+     {{Call::Create, EACCES}},
+     true,
+     Condition::HeldNoFile,
+     NewLogNowHeldUntilBack,
+     CannotCreateSecondTwice,
+     2},
+    {"EACCES on the append's open of the current log",
+     {{.call = Call::Open, .error = EACCES, .file = First}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"a network file system's ESTALE on every call while it lasts",
+     {{Call::Open, ESTALE}, {Call::Create, ESTALE}, {Call::Write, ESTALE}},
+     false,
+     Condition::HeldNoFile,
+     HeldUntilBack,
+     CannotCreateSecond,
+     2},
+    {"EINTR on the open: made again at once",
+     {{.call = Call::Open, .error = EINTR, .times = 1}},
+     false,
+     Condition::Logging,
+     Nothing,
+     NoReport,
+     1},
+    {"EINTR on the write: made again at once",
+     {{.call = Call::Write, .error = EINTR, .times = 1}},
+     false,
+     Condition::Logging,
+     Nothing,
+     NoReport,
+     1},
+    {"a short write: cut back, a new log takes the row",
+     {{.call = Call::Write, .error = 0, .times = 1, .bytes = 9}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"another program's lock (fcntl) for 10 ms: waited out, no new log",
+     {{.call = Call::OfdLock, .error = EAGAIN, .forMs = 10, .file = First}},
+     false,
+     Condition::Logging,
+     Nothing,
+     NoReport,
+     1},
+    {"another program's flock for 10 ms: the same",
+     {{.call = Call::Flock, .error = EWOULDBLOCK, .forMs = 10, .file = First}},
+     false,
+     Condition::Logging,
+     Nothing,
+     NoReport,
+     1},
+    {"another program keeps the log locked: a new log",
+     {{.call = Call::OfdLock, .error = EACCES, .file = First}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"the cut-back of a partial row fails once: it is made again at once",
+     {{.call = Call::Write, .error = 0, .times = 1, .bytes = 9},
+      {.call = Call::Truncate, .error = EIO, .times = 1}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+    {"the cut-back fails while the fault lasts: the file takes no row until it is made",
+     {{.call = Call::Write, .error = 0, .times = 1, .bytes = 9}, {Call::Truncate, EIO}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2},
+};
+#endif
+
+// The log files of the folder in the order they were begun, each as its data rows; a file
+// whose rest is not whole rows of ours fails the test.
+std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;  // "_10" after "_9"
+    });
+    std::vector<std::vector<int>> files;
+    for (const std::string& name : names) {
+        const std::string content = test::ReadFile((folder / name).string());
+        EXPECT_EQ(content.substr(0, Header.size()), Header) << name;
+        std::vector<int> rows;
+        size_t at = Header.size();
+        while (at < content.size()) {
+            const size_t end = content.find("\r\n", at);
+            const std::string row =
+                content.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+            int record = 0;
+            for (int r = 1; r <= Records; ++r)
+                if (row == Row(r)) record = r;
+            EXPECT_NE(record, 0) << name << " holds a partial or foreign row: " << row;
+            rows.push_back(record);
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
+        files.push_back(rows);
+    }
+    return files;
+}
+
+TEST(FileFaultsTest, EveryFaultLosesNothingLeavesNoPartialRowAndIsSaidAsItShould) {
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.guards);
+        test::TempDir dir;
+        test::FakeClock clock;
+        test::MessageRecorder messages;
+        test::FailingFileCalls calls;
+        LogState state;
+        state.LogFolder = dir.path().string();
+        RegionalSettings regional;
+        DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit,
+                    DataLog::RowsPerLog, calls);
+        std::vector<std::string> reports;
+        const auto reported = [&](const auto& step) {
+            try {
+                step();
+            } catch (const Failure& e) {
+                reports.push_back(e.what());
+            }
+        };
+        log.NewLog();
+        messages.lines.clear();
+        for (int record = 1; record <= Records; ++record) {
+            if (record == FaultFrom) {
+                for (const Fault& f : c.faults) calls.Arm(f);
+                if (c.newLogNow) reported([&] { log.NewLog(); });
+            }
+            if (record == FaultTo + 1) {
+                EXPECT_EQ(log.CurrentCondition(), c.during);
+                calls.Clear();
+            }
+            const std::array<double, 1> values{static_cast<double>(record)};
+            reported([&] { state.ReadingCount += log.WriteRecord(clock.local, values); });
+        }
+        EXPECT_EQ(messages.lines, c.lines);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(log.CurrentCondition(), Condition::Logging);
+        EXPECT_EQ(log.HeldRows(), 0u);
+
+        const auto files = RowsOfEachFile(dir.path());
+        EXPECT_EQ(files.size(), static_cast<size_t>(c.files));
+        std::vector<int> all;
+        for (const auto& rows : files) all.insert(all.end(), rows.begin(), rows.end());
+        std::vector<int> expected(Records);
+        for (int r = 0; r < Records; ++r) expected[r] = r + 1;
+        EXPECT_EQ(all, expected) << "every record once and in order";
+        const int lastRows = files.empty() ? 0 : static_cast<int>(files.back().size());
+        EXPECT_EQ(state.ReadingCount, lastRows);
+    }
+}
+
+// The bound of the wait for a brief hold: 50 ms in all, and what outlasts it is a locked file.
+TEST(FileFaultsTest, ABriefHoldIsWaitedOutForFiftyMillisecondsAtTheMost) {
+    struct Hold {
+        unsigned ms;
+        bool appended;
+    } holds[] = {{1, true}, {10, true}, {50, true}, {51, false}, {1000, false}};
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.ms);
+        test::TempDir dir;
+        test::FailingFileCalls calls;
+        ASSERT_TRUE(CreateNewFile("", "a.csv", Header, calls));
+#ifdef _WIN32
+        calls.Arm({.call = Call::Open, .error = ERROR_SHARING_VIOLATION, .forMs = h.ms});
+#else
+        calls.Arm({.call = Call::Flock, .error = EWOULDBLOCK, .forMs = h.ms});
+#endif
+        bool appended = true;
+        try {
+            AppendToFile("", "a.csv", Row(1), calls);
+        } catch (const FileOpenError&) {
+            appended = false;
+        }
+        EXPECT_EQ(appended, h.appended);
+        EXPECT_EQ(test::ReadFile("a.csv"), appended ? Header + Row(1) : Header);
+        EXPECT_GE(calls.SleptMs(), std::min(h.ms, 50u));
+        EXPECT_LE(calls.SleptMs(), 50u);
+    }
+}
+
+}  // namespace
+}  // namespace quenlo

@@ -1,0 +1,183 @@
+// A table of file calls that fails on purpose, in the manner of a system-call mock: each armed
+// Fault fails one kind of call with a chosen error (errno on Linux, the last error on Windows),
+// after a chosen number of calls go through, for a chosen number of calls or a chosen time, and
+// can write part of the data before it fails. Every call that no fault takes is the system's own,
+// on real files. Time is the table's own: Sleep does not wait, it moves the table's clock, so a
+// hold of 10 ms is tried in no time at all.
+#pragma once
+
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/FileCalls.h"
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/FileCalls.h"
+#endif
+
+namespace quenlo::test {
+
+enum class Call {
+    Create,    // a new file: open with O_CREAT or O_TMPFILE; CreateFileW with CREATE_NEW
+    Open,      // an existing file: the append's open, and the one that cuts a partial row back
+    Write,     // the header's write and every row's
+    OfdLock,   // Linux: fcntl(F_OFD_SETLK)
+    Flock,     // Linux: flock
+    Truncate,  // the cut of a partial row: ftruncate; SetFilePointerEx and SetEndOfFile
+};
+
+struct Fault {
+    static constexpr int Forever = INT_MAX;
+    Call call;
+    int error;
+    int after = 0;               // calls of its kind that go through before it fails
+    int times = Forever;         // how many calls it fails, from then on
+    unsigned forMs = 0;          // if set: it fails until this long after its first failure
+    const char* file = nullptr;  // if set: only calls on this file (by its name) fail
+    int bytes = -1;              // Write: it writes this many bytes before it fails (a short write)
+};
+
+class FailingFileCalls : public FileCalls {
+  public:
+    void Arm(const Fault& fault) { faults_.push_back({fault}); }
+    void Clear() { faults_.clear(); }
+    unsigned SleptMs() const { return sleptMs_; }
+
+#ifdef _WIN32
+    HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) override {
+        const std::string name = NameOf(path);
+        const bool create = disposition == CREATE_NEW;
+        // A name that exists is refused as taken, whatever else is wrong, as the system does.
+        const bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+        if (Armed* f = Take(create ? Call::Create : Call::Open, name); f && !(create && exists)) {
+            SetLastError(static_cast<DWORD>(f->fault.error));
+            return INVALID_HANDLE_VALUE;
+        }
+        const HANDLE h = FileCalls::CreateFileW(path, access, share, disposition);
+        if (h != INVALID_HANDLE_VALUE) names_[h] = name;
+        return h;
+    }
+    BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) override {
+        Armed* f = Take(Call::Write, names_[file]);
+        if (!f) return FileCalls::WriteFile(file, data, size, written);
+        *written = 0;
+        if (f->fault.bytes > 0) FileCalls::WriteFile(file, data, f->fault.bytes, written);
+        if (f->fault.error == 0) return TRUE;  // a short write that says nothing
+        SetLastError(static_cast<DWORD>(f->fault.error));
+        return FALSE;
+    }
+    BOOL SetEndOfFileAt(HANDLE file, LARGE_INTEGER size) override {
+        if (Armed* f = Take(Call::Truncate, names_[file])) {
+            SetLastError(static_cast<DWORD>(f->fault.error));
+            return FALSE;
+        }
+        return FileCalls::SetEndOfFileAt(file, size);
+    }
+    BOOL CloseHandle(HANDLE file) override {
+        names_.erase(file);
+        return FileCalls::CloseHandle(file);
+    }
+    void Sleep(DWORD milliseconds) override {
+        sleptMs_ += milliseconds;
+    }
+#else
+    int Open(const char* path, int flags, mode_t mode) override {
+        const std::string name = NameOf(path);
+        const bool create = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+        const bool exists = (flags & O_EXCL) != 0 && ::access(path, F_OK) == 0;
+        if (Armed* f = Take(create ? Call::Create : Call::Open, name); f && !exists) {
+            errno = f->fault.error;
+            return -1;
+        }
+        const int fd = FileCalls::Open(path, flags, mode);
+        if (fd >= 0) names_[fd] = name;
+        return fd;
+    }
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        Armed* f = Take(Call::Write, names_[fd]);
+        if (!f) return FileCalls::Write(fd, data, size);
+        if (f->fault.bytes > 0) return FileCalls::Write(fd, data, f->fault.bytes);
+        errno = f->fault.error;
+        return -1;
+    }
+    int LockRegion(int fd, struct flock* region) override {
+        return Fails(Call::OfdLock, fd) ? -1 : FileCalls::LockRegion(fd, region);
+    }
+    int Flock(int fd, int operation) override {
+        return Fails(Call::Flock, fd) ? -1 : FileCalls::Flock(fd, operation);
+    }
+    int Ftruncate(int fd, off_t length) override {
+        return Fails(Call::Truncate, fd) ? -1 : FileCalls::Ftruncate(fd, length);
+    }
+    int Close(int fd) override {
+        names_.erase(fd);
+        return FileCalls::Close(fd);
+    }
+    void Sleep(unsigned milliseconds) override {
+        sleptMs_ += milliseconds;
+    }
+#endif
+
+  private:
+    struct Armed {
+        Fault fault;
+        int seen = 0;
+        int failed = 0;
+        bool started = false;
+        unsigned startMs = 0;
+    };
+
+    template <typename Char>
+    static std::string NameOf(const Char* path) {
+        std::string name;
+        for (const Char* c = path; *c; ++c) {
+            if (*c == '/' || *c == '\\')
+                name.clear();
+            else
+                name += static_cast<char>(*c);  // the tests' names are plain ASCII
+        }
+        return name;
+    }
+
+    // The fault that fails this call, if any; counts the call either way.
+    Armed* Take(Call call, const std::string& name) {
+        for (Armed& a : faults_) {
+            if (a.fault.call != call) continue;
+            if (a.fault.file != nullptr && name != a.fault.file) continue;
+            if (a.seen++ < a.fault.after) continue;
+            if (a.started && a.fault.forMs > 0 && sleptMs_ - a.startMs >= a.fault.forMs) continue;
+            if (a.failed >= a.fault.times) continue;
+            if (!a.started) {
+                a.started = true;
+                a.startMs = sleptMs_;
+            }
+            ++a.failed;
+            return &a;
+        }
+        return nullptr;
+    }
+
+#ifndef _WIN32
+    bool Fails(Call call, int fd) {
+        Armed* f = Take(call, names_[fd]);
+        if (f) errno = f->fault.error;
+        return f != nullptr;
+    }
+    std::map<int, std::string> names_;
+#else
+    std::map<HANDLE, std::string> names_;
+#endif
+    std::vector<Armed> faults_;
+    unsigned sleptMs_ = 0;
+};
+
+}  // namespace quenlo::test
