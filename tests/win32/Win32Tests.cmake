@@ -40,13 +40,15 @@ set_tests_properties(win32.quenlo_no_driver_no_start PROPERTIES TIMEOUT 600)
 foreach(e2e no_board second_instance)
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${e2e}.sh)
 endforeach()
-set(win32_e2e configure acquire_stop report comma_separator folder_name live_view)
+set(win32_e2e configure acquire_stop report comma_separator folder_name live_view brief_hold)
+# What a virus scanner does to the log: holds it without sharing for 10 ms, once a second.
+add_executable(hold_log win32/HoldLog.cpp)
 foreach(e2e ${win32_e2e})
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/${e2e}.sh)
 endforeach()
 foreach(e2e no_board second_instance ${win32_e2e})
   set_tests_properties(win32.e2e.${e2e} PROPERTIES RUN_SERIAL ON TIMEOUT 900
-    ENVIRONMENT "QUENLO=$<TARGET_FILE:quenlo>;E2E_LIB=${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/lib.sh;WINE_RUN=${CMAKE_SOURCE_DIR}/tests/win32/wine-run;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts")
+    ENVIRONMENT "QUENLO=$<TARGET_FILE:quenlo>;E2E_LIB=${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e/lib.sh;WINE_RUN=${CMAKE_SOURCE_DIR}/tests/win32/wine-run;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts;HOLD_LOG=$<TARGET_FILE:hold_log>")
 endforeach()
 
 # The whole-row-or-nothing rule on a real full disk, which only a mounted tmpfs gives under Wine.
