@@ -83,15 +83,13 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
         } catch (const FileCreateError&) {
         }
     }
-    // No file of ours to try: none is current, or it ends in a partial row not yet cut back.
-    bool fileGone = !HasFile() || (partial_ && partial_->Name == state_.LogFileName);
-    if (!fileGone) {
+    // A file of ours to try: one is current, and it does not end in a partial row not yet cut.
+    if (HasFile() && !(partial_ && partial_->Name == state_.LogFileName)) {
         try {
             return WriteHeld();
         } catch (const FilePartlyWrittenError&) {
-            fileGone = true;
+            // Out of use until cut back: as a file that cannot be opened.
         } catch (const FileOpenError&) {
-            fileGone = true;
         } catch (const FileWriteError&) {
             // The file is there but cannot take the rows (a full disk): during a fault it is
             // tried again with the next record rather than a new file begun for every record.
@@ -99,7 +97,7 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
         }
     }
     if (Held()) {
-        if (fileGone) condition_ = Condition::HeldNoFile;
+        condition_ = Condition::HeldNoFile;  // whatever was current cannot be written to now
         if (NewLogDuringFault()) {
             try {
                 return WriteHeld();
