@@ -9,10 +9,11 @@
 //
 // Linux has two lock families that do not see each other, so both are taken: an open file
 // description lock (F_OFD_SETLK, which also meets classic POSIX fcntl locks such as an office
-// suite's) and flock. Neither call waits for a lock.
+// suite's) and flock. Neither call waits for a lock; the append tries again a few times instead.
 //
-// Every call to the operating system goes through a FileCalls table (platform/posix/FileCalls.h,
-// platform/win32/FileCalls.h), the system's own unless a test hands in one that fails on purpose.
+// The create, the append and the cut make their calls to the operating system through a FileCalls
+// table (platform/posix/FileCalls.h, platform/win32/FileCalls.h), the system's own unless a test
+// hands in one that fails on purpose.
 #pragma once
 
 #include <cstdint>
