@@ -11,10 +11,12 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# SSE2 arithmetic in doubles, as on x86-64: the x87 unit's 80-bit intermediates would round some
-# logged values differently from the Linux build. Windows keeps the stack aligned to 4 bytes
-# only, and SSE spills want 16: every function realigns its own.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+# The P6 family (Pentium Pro, II and III, Athlon and later) and nothing newer: the PCs that hold
+# boards like the DQ-7300 are often a Pentium III or an Athlon XP, which have no SSE2, so doubles
+# are computed by the x87 unit. The program sets its precision control to 53 bits, where it
+# rounds as SSE2 does (src/platform/FloatingPoint.h); tests/win32/check-instructions.sh checks
+# that no newer instruction got in.
+set(CMAKE_C_FLAGS_INIT "-march=pentiumpro -mfpmath=387")
+set(CMAKE_CXX_FLAGS_INIT "-march=pentiumpro -mfpmath=387")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

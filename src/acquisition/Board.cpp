@@ -1,5 +1,7 @@
 #include "acquisition/Board.h"
 
+#include "platform/FloatingPoint.h"
+
 namespace quenlo {
 
 BoardTimeoutError::BoardTimeoutError(int channel)
@@ -8,15 +10,19 @@ BoardTimeoutError::BoardTimeoutError(int channel)
 
 bool Board::Discover() {
     const int32_t count = driver_.GetNumCards();
-    for (int32_t card = 0; card < count; ++card) {
+    bool found = false;
+    for (int32_t card = 0; card < count && !found; ++card) {
         uint32_t deviceId;  // meaningless unless the query succeeds
         if (driver_.QueryCardInfo(card, &deviceId, nullptr, nullptr, nullptr) != 0 &&
             deviceId == BoardDeviceId) {
             state_.CardNum = card;
-            return true;
+            found = true;
         }
     }
-    return false;
+    // A driver DLL built by another compiler may set the x87 unit its own way when it is first
+    // called; the program's arithmetic needs it back.
+    UseDoublePrecision();
+    return found;
 }
 
 void Board::WriteCounterMode(int counter, int mode) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/FloatingPoint.h"
+
 namespace quenlo {
 
 constexpr int ChannelCount = 13;
@@ -30,9 +32,10 @@ inline char ChannelDigit(int channel) {
 }
 
 // The engineering value of a 12-bit raw count (already masked by the board operations): less
-// the tare (a result below its tare gives a negative value), times the scale.
+// the tare (a result below its tare gives a negative value), times the scale. A product beyond
+// the double range is an infinity here, whichever floating-point unit computed it.
 inline double ChannelValue(const TChannelSetting& channel, uint16_t raw) {
-    return (static_cast<int32_t>(raw) - static_cast<int32_t>(channel.Tare)) * channel.Scale;
+    return Stored((static_cast<int32_t>(raw) - static_cast<int32_t>(channel.Tare)) * channel.Scale);
 }
 
 // Tenths of a degree Celsius as degrees Fahrenheit: the factor is 0.18, not 1.8.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/FloatingPoint.h"
 #include "platform/Numbers.h"
 
 namespace quenlo {
@@ -38,7 +39,7 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
     state_.UnaskedResultsSaid = false;
     state_.StallSaid = false;
     const long double seconds = StrToFloat(intervalText, state_.DecimalSeparator);
-    const auto milliseconds = RoundToInt64(seconds * 1000);
+    const auto milliseconds = RoundToInt64(seconds, 1000);
     if (!milliseconds) throw InvalidOperationError();
     state_.PollInterval = static_cast<uint32_t>(*milliseconds);
     window_.SetPollTimeInterval(state_.PollInterval);
@@ -53,6 +54,9 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
 }
 
 bool AcquisitionCycle::Tick() {
+    // Whatever the driver or a window's library did to the x87 unit since the last tick, the
+    // values are computed at double precision (one fldcw; nothing on SSE2 machines).
+    UseDoublePrecision();
     const uint32_t now = clock_.GetTickCount();
     // Due when the counter has reached NextTrigger, compared so that both may wrap.
     if (static_cast<int32_t>(now - state_.NextTrigger) >= 0) StartScan(now);

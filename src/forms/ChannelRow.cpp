@@ -1,8 +1,8 @@
 #include "forms/ChannelRow.h"
 
-#include <cfloat>
 #include <cmath>
 
+#include "platform/FloatingPoint.h"
 #include "platform/Numbers.h"
 
 namespace quenlo {
@@ -26,11 +26,11 @@ std::string DivisorText(double scale, char separator) {
 bool ApplyDivisor(TChannelSetting& channel, std::string_view text, char separator) noexcept try {
     const auto divisor = ParseFloat(text, separator);
     if (!divisor || *divisor == 0) return false;
-    // The reciprocal is computed and tested in long double before it becomes a double: a value
-    // beyond the double range has no double to convert to.
-    const long double reciprocal = 1.0L / *divisor;
-    if (!std::isfinite(reciprocal) || std::fabs(reciprocal) > DBL_MAX) return false;
-    channel.Scale = static_cast<double>(reciprocal);
+    // The reciprocal rounded once to a double, whatever the processor's floating-point unit: one
+    // beyond the double range is infinite, and refused before anything is stored.
+    const double reciprocal = Quotient(1, *divisor);
+    if (!std::isfinite(reciprocal)) return false;
+    channel.Scale = reciprocal;
     return true;
 } catch (...) {
     return false;  // whatever goes wrong, the field is only marked invalid

@@ -23,7 +23,7 @@ void IntervalSetting::TextChanged(std::string text) {
     std::optional<int64_t> tenths;
     try {
         const auto seconds = ParseFloat(text_, regional_.DecimalSeparator);
-        if (seconds) tenths = RoundToInt64(*seconds * 10);
+        if (seconds) tenths = RoundToInt64(*seconds, 10);
     } catch (...) {
         // whatever goes wrong, the field is only marked invalid
     }

@@ -1,9 +1,11 @@
 #include "forms/LiveViewRules.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "datalog/LogFormat.h"
+#include "platform/FloatingPoint.h"
 
 namespace quenlo {
 namespace {
@@ -30,17 +32,30 @@ std::string TimeOfDay(const LocalTime& started, uint64_t ms, bool seconds) {
     return text;
 }
 
-// A step of 1, 2 or 5 times a power of ten, near a tenth of the range.
-double NiceStep(double range) {
-    const double rough = range / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double multiple : {1.0, 2.0, 5.0})
-        if (multiple * power >= rough) return multiple * power;
-    return 10 * power;
-}
+// A grid step of the value axis: 1, 2 or 5 times 10^Exponent.
+struct AxisStep {
+    double Size;
+    int Exponent;
+    int Decimals() const { return std::clamp(-Exponent, 0, 7); }
+};
 
-int DecimalsFor(double step) {
-    return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 7);
+// The step near a fifth of the range. The power of ten is found by exact multiplications and
+// divisions rather than log10 and pow, whose last bits differ from one C library to another.
+AxisStep NiceStep(double range) {
+    const double rough = Quotient(range, 5);
+    double power = 1;
+    int exponent = 0;
+    while (exponent < DBL_MAX_10_EXP && Stored(power * 10) <= rough) {
+        power = Stored(power * 10);
+        ++exponent;
+    }
+    while (exponent > DBL_MIN_10_EXP && power > rough) {
+        power = Quotient(power, 10);
+        --exponent;
+    }
+    for (double multiple : {1.0, 2.0, 5.0})
+        if (Stored(multiple * power) >= rough) return {Stored(multiple * power), exponent};
+    return {Stored(10 * power), exponent + 1};
 }
 
 // A value axis label: as many decimals as the step needs, the regional separator.
@@ -65,7 +80,9 @@ double MsPerColumn(const PlotWindow& window, int width) {
 }
 
 int YOf(double value, const ValueScale& scale, const Rect& area) {
-    const double fraction = (scale.High() - value) / (scale.High() - scale.Low());
+    // In halves, so that an axis from -DBL_MAX to DBL_MAX has a finite height.
+    const double fraction =
+        Quotient(Stored(scale.High() / 2 - value / 2), Stored(scale.High() / 2 - scale.Low() / 2));
     const double y = area.Top + fraction * (area.Height - 1);
     return static_cast<int>(
         std::lround(std::clamp(y, double(area.Top), double(area.Top + area.Height - 1))));
@@ -141,13 +158,17 @@ std::string LatestRecordText(const LiveView& view) {
 void ValueScale::Follow(double low, double high) {
     if (Hold && axis_) return;
     if (axis_ && low >= axis_->first && high <= axis_->second) return;  // still inside
-    double range = high - low;
+    // Beyond the double range, the range and the axis's ends are the largest double, so that
+    // data near it still have an axis of finite numbers.
+    const double range = std::min(Stored(high - low), DBL_MAX);
     const double magnitude = std::max(std::fabs(low), std::fabs(high));
-    if (!(range > magnitude * 1e-9)) range = magnitude > 0 ? magnitude * 0.02 : 1;  // flat data
+    const double shown = range > magnitude * 1e-9 ? range : magnitude > 0 ? magnitude * 0.02 : 1;
     // A tenth of the range on either side, rounded out to half steps of the axis's grid.
-    const double step = NiceStep(range) / 2;
-    axis_ = {std::floor((low - range * 0.1) / step) * step,
-             std::ceil((high + range * 0.1) / step) * step};
+    const double step = NiceStep(shown).Size / 2;
+    auto end = [step](double edge, double (*outward)(double)) {
+        return std::clamp(Stored(outward(Quotient(Stored(edge), step)) * step), -DBL_MAX, DBL_MAX);
+    };
+    axis_ = {end(low - shown * 0.1, std::floor), end(high + shown * 0.1, std::ceil)};
 }
 
 void LiveViewChoices::SetTicked(int channel, bool ticked) {
@@ -201,8 +222,9 @@ PlotPicture DrawPlot(const LiveView& view, const TickedTraces& ticked, const Plo
     if (low <= high) scale.Follow(low, high);
 
     if (scale.Set()) {
-        const double step = NiceStep(scale.High() - scale.Low());
-        const int decimals = DecimalsFor(step);
+        const AxisStep grid = NiceStep(std::min(Stored(scale.High() - scale.Low()), DBL_MAX));
+        const double step = grid.Size;
+        const int decimals = grid.Decimals();
         for (double v = std::ceil(scale.Low() / step) * step; v <= scale.High() + step * 1e-9;
              v += step)
             picture.ValueLabels.push_back({YOf(v, scale, area), AxisText(v, decimals, separator)});

@@ -1,6 +1,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -38,6 +39,18 @@ long long DecimalMagnitude(const std::string& plain) {
                                              : -static_cast<long long>(first - point);
     return position + exponent;
 }
+
+// A 128-bit unsigned number whose high part has fewer than 64 bits, for the exact products
+// below (32-bit x86 has no __int128).
+struct Wide {
+    uint64_t High;
+    uint64_t Low;
+    // floor(this / 2^s), when it fits 64 bits.
+    uint64_t ShiftedRight(int s) const { return (Low >> s) | (High << (64 - s)); }  // 0 < s < 64
+    bool Bit(int k) const { return (Low >> k) & 1; }                                // 0 <= k < 64
+    // Whether any of bits 0 to k - 1 is set, 0 <= k < 64.
+    bool AnyBelow(int k) const { return (Low & ((uint64_t{1} << k) - 1)) != 0; }
+};
 
 }  // namespace
 
@@ -109,11 +122,50 @@ long double StrToFloat(std::string_view text, char separator) {
     return *value;
 }
 
-std::optional<int64_t> RoundToInt64(long double value) {
-    constexpr long double Limit = 9223372036854775808.0L;  // 2^63, exact in long double
-    const long double rounded = std::nearbyintl(value);    // the default mode: halves to even
-    if (!(rounded >= -Limit && rounded < Limit)) return std::nullopt;  // NaN fails both
-    return static_cast<int64_t>(rounded);
+std::optional<int64_t> RoundToInt64(long double value, uint32_t factor) {
+    if (!std::isfinite(value)) return std::nullopt;
+    if (value == 0 || factor == 0) return 0;
+    // |value| = m x 2^e with m's 64 bits, and |value| x factor = (high x 2^64 + low) x 2^e.
+    int e;
+    const long double fraction = std::frexp(std::fabs(value), &e);  // in [0.5, 1)
+    const uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 64));
+    e -= 64;
+    const uint64_t lowPart = (m & 0xFFFFFFFF) * factor;
+    const uint64_t highPart = (m >> 32) * factor + (lowPart >> 32);
+    const Wide product{highPart >> 32, (highPart << 32) | (lowPart & 0xFFFFFFFF)};
+
+    // First the product as a long double of 64 bits holds it, halves to even, as the board's
+    // first Windows program and the Linux build compute it: 0.35 s typed is 3.5 tenths there,
+    // which the second rounding takes to 4, although the binary 0.35 lies just below.
+    uint64_t mantissa = product.Low;
+    if (product.High) {
+        const int drop = static_cast<int>(std::bit_width(product.High));
+        mantissa = product.ShiftedRight(drop);
+        e += drop;
+        if (product.Bit(drop - 1) && (product.AnyBelow(drop - 1) || (mantissa & 1)) &&
+            ++mantissa == 0) {
+            mantissa = uint64_t{1} << 63;  // carried out of the 64 bits
+            ++e;
+        }
+    }
+    // Then to the nearest integer, halves to even.
+    constexpr uint64_t Limit = uint64_t{1} << 63;
+    uint64_t magnitude;
+    if (e >= 0) {
+        if (static_cast<int>(std::bit_width(mantissa)) + e > 64) return std::nullopt;
+        magnitude = mantissa << e;
+    } else if (e < -64) {
+        magnitude = 0;  // below a half
+    } else {
+        const int shift = -e;
+        magnitude = shift == 64 ? 0 : mantissa >> shift;
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        const uint64_t rest = shift == 64 ? mantissa : mantissa & ((half << 1) - 1);
+        if (rest > half || (rest == half && (magnitude & 1))) ++magnitude;
+    }
+    const bool negative = std::signbit(value);
+    if (magnitude > Limit || (magnitude == Limit && !negative)) return std::nullopt;
+    return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
 std::string FormatGeneral(double value, char separator) {

@@ -19,9 +19,11 @@ std::optional<long double> ParseFloat(std::string_view text, char separator);
 // As ParseFloat, but throws ConvertError naming the text when it is not a number.
 long double StrToFloat(std::string_view text, char separator);
 
-// `value` rounded to the nearest integer, halves to the even neighbour; nothing when the result
-// would lie outside the range of a signed 64-bit integer.
-std::optional<int64_t> RoundToInt64(long double value);
+// `value` x `factor` rounded to the nearest integer, halves to the even neighbour; nothing when
+// the result would lie outside the range of a signed 64-bit integer. The product is exact, not a
+// long double (whose precision the x87 unit's setting decides), so it rounds once, and alike on
+// every processor.
+std::optional<int64_t> RoundToInt64(long double value, uint32_t factor = 1);
 
 // `value` in general form: up to 15 significant digits, no trailing zeros, fixed notation from
 // 0.00001 up to 15 integer digits and scientific beyond (1E20, 1.5E-7).

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FloatingPoint.h"
+
 namespace quenlo {
+
+// The sum rounded to a double before it is divided, and the division rounded once, so that the
+// mean is the same on a processor whose registers reach past a double's range.
+double ChannelFigures::Mean() const {
+    return Count ? Quotient(Stored(Sum + Compensation), static_cast<long double>(Count)) : 0;
+}
 
 void Statistics::Add(std::span<const double, ChannelCount> values) {
     hasLatest_ = true;
@@ -15,7 +23,7 @@ void Statistics::Add(std::span<const double, ChannelCount> values) {
         f.Max = f.Count ? std::max(f.Max, value) : value;
         // Neumaier's sum: whichever of the two addends is smaller loses the low bits; they are
         // kept apart and added back at the end.
-        const double sum = f.Sum + value;
+        const double sum = Stored(f.Sum + value);  // an overflow is infinite before it is used
         if (std::fabs(f.Sum) >= std::fabs(value))
             f.Compensation += (f.Sum - sum) + value;
         else

@@ -16,7 +16,7 @@ struct ChannelFigures {
     double Latest = 0;
     double Min = 0;
     double Max = 0;
-    double Mean() const { return Count ? (Sum + Compensation) / static_cast<double>(Count) : 0; }
+    double Mean() const;
 
     double Sum = 0;
     double Compensation = 0;  // what the sum's roundings have lost so far

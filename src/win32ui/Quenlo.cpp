@@ -13,6 +13,7 @@
 #include "acquisition/Board.h"
 #include "app/ProgramState.h"
 #include "platform/Files.h"
+#include "platform/FloatingPoint.h"
 #include "platform/InstanceLock.h"
 #include "platform/Regional.h"
 #include "win32ui/ConfigUnit.h"
@@ -44,6 +45,9 @@ int RunMessageLoop(std::initializer_list<quenlo::win32ui::TForm*> forms) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace quenlo;
+    // Before any arithmetic: mingw-w64's start-up code leaves the x87 unit at 64-bit mantissas,
+    // which would round some values differently from the Linux build.
+    UseDoublePrecision();
     // Held to the end of the run; another Quenlo that holds it has the board already.
     const auto onlyQuenlo = InstanceLock::Take();
     if (!onlyQuenlo) {

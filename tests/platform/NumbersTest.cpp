@@ -48,26 +48,44 @@ TEST(NumbersTest, StrToFloatNamesTheTextItCannotRead) {
 }
 
 TEST(NumbersTest, RoundToInt64HalvesToEven) {
+    // The inputs are literals: arithmetic on long doubles at run time would round to the x87
+    // unit's 53 bits on Windows (2^63 - 1 would become 2^63).
     struct Case {
         long double value;
+        uint32_t factor;
         std::optional<int64_t> rounded;
     } cases[] = {
-        {2.5L, 2},
-        {3.5L, 4},
-        {-2.5L, -2},
-        {0.49L, 0},
-        {540.0L, 540},
-        {250.0L, 250},
-        {std::ldexp(1.0L, 63), std::nullopt},
-        {std::ldexp(1.0L, 63) - 1, INT64_MAX},
-        {-std::ldexp(1.0L, 63), INT64_MIN},
-        {-std::ldexp(1.0L, 63) - 1, std::nullopt},
-        {1e400L, std::nullopt},
-        {NAN, std::nullopt},
+        {2.5L, 1, 2},
+        {3.5L, 1, 4},
+        {-2.5L, 1, -2},
+        {0.49L, 1, 0},
+        {540.0L, 1, 540},
+        {0x1p63L, 1, std::nullopt},
+        {9223372036854775807.0L, 1, INT64_MAX},  // 2^63 - 1
+        {-0x1p63L, 1, INT64_MIN},
+        {-9223372036854775809.0L, 1, std::nullopt},
+        {1e400L, 1, std::nullopt},
+        {NAN, 1, std::nullopt},
+        {0x1p-70L, 1000, 0},
+        // The product rounds to 64 bits first, then to an integer. The binary 0.35 lies below
+        // 0.35, but 10 times it is 3.5 in 64 bits, so 4, as the operator expects of 0.35 s; and
+        // 0.05 s is 0.5 tenths, so 0.
+        {0.25L, 10, 2},
+        {0.35L, 10, 4},
+        {0.85L, 10, 8},
+        {0.05L, 10, 0},
+        {180.04L, 10, 1800},
+        {0.5005L, 1000, 500},
+        {0.0105L, 1000, 10},
+        {360.05L, 1000, 360050},
+        {-0.35L, 10, -4},
+        {9223372036854775807.0L, 10, std::nullopt},
+        {0x1.fffffffffffffffep62L, 1, std::nullopt},  // 2^63 - 0.5, which rounds to 2^63
+        {922337203685477580.7L, 10, INT64_MAX},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<double>(c.value));
-        EXPECT_EQ(RoundToInt64(c.value), c.rounded);
+        SCOPED_TRACE(testing::Message() << static_cast<double>(c.value) << " x " << c.factor);
+        EXPECT_EQ(RoundToInt64(c.value, c.factor), c.rounded);
     }
 }
 

@@ -12,6 +12,18 @@ add_test(NAME win32.xp_imports_refuses_vista
     $<TARGET_FILE:vista_import_probe>)
 set_tests_properties(win32.xp_imports_refuses_vista PROPERTIES
   PASS_REGULAR_EXPRESSION "KERNEL32.DLL[ \t]+GetTickCount64")
+# Nothing but the P6 family's instructions in the program and the simulated board (no SSE2:
+# Pentium III and Athlon XP PCs run Windows XP), but in runtime functions that ask cpuid first...
+add_test(NAME win32.p6_instructions
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-instructions.sh
+    $<TARGET_FILE:quenlo> $<TARGET_FILE:trivdrv>)
+# ... and the check refuses a program built for SSE2, naming the function and the instruction.
+add_executable(sse2_probe win32/Sse2Probe.cpp)
+target_compile_options(sse2_probe PRIVATE -msse2 -mfpmath=sse)
+add_test(NAME win32.p6_instructions_refuse_sse2
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-instructions.sh $<TARGET_FILE:sse2_probe>)
+set_tests_properties(win32.p6_instructions_refuse_sse2 PROPERTIES
+  PASS_REGULAR_EXPRESSION "sse2_probe.exe: __Z11ScaledValueid: (mulsd|cvtsi2sd|movsd)")
 # The manifest, the version information and the icon are in quenlo.exe, and the icon is the one
 # its source draws.
 add_test(NAME win32.resources
