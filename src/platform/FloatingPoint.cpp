@@ -1,23 +1,12 @@
 #include "platform/FloatingPoint.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace quenlo {
 namespace {
-
-// |x| = Mantissa x 2^Exponent, with bit 63 of Mantissa set: exact for any finite non-zero long
-// double, whose mantissa has 64 bits at most.
-struct Split {
-    uint64_t Mantissa;
-    int Exponent;
-};
-
-Split SplitOf(long double x) {
-    int exponent;
-    const long double fraction = std::frexp(std::fabs(x), &exponent);  // in [0.5, 1)
-    return {static_cast<uint64_t>(std::ldexp(fraction, 64)), exponent - 64};
-}
 
 constexpr int MantissaBits = 52;  // stored; the leading 1 of a normal double is implied
 constexpr int MinExponent = -1022;
@@ -27,13 +16,30 @@ constexpr uint64_t InfinityBits = 0x7FF0000000000000;
 
 }  // namespace
 
+// The x86 extended format: 64 bits of mantissa with its leading bit explicit, then 15 bits of
+// exponent (bias 16383) and the sign. A denormal (exponent field 0) is normalized here.
+static_assert(LDBL_MANT_DIG == 64, "long double is the x87 extended format");
+
+LongDoubleParts PartsOf(long double x) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    uint64_t mantissa;
+    std::memcpy(&mantissa, bytes, sizeof mantissa);
+    uint16_t top;
+    std::memcpy(&top, bytes + 8, sizeof top);
+    const int field = top & 0x7FFF;
+    int exponent = (field == 0 ? 1 : field) - 16383 - 63;
+    const int missing = std::countl_zero(mantissa);
+    return {mantissa << missing, exponent - missing};
+}
+
 double Quotient(long double numerator, long double denominator) {
     if (!std::isfinite(numerator) || !std::isfinite(denominator) || numerator == 0 ||
         denominator == 0)
         return static_cast<double>(numerator / denominator);
     const bool negative = std::signbit(numerator) != std::signbit(denominator);
-    const Split a = SplitOf(numerator);
-    const Split b = SplitOf(denominator);
+    const LongDoubleParts a = PartsOf(numerator);
+    const LongDoubleParts b = PartsOf(denominator);
 
     // q = floor(a x 2^62 / b) by long division, one bit a step; a / b lies between 1/2 and 2, so
     // q has 62 or 63 bits. What is left over only says whether anything was.

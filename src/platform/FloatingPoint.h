@@ -21,6 +21,7 @@
 namespace quenlo {
 
 #if defined(__i386__) && !defined(__SSE2_MATH__)
+#define QUENLO_X87 1
 
 inline constexpr bool X87Arithmetic = true;
 
@@ -55,6 +56,15 @@ inline double Stored(double value) {
 }
 
 #endif
+
+// A finite non-zero long double as |x| = Mantissa x 2^Exponent, bit 63 of Mantissa set. Read from
+// its bits: frexpl and ldexpl of mingw-w64 compute with the x87 unit and would lose the last 11
+// bits at double precision.
+struct LongDoubleParts {
+    uint64_t Mantissa;
+    int Exponent;
+};
+LongDoubleParts PartsOf(long double x);
 
 // numerator / denominator rounded once to the nearest double (halves to even), computed in
 // integers so that no floating-point unit's precision or exponent range takes part: a quotient

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/Errors.h"
+#include "platform/FloatingPoint.h"
 
 namespace quenlo {
 namespace {
@@ -126,10 +127,8 @@ std::optional<int64_t> RoundToInt64(long double value, uint32_t factor) {
     if (!std::isfinite(value)) return std::nullopt;
     if (value == 0 || factor == 0) return 0;
     // |value| = m x 2^e with m's 64 bits, and |value| x factor = (high x 2^64 + low) x 2^e.
-    int e;
-    const long double fraction = std::frexp(std::fabs(value), &e);  // in [0.5, 1)
-    const uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 64));
-    e -= 64;
+    const auto [m, exponent] = PartsOf(value);
+    int e = exponent;
     const uint64_t lowPart = (m & 0xFFFFFFFF) * factor;
     const uint64_t highPart = (m >> 32) * factor + (lowPart >> 32);
     const Wide product{highPart >> 32, (highPart << 32) | (lowPart & 0xFFFFFFFF)};
