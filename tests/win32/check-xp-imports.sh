@@ -8,6 +8,13 @@ set -euo pipefail
 list=$1
 shift
 allowed=$(grep -v '^#' "$list" | awk 'NF >= 2 {print toupper($1) " " $2}' | sort -u)
+# What Server 2003 has and XP SP3 has not, though ReactOS's lists carry it unmarked.
+not_xp=$(printf '%s\n' "$allowed" | grep -E '^KERNEL32.DLL (GetProcessIdOfThread|Fls[A-Za-z]+)$|^MSVCRT.DLL (_mkgmtime|_mkgmtime64|_fseeki64|__CppXcptFilter|___lc_collate_cp_func|[A-Za-z0-9_]+_s)$' || true)
+if [ -n "$not_xp" ]; then
+    echo "$(basename "$list") lists what Windows XP SP3 does not export:"
+    printf '  %s\n' "$not_xp"
+    exit 1
+fi
 status=0
 for image in "$@"; do
     dump=$(i686-w64-mingw32-objdump -p "$image")

@@ -19,6 +19,8 @@ z = zipfile.ZipFile(sys.argv[1])
 names = sorted(i.filename for i in z.infolist() if not i.is_dir())
 print("listing:", *names, sep="\n  ")
 assert names == ["README.txt", "quenlo.exe", "simulator/README.txt", "simulator/trivdrv.dll"], names
+# Windows XP reads a quenlo.exe.manifest beside the program in place of the one inside it.
+assert not any(n.lower().endswith(".manifest") for n in names), names
 z.extractall(sys.argv[2])
 PY
 for text in README.txt simulator/README.txt; do
