@@ -1,5 +1,7 @@
 # Sourced by the scripts: installs the Debian packages Quenlo needs that this machine lacks.
-# Every package a build, a test or a run uses is named here, so a fresh machine needs nothing else.
+# Every package a build, a test or a run uses is named in one of two places, so a fresh machine
+# needs nothing else: here (the Linux build, its tests and the program's run), and in
+# scripts/windows.sh (QUENLO_WINDOWS_PACKAGES: mingw-w64, Wine, qemu-user, the Windows checks).
 
 QUENLO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev
     libbenchmark-dev libsystemd-dev)

@@ -22,21 +22,40 @@ ensure_windows_toolchain() {
 }
 
 # A 32-bit x86 Linux program that only exits with status 7: if it runs and says so, so will Wine's
-# 32-bit loader.
+# 32-bit loader. Returns 0 when it ran, 1 when it did not, and 2 when it could not be made at all
+# (binutils' as or ld failed), which says nothing of the machine.
 _runs_32bit() {
     local dir
     dir=$(mktemp -d)
     printf '.globl _start\n_start:\n movl $1, %%eax\n movl $7, %%ebx\n int $0x80\n' >"$dir/exit7.s"
-    as --32 -o "$dir/exit7.o" "$dir/exit7.s" && ld -m elf_i386 -o "$dir/exit7" "$dir/exit7.o"
+    if ! as --32 -o "$dir/exit7.o" "$dir/exit7.s" || ! ld -m elf_i386 -o "$dir/exit7" "$dir/exit7.o"; then
+        rm -rf "$dir"
+        return 2
+    fi
     local status=0
     "$dir/exit7" 2>/dev/null || status=$?
     rm -rf "$dir"
     [ "$status" -eq 7 ]
 }
 
+# Where 32-bit x86 code does not run, registers qemu-i386 with the kernel's binfmt_misc. That needs
+# root, and it changes the machine beyond this checkout until the next restart: binfmt_misc is
+# mounted at /proc/sys/fs/binfmt_misc if it is not, and a registration named qemu-i386 is made
+# (one already there is removed first), through which every i386 ELF program on the machine, in
+# any mount namespace, now starts under /usr/bin/qemu-i386.
 ensure_32bit_execution() {
-    if _runs_32bit; then
+    local probe=0
+    _runs_32bit || probe=$?
+    if [ "$probe" -eq 0 ]; then
         return 0
+    elif [ "$probe" -eq 2 ]; then
+        echo "Could not assemble the 32-bit probe (as --32 and ld -m elf_i386, from binutils)" >&2
+        return 1
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "This machine cannot run 32-bit x86 programs, and registering qemu-i386 with" \
+            "binfmt_misc needs root" >&2
+        return 1
     fi
     echo "This machine cannot run 32-bit x86 programs itself: registering qemu-i386 with binfmt_misc"
     local misc=/proc/sys/fs/binfmt_misc

@@ -384,18 +384,21 @@ TEST_F(AcquisitionCycleTest, EveryFinishedRecordGoesToTheOtherTakersAlsoOneTheLo
 
 // A gap in the scans: the computer slept, or could not run the timer. Each case starts at 0.5 s
 // (position 5, timer 500 ms: the bound is 2 x 500 + 2000 = 3000 ms of lateness) and lets the
-// next tick come `late` ms after the scan fell due.
+// next tick come `late` ms after the scan fell due. That tick is at 10:07:03, and the last scan
+// was half a period (500 ms) before the missed one was due: `from` is the time of day
+// 500 + `late` ms, in whole seconds, before 10:07:03.
 struct GapCase {
     const char* guards;
     uint32_t startTick;
     uint32_t late;
     bool said;
+    const char* from;
 };
 const GapCase GapCases[] = {
-    {"an hour asleep", 1000, 3'600'000, true},
-    {"an hour asleep across the counter's wrap", 0xFFFF'0000, 3'600'000, true},
-    {"just past the bound", 1000, 3001, true},
-    {"at the bound: late, but still the old rule", 1000, 3000, false},
+    {"an hour asleep", 1000, 3'600'000, true, "09:07:03"},
+    {"an hour asleep across the counter's wrap", 0xFFFF'0000, 3'600'000, true, "09:07:03"},
+    {"just past the bound", 1000, 3001, true, "10:07:00"},
+    {"at the bound: late, but still the old rule", 1000, 3000, false, nullptr},
 };
 
 TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshFromIt) {
@@ -421,9 +424,8 @@ TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshF
             continue;
         }
         EXPECT_EQ(said, 1);
-        const std::string from = TimeOfDayBefore(clock.local, clock.tick - lastScan);
-        EXPECT_EQ(messages.lines.back(),
-                  "No scans from " + from + " to 10:07:03: the computer was asleep or too busy");
+        EXPECT_EQ(messages.lines.back(), std::string("No scans from ") + c.from +
+                                             " to 10:07:03: the computer was asleep or too busy");
         // The rows after it are on the new schedule: one period after this tick's scan, and on.
         EXPECT_EQ(state.NextTrigger, clock.tick + 500);
         for (int i = 1; i <= 3; ++i) {

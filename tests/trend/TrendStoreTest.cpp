@@ -139,7 +139,7 @@ TEST(TrendStoreTest, ItsSizeIsFixedWhateverTheRunsLength) {
     const size_t first = store.MemoryBytes();
     for (uint64_t ms = 1; ms < 300'000; ++ms) store.Add(ms * 100, values);
     EXPECT_EQ(store.MemoryBytes(), first);
-    EXPECT_LE(first, 32u << 20);
+    EXPECT_LE(first, 33u << 19);  // 16.5 MiB: the README's word
 }
 
 TEST(TrendStoreTest, TheNearestRecordWhileHeldAtFullResolution) {
