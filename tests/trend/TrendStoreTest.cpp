@@ -38,15 +38,28 @@ std::vector<TrendStore::Record> MakeRun(const RecordRun& run, std::mt19937_64& r
     return records;
 }
 
-// What a query must give: every record in the window, in the column the result puts it in.
+// The bucket lengths a query may read at: each record alone (1 ms), or a level's buckets, a
+// quarter of a second and four times longer from level to level.
+bool IsBucketLength(uint64_t ms) {
+    if (ms == 1) return true;
+    for (uint64_t length = 250; length <= 250ull << 20; length *= 4)
+        if (ms == length) return true;
+    return false;
+}
+
+// What a query must give: every record in the window, each in the column of the start of its
+// bucket, the buckets being `bucketMs` long from time 0 and the window [from, to) cut into
+// `width` equal columns (a bucket that starts before the window goes to the first).
 std::vector<std::optional<TrendStore::Range>> BruteForce(
-    const std::vector<TrendStore::Record>& records, const TrendStore::Columns& columns,
-    int channel) {
-    std::vector<std::optional<TrendStore::Range>> ranges(columns.Ranges.size());
-    const uint64_t from = columns.From / columns.BucketMs * columns.BucketMs;
+    const std::vector<TrendStore::Record>& records, uint64_t from, uint64_t to, int width,
+    uint64_t bucketMs, int channel) {
+    std::vector<std::optional<TrendStore::Range>> ranges(static_cast<size_t>(width));
     for (const auto& r : records) {
-        if (r.Ms < from || r.Ms >= columns.To) continue;
-        auto& range = ranges[static_cast<size_t>(columns.ColumnOf(r.Ms))];
+        const uint64_t start = r.Ms - r.Ms % bucketMs;
+        if (start + bucketMs <= from || r.Ms >= to) continue;
+        const uint64_t column =
+            start <= from ? 0 : std::min<uint64_t>((start - from) * width / (to - from), width - 1);
+        auto& range = ranges[column];
         const double v = r.Values[channel];
         if (!range)
             range = TrendStore::Range{v, v};
@@ -85,7 +98,9 @@ TEST(TrendStoreTest, EveryColumnIsTheMinimumAndMaximumOfItsRecords) {
                     ASSERT_EQ(columns.Ranges.size(), static_cast<size_t>(width));
                     // Only what the store still holds can be compared: its finest level kept
                     // for the window, or all of it.
-                    const auto expected = BruteForce(records, columns, channel);
+                    ASSERT_TRUE(IsBucketLength(columns.BucketMs)) << columns.BucketMs;
+                    const auto expected =
+                        BruteForce(records, from, to, width, columns.BucketMs, channel);
                     for (int i = 0; i < width; ++i) {
                         const auto& got = columns.Ranges[static_cast<size_t>(i)];
                         const auto& want = expected[static_cast<size_t>(i)];
@@ -113,6 +128,38 @@ TEST(TrendStoreTest, AColumnReadsAFewItemsAndPutsARecordAtMostOneColumnAway) {
             const double at = static_cast<double>(ms - (week - span)) / exact;
             EXPECT_LE(std::abs(columns.ColumnOf(ms) - at), 1.0) << ms;
         }
+    }
+}
+
+TEST(TrendStoreTest, ARecordsColumnAtTheColumnsEdges) {
+    struct Case {
+        const char* guards;
+        uint64_t from, to, bucketMs;
+        int width;
+        uint64_t ms;
+        int column;
+    } cases[] = {
+        {"[1000, 1800) in 8: its first millisecond", 1000, 1800, 1, 8, 1000, 0},
+        {"the last of the first column", 1000, 1800, 1, 8, 1099, 0},
+        {"the first of the second", 1000, 1800, 1, 8, 1100, 1},
+        {"the window's last millisecond", 1000, 1800, 1, 8, 1799, 7},
+        {"[0, 1000) in 3: 333 is below a third", 0, 1000, 1, 3, 333, 0},
+        {"334 above it", 0, 1000, 1, 3, 334, 1},
+        {"666 below two thirds", 0, 1000, 1, 3, 666, 1},
+        {"667 above", 0, 1000, 1, 3, 667, 2},
+        {"250 ms buckets, one that begins before the window", 100, 2100, 250, 4, 200, 0},
+        {"the bucket from 500 still in the first column", 100, 2100, 250, 4, 600, 0},
+        {"the bucket from 750 in the second", 100, 2100, 250, 4, 750, 1},
+        {"the bucket from 2000 in the last", 100, 2100, 250, 4, 2099, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guards);
+        TrendStore::Columns columns;
+        columns.From = c.from;
+        columns.To = c.to;
+        columns.BucketMs = c.bucketMs;
+        columns.Ranges.resize(static_cast<size_t>(c.width));
+        EXPECT_EQ(columns.ColumnOf(c.ms), c.column);
     }
 }
 
