@@ -7,7 +7,7 @@
 #include <array>
 
 #include "forms/LiveViewRules.h"
-#include "trend/LiveView.h"
+#include "trend/LiveViewData.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ std::array<double, ChannelCount> Values(uint64_t i) {
 }
 
 // A week at 0.1 s, made once: six million records.
-const LiveView& Week() {
-    static const LiveView* week = [] {
-        auto* view = new LiveView;
+const LiveViewData& Week() {
+    static const LiveViewData* week = [] {
+        auto* view = new LiveViewData;
         view->AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
         for (uint64_t i = 1; i <= WeekRecords; ++i)
             view->TakeRecord(static_cast<uint32_t>(i * IntervalMs), {2026, 3, 5, 9, 7, 0},
@@ -60,7 +60,7 @@ void BM_Trend_CopyFloor(benchmark::State& state) {
 BENCHMARK(BM_Trend_CopyFloor);
 
 void DrawWeek(benchmark::State& state, int span) {
-    const LiveView& view = Week();
+    const LiveViewData& view = Week();
     TickedTraces ticked;
     ticked.fill(true);
     ValueScale scale;
@@ -70,8 +70,8 @@ void DrawWeek(benchmark::State& state, int span) {
             DrawPlot(view, ticked, PlotSpans[static_cast<size_t>(span)], scale, 864, 232, 400, '.');
         for (const PlotTrace& trace : picture.Traces) lines += trace.Lines.size();
     }
-    state.counters["lines"] = benchmark::Counter(static_cast<double>(lines),
-                                                 benchmark::Counter::kAvgIterations);
+    state.counters["lines"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
     state.counters["bytes"] = static_cast<double>(view.Store().MemoryBytes());
 }
 

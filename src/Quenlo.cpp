@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     ui::TConfigForm ConfigForm(state, board, report);
     ConfigForm.FormCreate();
     MainForm.SetConfigForm(&ConfigForm);
-    LiveView liveView;  // takes every record, whether its window is open or not
+    LiveViewData liveView;  // takes every record, whether its window is open or not
     MainForm.Cycle.AddRecordTaker(liveView);
     ui::TLiveViewForm LiveViewForm(liveView, state);
     MainForm.SetLiveViewForm(&LiveViewForm);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "datalog/Wide.h"
+#include "platform/UInt128.h"
 
 namespace quenlo {
 namespace {

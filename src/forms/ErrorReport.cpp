@@ -10,7 +10,7 @@ std::string ReportText(std::string_view failure) {
     return shown;
 }
 
-bool ErrorReports::Raise(std::string_view failure) {
+bool ReportQueue::Raise(std::string_view failure) {
     std::string text = ReportText(failure);
     if (onScreen_ == text || std::find(waiting_.begin(), waiting_.end(), text) != waiting_.end())
         return false;
@@ -21,7 +21,7 @@ bool ErrorReports::Raise(std::string_view failure) {
     return true;
 }
 
-std::optional<std::string> ErrorReports::Next() {
+std::optional<std::string> ReportQueue::Next() {
     scheduled_ = false;
     if (onScreen_ || waiting_.empty()) return std::nullopt;
     onScreen_ = std::move(waiting_.front());

@@ -52,7 +52,7 @@ class HandlerBoundary {
     }
 };
 
-class ErrorReports {
+class ReportQueue {
   public:
     // Different failures that may wait behind the one on screen; more are not shown.
     static constexpr size_t MaxWaiting = 4;

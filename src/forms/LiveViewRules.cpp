@@ -118,7 +118,7 @@ std::string HeadingText(const char* heading) {
     return text;
 }
 
-std::vector<TableRow> ValueTable(const LiveView& view, const ChannelTable& channels,
+std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& channels,
                                  char separator) {
     std::vector<TableRow> rows;
     const Statistics& figures = view.Figures();
@@ -148,7 +148,7 @@ std::string TableCopyText(const std::vector<TableRow>& rows) {
     return text;
 }
 
-std::string LatestRecordText(const LiveView& view) {
+std::string LatestRecordText(const LiveViewData& view) {
     const auto& stamp = view.LatestStamp();
     if (!stamp) return "No record yet";
     return "Latest record: " + TwoDigits(stamp->Hour) + ":" + TwoDigits(stamp->Minute) + ":" +
@@ -191,14 +191,14 @@ bool RepaintPace::Due(uint32_t now, uint64_t version, bool force) {
     return true;
 }
 
-PlotWindow WindowFor(const LiveView& view, const PlotSpan& span) {
+PlotWindow WindowFor(const LiveViewData& view, const PlotSpan& span) {
     const uint64_t last = view.Store().LastMs();
     if (span.Ms == 0) return {0, std::max<uint64_t>(last, 1000)};
     const uint64_t from = last > span.Ms ? last - span.Ms : 0;
     return {from, from + span.Ms};
 }
 
-PlotPicture DrawPlot(const LiveView& view, const TickedTraces& ticked, const PlotSpan& span,
+PlotPicture DrawPlot(const LiveViewData& view, const TickedTraces& ticked, const PlotSpan& span,
                      ValueScale& scale, int width, int height, std::optional<int> cursorColumn,
                      char separator) {
     PlotPicture picture;
@@ -279,7 +279,7 @@ PlotPicture DrawPlot(const LiveView& view, const TickedTraces& ticked, const Plo
     return picture;
 }
 
-std::string CursorReadout(const LiveView& view, const ChannelTable& channels,
+std::string CursorReadout(const LiveViewData& view, const ChannelTable& channels,
                           const TickedTraces& ticked, const PlotSpan& span, int width, int height,
                           std::optional<int> column, char separator) {
     const TrendStore& store = view.Store();

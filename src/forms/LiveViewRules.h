@@ -12,7 +12,7 @@
 
 #include "acquisition/Channels.h"
 #include "forms/Look.h"
-#include "trend/LiveView.h"
+#include "trend/LiveViewData.h"
 
 namespace quenlo {
 
@@ -102,7 +102,7 @@ struct TableRow {
     std::string Heading;
     std::array<std::string, 4> Figures;
 };
-std::vector<TableRow> ValueTable(const LiveView& view, const ChannelTable& channels,
+std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& channels,
                                  char separator);
 
 // The table as tab-separated lines for a spreadsheet: a line of column headings, then one line
@@ -110,7 +110,7 @@ std::vector<TableRow> ValueTable(const LiveView& view, const ChannelTable& chann
 std::string TableCopyText(const std::vector<TableRow>& rows);
 
 // "Latest record: HH:MM:SS", or "No record yet".
-std::string LatestRecordText(const LiveView& view);
+std::string LatestRecordText(const LiveViewData& view);
 
 // The value axis: where the plot's top and bottom are in the channels' units. It follows the
 // visible data with a margin, and moves only when the data leave it (or when what is shown
@@ -149,7 +149,7 @@ struct LiveViewChoices {
 class RepaintPace {
   public:
     static constexpr uint32_t RepaintMs = 250;
-    // Whether to repaint at tick count `now` for data of `version` (LiveView::Version).
+    // Whether to repaint at tick count `now` for data of `version` (LiveViewData::Version).
     bool Due(uint32_t now, uint64_t version, bool force = false);
 
   private:
@@ -187,18 +187,18 @@ struct PlotWindow {
     uint64_t From = 0;
     uint64_t To = 1;
 };
-PlotWindow WindowFor(const LiveView& view, const PlotSpan& span);
+PlotWindow WindowFor(const LiveViewData& view, const PlotSpan& span);
 
 // The plot of a width x height pixels widget. `scale` follows the data (unless held);
 // `cursorColumn` is the cursor's pixel column inside the data area, if any.
-PlotPicture DrawPlot(const LiveView& view, const TickedTraces& ticked, const PlotSpan& span,
+PlotPicture DrawPlot(const LiveViewData& view, const TickedTraces& ticked, const PlotSpan& span,
                      ValueScale& scale, int width, int height, std::optional<int> cursorColumn,
                      char separator);
 
 // The line under the plot for the cursor at `column` of the data area: the local time there and
 // each ticked channel's value (the record nearest to it; further back than the store's full
 // resolution, the minimum and maximum there). Empty without a cursor or a record.
-std::string CursorReadout(const LiveView& view, const ChannelTable& channels,
+std::string CursorReadout(const LiveViewData& view, const ChannelTable& channels,
                           const TickedTraces& ticked, const PlotSpan& span, int width, int height,
                           std::optional<int> column, char separator);
 

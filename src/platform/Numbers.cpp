@@ -9,6 +9,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FloatingPoint.h"
+#include "platform/UInt128.h"
 
 namespace quenlo {
 namespace {
@@ -40,18 +41,6 @@ long long DecimalMagnitude(const std::string& plain) {
                                              : -static_cast<long long>(first - point);
     return position + exponent;
 }
-
-// A 128-bit unsigned number whose high part has fewer than 64 bits, for the exact products
-// below (32-bit x86 has no __int128).
-struct Wide {
-    uint64_t High;
-    uint64_t Low;
-    // floor(this / 2^s), when it fits 64 bits.
-    uint64_t ShiftedRight(int s) const { return (Low >> s) | (High << (64 - s)); }  // 0 < s < 64
-    bool Bit(int k) const { return (Low >> k) & 1; }                                // 0 <= k < 64
-    // Whether any of bits 0 to k - 1 is set, 0 <= k < 64.
-    bool AnyBelow(int k) const { return (Low & ((uint64_t{1} << k) - 1)) != 0; }
-};
 
 }  // namespace
 
@@ -126,23 +115,23 @@ long double StrToFloat(std::string_view text, char separator) {
 std::optional<int64_t> RoundToInt64(long double value, uint32_t factor) {
     if (!std::isfinite(value)) return std::nullopt;
     if (value == 0 || factor == 0) return 0;
-    // |value| = m x 2^e with m's 64 bits, and |value| x factor = (high x 2^64 + low) x 2^e.
+    // |value| = m x 2^e with m's 64 bits, and |value| x factor = product x 2^e exactly.
     const auto [m, exponent] = PartsOf(value);
     int e = exponent;
-    const uint64_t lowPart = (m & 0xFFFFFFFF) * factor;
-    const uint64_t highPart = (m >> 32) * factor + (lowPart >> 32);
-    const Wide product{highPart >> 32, (highPart << 32) | (lowPart & 0xFFFFFFFF)};
+    const UInt128 product = UInt128(m) * factor;
+    const uint64_t high = static_cast<uint64_t>(product >> 64);
 
     // First the product as a long double of 64 bits holds it, halves to even, as the board's
     // first Windows program and the Linux build compute it: 0.35 s typed is 3.5 tenths there,
     // which the second rounding takes to 4, although the binary 0.35 lies just below.
-    uint64_t mantissa = product.Low;
-    if (product.High) {
-        const int drop = static_cast<int>(std::bit_width(product.High));
-        mantissa = product.ShiftedRight(drop);
+    uint64_t mantissa = static_cast<uint64_t>(product);
+    if (high) {
+        const int drop = static_cast<int>(std::bit_width(high));
+        mantissa = static_cast<uint64_t>(product >> drop);
         e += drop;
-        if (product.Bit(drop - 1) && (product.AnyBelow(drop - 1) || (mantissa & 1)) &&
-            ++mantissa == 0) {
+        const UInt128 half = UInt128(1) << (drop - 1);
+        const UInt128 rest = product & ((half << 1) - UInt128(1));
+        if ((rest > half || (rest == half && (mantissa & 1))) && ++mantissa == 0) {
             mantissa = uint64_t{1} << 63;  // carried out of the 64 bits
             ++e;
         }

@@ -5,7 +5,7 @@
 namespace quenlo {
 namespace {
 
-void Widen(TrendStore::Range& range, double value) {
+void Stretch(TrendStore::Range& range, double value) {
     range.Min = std::min(range.Min, value);
     range.Max = std::max(range.Max, value);
 }
@@ -63,7 +63,7 @@ void TrendStore::Add(uint64_t ms, std::span<const double, ChannelCount> values) 
             for (int c = 0; c < ChannelCount; ++c) bucket.Channels[c] = {values[c], values[c]};
             continue;
         }
-        for (int c = 0; c < ChannelCount; ++c) Widen(bucket.Channels[c], values[c]);
+        for (int c = 0; c < ChannelCount; ++c) Stretch(bucket.Channels[c], values[c]);
     }
 }
 

@@ -1,5 +1,5 @@
 // The Qt error report: a modal QMessageBox titled "Quenlo" with the stop icon and OK, put on
-// screen from the event loop after the failing handler has returned (the core's ErrorReports
+// screen from the event loop after the failing handler has returned (the core's ReportQueue
 // decides which and when). Every event handler runs its body through Run, so no exception ever
 // reaches Qt.
 #pragma once
@@ -29,7 +29,7 @@ class ErrorReport : public QObject, public HandlerBoundary<ErrorReport> {
   private:
     void ShowPending();
 
-    ErrorReports reports_;
+    ReportQueue reports_;
     std::function<void(const QString&)> presenter_;
 };
 

@@ -18,7 +18,7 @@ QString Text(const std::string& text) {
 
 }  // namespace
 
-TValueTable::TValueTable(const LiveView& view, const ProgramState& state, QWidget* parent)
+TValueTable::TValueTable(const LiveViewData& view, const ProgramState& state, QWidget* parent)
     : QWidget(parent), view_(view), state_(state) {}
 
 std::vector<TableRow> TValueTable::Rows() const {
@@ -44,8 +44,8 @@ void TValueTable::paintEvent(QPaintEvent*) {
     }
 }
 
-TTrendPlot::TTrendPlot(const LiveView& view, const ProgramState& state, LiveViewChoices& choices,
-                       QWidget* parent)
+TTrendPlot::TTrendPlot(const LiveViewData& view, const ProgramState& state,
+                       LiveViewChoices& choices, QWidget* parent)
     : QWidget(parent), view_(view), state_(state), choices_(choices) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -112,7 +112,7 @@ void TTrendPlot::keyPressEvent(QKeyEvent* event) {
     update();
 }
 
-TLiveViewForm::TLiveViewForm(LiveView& view, const ProgramState& state, QWidget* parent)
+TLiveViewForm::TLiveViewForm(LiveViewData& view, const ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), view_(view) {
     using namespace liveview;
     setWindowTitle(LiveViewTitle);

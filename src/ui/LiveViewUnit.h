@@ -1,8 +1,8 @@
 // The Live View window on Qt: the latest values with their minimum, maximum and mean since
 // Acquire in a table, and a trend plot of the ticked channels over a chosen span, with a cursor
 // to read values off. It paints what the core's Live View rules give and turns the operator's
-// clicks and keys into their calls; the figures themselves go on in the core's LiveView while the
-// window is closed. Closing it only hides it.
+// clicks and keys into their calls; the figures themselves go on in the core's LiveViewData while
+// the window is closed. Closing it only hides it.
 #pragma once
 
 #include <QCheckBox>
@@ -14,7 +14,7 @@
 
 #include "app/ProgramState.h"
 #include "forms/LiveViewRules.h"
-#include "trend/LiveView.h"
+#include "trend/LiveViewData.h"
 
 namespace quenlo::ui {
 
@@ -22,21 +22,21 @@ namespace quenlo::ui {
 // painted in one go (with every record a QLabel each would cost more than the whole rest).
 class TValueTable : public QWidget {
   public:
-    TValueTable(const LiveView& view, const ProgramState& state, QWidget* parent);
+    TValueTable(const LiveViewData& view, const ProgramState& state, QWidget* parent);
     std::vector<TableRow> Rows() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    const LiveView& view_;
+    const LiveViewData& view_;
     const ProgramState& state_;
 };
 
 // The trend plot with the cursor's readout below it. Takes the focus, for Left and Right.
 class TTrendPlot : public QWidget {
   public:
-    TTrendPlot(const LiveView& view, const ProgramState& state, LiveViewChoices& choices,
+    TTrendPlot(const LiveViewData& view, const ProgramState& state, LiveViewChoices& choices,
                QWidget* parent);
 
   protected:
@@ -47,7 +47,7 @@ class TTrendPlot : public QWidget {
   private:
     int PlotHeight() const { return height() - liveview::Readout.Height - 4; }
 
-    const LiveView& view_;
+    const LiveViewData& view_;
     const ProgramState& state_;
     LiveViewChoices& choices_;
 };
@@ -55,7 +55,7 @@ class TTrendPlot : public QWidget {
 class TLiveViewForm : public QWidget {
     Q_OBJECT
   public:
-    TLiveViewForm(LiveView& view, const ProgramState& state, QWidget* parent = nullptr);
+    TLiveViewForm(LiveViewData& view, const ProgramState& state, QWidget* parent = nullptr);
 
     // Shows the window, or brings it to the front.
     void ShowAndRaise();
@@ -78,7 +78,7 @@ class TLiveViewForm : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    LiveView& view_;
+    LiveViewData& view_;
     RepaintPace pace_;
 };
 

@@ -25,7 +25,7 @@ TChannelConfigFrame::TChannelConfigFrame(ProgramState& state, Board& board, Erro
     // where the window looks for it; so it is handled here.
     ::SetWindowTextW(
         ScaleEdit,
-        Widen(DivisorText(state_.Channels[Channel].Scale, state_.DecimalSeparator)).c_str());
+        ToUtf16(DivisorText(state_.Channels[Channel].Scale, state_.DecimalSeparator)).c_str());
     ScaleEditChange();
 }
 

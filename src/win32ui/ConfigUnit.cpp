@@ -94,7 +94,7 @@ bool TConfigForm::IntervalEditKeyDown(IntervalSetting::Key key) {
 // nothing to change. A text the window writes leaves the caret at its end.
 void TConfigForm::ShowInterval() {
     if (WindowText(IntervalEdit) != Interval.Text()) {
-        ::SetWindowTextW(IntervalEdit, Widen(Interval.Text()).c_str());
+        ::SetWindowTextW(IntervalEdit, ToUtf16(Interval.Text()).c_str());
         ::SendMessageW(IntervalEdit, EM_SETSEL, Interval.Text().size(), Interval.Text().size());
     }
     ::SendMessageW(IntervalUpDown, UDM_SETPOS32, 0, Interval.Position());

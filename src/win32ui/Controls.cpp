@@ -15,7 +15,7 @@ std::string WindowText(HWND window) {
 }
 
 void SetWindowTextIfChanged(HWND window, std::string_view text) {
-    if (WindowText(window) != text) ::SetWindowTextW(window, Widen(text).c_str());
+    if (WindowText(window) != text) ::SetWindowTextW(window, ToUtf16(text).c_str());
 }
 
 HFONT WindowFont() {
@@ -33,7 +33,7 @@ HFONT WindowFont() {
 HWND MakeControl(const wchar_t* windowClass, std::string_view text, DWORD style, HWND parent,
                  Rect at, int id, DWORD exStyle) {
     HWND control = ::CreateWindowExW(
-        exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, at.Left, at.Top,
+        exStyle, windowClass, ToUtf16(text).c_str(), WS_CHILD | WS_VISIBLE | style, at.Left, at.Top,
         at.Width, at.Height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), FALSE);
@@ -204,7 +204,7 @@ HWND MakeLabel(HWND parent, std::string_view text, Rect at, UINT format) {
 }
 
 void SetLabelText(HWND label, std::string_view text) {
-    Update(label, [wide = Widen(text)](Label& state) {
+    Update(label, [wide = ToUtf16(text)](Label& state) {
         if (state.Text == wide) return false;
         state.Text = wide;
         return true;

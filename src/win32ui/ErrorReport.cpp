@@ -37,7 +37,7 @@ void ErrorReport::Show(const std::string& failure) {
 // box.
 void ErrorReport::ShowPending() {
     while (const auto text = reports_.Next()) {
-        ::MessageBoxW(nullptr, Widen(*text).c_str(), Widen(ApplicationTitle).c_str(),
+        ::MessageBoxW(nullptr, ToUtf16(*text).c_str(), ToUtf16(ApplicationTitle).c_str(),
                       MB_OK | MB_ICONSTOP | MB_TASKMODAL);
         reports_.Dismissed();
     }

@@ -1,5 +1,5 @@
 // The Win32 error report: a modal message box titled "Quenlo" with the stop icon and OK, put on
-// screen from the message loop after the failing handler has returned (the core's ErrorReports
+// screen from the message loop after the failing handler has returned (the core's ReportQueue
 // decides which and when). Every handler runs its body through Run, so no exception ever crosses
 // into the window procedures' callers.
 #pragma once
@@ -30,7 +30,7 @@ class ErrorReport : public HandlerBoundary<ErrorReport> {
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowPending();
 
-    ErrorReports reports_;
+    ReportQueue reports_;
     HWND window_ = nullptr;
 };
 

@@ -35,7 +35,7 @@ void TForm::Create(HINSTANCE instance, const wchar_t* windowClass, const char* c
     form.lpszClassName = windowClass;
     ::RegisterClassExW(&form);  // fails harmlessly when registered before
     const SIZE outer = OuterSize(style, clientWidth, clientHeight);
-    ::CreateWindowExW(ExStyle, windowClass, Widen(caption).c_str(), style, CW_USEDEFAULT,
+    ::CreateWindowExW(ExStyle, windowClass, ToUtf16(caption).c_str(), style, CW_USEDEFAULT,
                       CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
 }
 

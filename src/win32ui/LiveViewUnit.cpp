@@ -23,7 +23,7 @@ TLiveViewForm* FormOf(HWND child) {
 }
 
 void Text(HDC dc, const std::string& text, RECT at, UINT format) {
-    const std::wstring wide = Widen(text);
+    const std::wstring wide = ToUtf16(text);
     ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &at,
                 format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
@@ -82,7 +82,7 @@ HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND paren
 
 }  // namespace
 
-TLiveViewForm::TLiveViewForm(LiveView& view, const ProgramState& state, HINSTANCE instance)
+TLiveViewForm::TLiveViewForm(LiveViewData& view, const ProgramState& state, HINSTANCE instance)
     : view_(view), state_(state) {
     Create(instance, LiveViewClass, LiveViewTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
            liveview::ClientWidth, liveview::ClientHeight);
@@ -105,7 +105,7 @@ void TLiveViewForm::CreateControls() {
                               liveview::SpanChooser, SpanChooserId);
     for (const PlotSpan& span : PlotSpans)
         ::SendMessageW(SpanChooser, CB_ADDSTRING, 0,
-                       reinterpret_cast<LPARAM>(Widen(span.Caption).c_str()));
+                       reinterpret_cast<LPARAM>(ToUtf16(span.Caption).c_str()));
     ::SendMessageW(SpanChooser, CB_SETCURSEL, static_cast<WPARAM>(Choices.Span), 0);
     ResetButton = MakeControl(L"BUTTON", ResetCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
                               liveview::ResetButton, ResetButtonId);
@@ -131,7 +131,7 @@ void TLiveViewForm::Refresh(bool now) {
 void TLiveViewForm::CopyTable() {
     std::wstring text;
     for (wchar_t ch :
-         Widen(TableCopyText(ValueTable(view_, state_.Channels, state_.DecimalSeparator)))) {
+         ToUtf16(TableCopyText(ValueTable(view_, state_.Channels, state_.DecimalSeparator)))) {
         if (ch == L'\n') text += L'\r';  // the clipboard's text has CR LF line ends
         text += ch;
     }

@@ -1,7 +1,7 @@
 // The Live View window on Win32: the value table, a tick box per row, the span, Reset and Hold
 // scale, and the trend plot with its cursor, painted with GDI into a bitmap first so that nothing
 // flickers. It paints what the core's Live View rules give, as the Qt window does; the figures
-// go on in the core's LiveView while the window is closed. Closing it only hides it.
+// go on in the core's LiveViewData while the window is closed. Closing it only hides it.
 #pragma once
 
 #include <windows.h>
@@ -11,14 +11,14 @@
 
 #include "app/ProgramState.h"
 #include "forms/LiveViewRules.h"
-#include "trend/LiveView.h"
+#include "trend/LiveViewData.h"
 #include "win32ui/Form.h"
 
 namespace quenlo::win32ui {
 
 class TLiveViewForm : public TForm {
   public:
-    TLiveViewForm(LiveView& view, const ProgramState& state, HINSTANCE instance);
+    TLiveViewForm(LiveViewData& view, const ProgramState& state, HINSTANCE instance);
 
     // Repaints what has changed since the last time, at the pace of RepaintPace, or at once:
     // called after every tick, and at once after Acquire and Stop.
@@ -47,7 +47,7 @@ class TLiveViewForm : public TForm {
     void PaintPlot(HDC dc, const RECT& client);
     LRESULT PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lParam);
 
-    LiveView& view_;
+    LiveViewData& view_;
     const ProgramState& state_;
     RepaintPace pace_;
 };

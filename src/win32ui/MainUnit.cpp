@@ -60,7 +60,7 @@ void TMainForm::CreateControls() {
 
 void TMainForm::FormCreate() {
     if (!Handlers.FindBoard(*this)) {
-        ::SetWindowTextW(Handle, Widen(NoBoardTitle).c_str());
+        ::SetWindowTextW(Handle, ToUtf16(NoBoardTitle).c_str());
         ShowMainForm = false;
         ::PostQuitMessage(0);
         return;
@@ -120,7 +120,7 @@ void TMainForm::Append(const std::string& line) {
     ::SendMessageW(LogMemo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                    reinterpret_cast<LPARAM>(&end));
     const int length = ::GetWindowTextLengthW(LogMemo);
-    const std::wstring text = (length > 0 ? L"\r\n" : L"") + Widen(line);
+    const std::wstring text = (length > 0 ? L"\r\n" : L"") + ToUtf16(line);
     ::SendMessageW(LogMemo, EM_SETSEL, length, length);
     ::SendMessageW(LogMemo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     ::SendMessageW(LogMemo, EM_SETSEL, start, end);

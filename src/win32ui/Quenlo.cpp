@@ -70,7 +70,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     win32ui::TConfigForm ConfigForm(state, board, report, instance);
     ConfigForm.FormCreate();
     MainForm.SetConfigForm(&ConfigForm);
-    LiveView liveView;  // takes every record, whether its window is open or not
+    LiveViewData liveView;  // takes every record, whether its window is open or not
     MainForm.Cycle.AddRecordTaker(liveView);
     win32ui::TLiveViewForm LiveViewForm(liveView, state, instance);
     MainForm.SetLiveViewForm(&LiveViewForm);

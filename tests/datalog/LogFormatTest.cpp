@@ -9,7 +9,7 @@
 #include <random>
 
 #include "datalog/LogFormat.h"
-#include "datalog/Wide.h"
+#include "platform/UInt128.h"
 
 namespace quenlo {
 namespace {

@@ -58,7 +58,7 @@ class LiveViewPlotTest : public ::testing::Test {
         values[8] = 77.0;
         view.TakeRecord(tick, {10, 3, 5, 9, 7, static_cast<int>(tick / 1000 % 60)}, values);
     }
-    LiveView view;
+    LiveViewData view;
     ChannelTable channels = DefaultChannels;
 };
 

@@ -99,7 +99,7 @@ namespace quenlo {
 namespace {
 
 TEST(ErrorReportsTest, OneOnScreenTheOthersWaitAndRepeatsAreNotStacked) {
-    ErrorReports reports;
+    ReportQueue reports;
     EXPECT_TRUE(reports.Raise("disk full"));   // the front-end arranges its show loop
     EXPECT_FALSE(reports.Raise("other"));      // arranged already: it waits
     EXPECT_FALSE(reports.Raise("disk full"));  // waiting already: not again
@@ -115,14 +115,14 @@ TEST(ErrorReportsTest, OneOnScreenTheOthersWaitAndRepeatsAreNotStacked) {
 }
 
 TEST(ErrorReportsTest, OnlyAFewDifferentFailuresWait) {
-    ErrorReports reports;
+    ReportQueue reports;
     for (int i = 0; i < 10; ++i) reports.Raise("failure " + std::to_string(i));
     int shown = 0;
     while (reports.Next()) {
         ++shown;
         reports.Dismissed();
     }
-    EXPECT_EQ(shown, static_cast<int>(ErrorReports::MaxWaiting));
+    EXPECT_EQ(shown, static_cast<int>(ReportQueue::MaxWaiting));
 }
 
 // The boundary every handler of both front-ends runs through: nothing escapes it, and what is

@@ -27,7 +27,7 @@ class LiveViewWindowTest : public ::testing::Test {
     }
 
     ProgramState state;
-    LiveView view;
+    LiveViewData view;
     TLiveViewForm form{view, state};
 };
 

@@ -71,7 +71,7 @@ class Handle {
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 std::wstring PathIn(const std::string& folder, const std::string& name) {
-    return Widen(folder.empty() ? name : folder + "\\" + name);
+    return ToUtf16(folder.empty() ? name : folder + "\\" + name);
 }
 
 // One WriteFile of everything; true when all of it was written.
@@ -180,7 +180,7 @@ bool CutBackFile(const std::string& folder, const std::string& name, const Parti
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {
     ULARGE_INTEGER available{};
-    const std::wstring path = Widen(folder.empty() ? "." : folder);
+    const std::wstring path = ToUtf16(folder.empty() ? "." : folder);
     if (!::GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) return std::nullopt;
     return available.QuadPart;
 }

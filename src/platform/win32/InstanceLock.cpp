@@ -11,7 +11,7 @@ namespace quenlo {
 const char* const InstanceLock::ComputerWide = "Global\\Quenlo.DQ-7300";
 
 std::unique_ptr<InstanceLock> InstanceLock::Take(const std::string& name) {
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, Widen(name).c_str());
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, ToUtf16(name).c_str());
     const DWORD error = ::GetLastError();
     if (mutex && error == ERROR_ALREADY_EXISTS) {
         ::CloseHandle(mutex);

@@ -4,7 +4,7 @@
 
 namespace quenlo {
 
-std::wstring Widen(std::string_view text) {
+std::wstring ToUtf16(std::string_view text) {
     if (text.empty()) return {};
     const int size =
         ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

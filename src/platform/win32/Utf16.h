@@ -8,7 +8,7 @@
 
 namespace quenlo {
 
-std::wstring Widen(std::string_view text);
+std::wstring ToUtf16(std::string_view text);
 std::string Narrow(std::wstring_view text);
 
 }  // namespace quenlo

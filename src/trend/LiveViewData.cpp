@@ -1,8 +1,8 @@
-#include "trend/LiveView.h"
+#include "trend/LiveViewData.h"
 
 namespace quenlo {
 
-void LiveView::AcquisitionStarted(uint32_t tick, const LocalTime& now) {
+void LiveViewData::AcquisitionStarted(uint32_t tick, const LocalTime& now) {
     store_.Clear();
     figures_.Clear();
     latestStamp_.reset();
@@ -12,7 +12,8 @@ void LiveView::AcquisitionStarted(uint32_t tick, const LocalTime& now) {
     ++version_;
 }
 
-void LiveView::TakeRecord(uint32_t tick, const LocalTime& stamp, std::span<const double> values) {
+void LiveViewData::TakeRecord(uint32_t tick, const LocalTime& stamp,
+                              std::span<const double> values) {
     elapsedMs_ += tick - lastTick_;  // unsigned: right across the counter's wrap
     lastTick_ = tick;
     const std::span<const double, ChannelCount> record(values.data(), ChannelCount);

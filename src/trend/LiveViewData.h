@@ -13,7 +13,7 @@
 
 namespace quenlo {
 
-class LiveView : public RecordTaker {
+class LiveViewData : public RecordTaker {
   public:
     void AcquisitionStarted(uint32_t tick, const LocalTime& now) override;
     void TakeRecord(uint32_t tick, const LocalTime& stamp, std::span<const double> values) override;

@@ -1,6 +1,6 @@
-// An unsigned 128-bit integer for the exact rounding of logged values: the compiler's own where
-// it has one, and a small one of ours on 32-bit targets (the Windows build), with just the
-// operations the formatter uses. Products and sums are taken to fit; nothing here checks.
+// An unsigned 128-bit integer for exact roundings (the logged values, the scaled interval): the
+// compiler's own where it has one, and a small one of ours on 32-bit targets (the Windows build),
+// with just the operations those use. Products and sums are taken to fit; nothing here checks.
 #pragma once
 
 #include <cstdint>
