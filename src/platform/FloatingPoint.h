@@ -12,8 +12,10 @@
 //     register, rounded to a double, before anything tests or reuses it: `Stored`.
 // What they do not cover: a result in the denormal range is rounded twice by the x87 unit (to 53
 // bits, then to the denormal's fewer bits). Where that can happen (a quotient), the core divides
-// in integers instead (`Quotient`). A product of a small integer and a double, and a
-// sum, cannot land between two denormals: they need nothing.
+// in integers instead (`Quotient`). A product of a small integer and a double, and a sum,
+// cannot land between two denormals: they need nothing. Long doubles, too, compute at 53 bits
+// here: what needs their 64 (the interval's rounding, taking one apart) is done in integers
+// (`RoundToInt64`, `PartsOf`).
 #pragma once
 
 #include <cstdint>
