@@ -147,10 +147,9 @@ bool AcquisitionCycle::CompleteRecord() {
     // and logged later), and see it first: a failing log leaves this function.
     for (RecordTaker* taker : takers_)
         taker->TakeRecord(clock_.GetTickCount(), stamp, state_.Readings);
-    // Held rows that went out ahead of this one count for the log that took them.
-    const int32_t rows = Log.WriteRecord(stamp, state_.Readings);
-    if (rows == 0) return false;  // held until a log can take it
-    state_.ReadingCount += rows;
+    // Held rows that went out ahead of this one count for the log that took them, in the log's
+    // ReadingCount.
+    if (Log.WriteRecord(stamp, state_.Readings) == 0) return false;  // held until a log takes it
     window_.ShowRecordCount(state_.ReadingCount);
     return true;
 }

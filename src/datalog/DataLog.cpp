@@ -14,12 +14,36 @@ constexpr size_t RowsPerWrite = 1000;
 
 bool DataLog::Held() const {
     return condition_ == Condition::HeldNoFile || condition_ == Condition::HeldFile ||
-           condition_ == Condition::HeldQuietFile;
+           condition_ == Condition::HeldQuietFile || condition_ == Condition::HeldPartFile;
 }
 
 bool DataLog::HasFile() const {
-    return condition_ == Condition::Logging || condition_ == Condition::HeldFile ||
-           condition_ == Condition::HeldQuietFile;
+    return condition_ != Condition::NoLog && condition_ != Condition::HeldNoFile;
+}
+
+void DataLog::Enter(Condition next, bool endSaid) {
+    const Condition was = condition_;
+    const bool wasHeld = Held();
+    condition_ = next;
+    const bool held = Held();
+    if (!wasHeld && held) {
+        heldWritten_ = 0;
+        messages_.Append("Readings are held in memory until the log can be written");
+        return;
+    }
+    // A file begun quietly is announced once it holds rows.
+    if (was == Condition::HeldQuietFile &&
+        (next == Condition::HeldPartFile || next == Condition::Logging))
+        messages_.Append("New log started: " + state_.LogFileName);
+    // A file that took part of the held rows is left for another.
+    if (was == Condition::HeldPartFile && next == Condition::HeldNoFile && !endSaid) EndMessage();
+    if (wasHeld && !held && next == Condition::Logging) {
+        // The row written last is the record that ended the fault, not one held.
+        messages_.Append("Logging again: " + std::to_string(heldWritten_ - 1) +
+                         " held readings written to " + state_.LogFileName + DroppedSummary());
+        dropped_ = 0;
+        heldWritten_ = 0;
+    }
 }
 
 // Creates a new log file under the first free name for `now`; `name` is left naming the last
@@ -40,7 +64,7 @@ void DataLog::NewLog() {
     const bool held = Held();
     auto announce = [this](const std::string& name, Condition condition) {
         state_.LogFileName = name;
-        condition_ = condition;
+        Enter(condition, true);
         messages_.Append("New log started: " + name);
     };
     std::string name;
@@ -66,7 +90,7 @@ bool DataLog::NewLogDuringFault() {
     }
     state_.LogFileName = name;
     state_.ReadingCount = 0;
-    condition_ = Condition::HeldQuietFile;
+    Enter(Condition::HeldQuietFile);
     ++logsBegun_;
     return true;
 }
@@ -97,7 +121,7 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
         }
     }
     if (Held()) {
-        condition_ = Condition::HeldNoFile;  // whatever was current cannot be written to now
+        Enter(Condition::HeldNoFile);  // whatever was current cannot be written to now
         if (NewLogDuringFault()) {
             try {
                 return WriteHeld();
@@ -111,8 +135,7 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
         NewLog();
         return WriteHeld();
     } catch (const Failure&) {
-        condition_ = condition_ == Condition::Logging ? Condition::HeldFile : Condition::HeldNoFile;
-        messages_.Append("Readings are held in memory until the log can be written");
+        Enter(condition_ == Condition::Logging ? Condition::HeldFile : Condition::HeldNoFile);
         throw;
     }
 }
@@ -147,19 +170,17 @@ int32_t DataLog::WriteHeld() {
             }
             held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
             written += static_cast<int32_t>(count);
+            state_.ReadingCount += static_cast<int32_t>(count);
+            if (Held()) heldWritten_ += count;
         }
     } catch (const Failure&) {
         if (written == 0) throw;
-        return written;  // part went out; the rest stays held for the next record
+        // Part went out, to a file that is ours and now said; the rest stays held for the next
+        // record.
+        Enter(Condition::HeldPartFile);
+        return written;
     }
-    if (Held()) {
-        if (condition_ == Condition::HeldQuietFile)
-            messages_.Append("New log started: " + state_.LogFileName);
-        messages_.Append("Logging again: " + std::to_string(written - 1) +
-                         " held readings written to " + state_.LogFileName + DroppedSummary());
-        dropped_ = 0;
-    }
-    condition_ = Condition::Logging;
+    Enter(Condition::Logging);
     return written;
 }
 
@@ -184,8 +205,8 @@ void DataLog::EndMessage() {
 }
 
 void DataLog::Forget() {
+    Enter(Held() ? Condition::HeldNoFile : Condition::NoLog, true);  // Stop has said the end
     state_.LogFileName.clear();
-    condition_ = Held() ? Condition::HeldNoFile : Condition::NoLog;
     if (!held_.empty())
         messages_.Append(std::to_string(held_.size()) + " readings held for the next log" +
                          DroppedSummary());

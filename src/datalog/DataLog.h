@@ -37,8 +37,8 @@ struct LogState {
     std::string LogFolder;
     // The current log file, a name in LogFolder; empty when no log is current.
     std::string LogFileName;
-    // Records written to the current log. Reset when a new file has been created; counted by
-    // the acquisition cycle after each record is written.
+    // Records written to the current log: reset when a new file has been created, counted by the
+    // data log as its rows reach the file.
     int32_t ReadingCount = 0;
 };
 
@@ -91,9 +91,10 @@ class DataLog {
     // The length of the latest row, CR LF included; 0 before the first.
     size_t LastRowBytes() const { return lastRowBytes_; }
 
-    // Where the log stands. Every fault of the files is a move between these: a row that cannot
-    // be written moves Logging (or NoLog) to one of the Held conditions, saying so once, and the
-    // first rows that reach a log move it back, saying so once more.
+    // Where the log stands. Every fault of the files is a move between these, made by Enter with
+    // the lines it says: a row that cannot be written moves Logging (or NoLog) to one of the Held
+    // conditions, saying so once, and the rows that reach a log move it back, saying so once
+    // more and counting every held row that went out.
     enum class Condition {
         // No file of ours is current: none begun yet, after Stop, or a name whose creation
         // failed (it may belong to someone else's file, and is never appended to).
@@ -108,10 +109,17 @@ class DataLog {
         // A fault: rows are held; the current file was begun during the fault without a word,
         // and is announced when it takes its first rows.
         HeldQuietFile,
+        // A fault: rows are held; the current file is ours and announced, and took part of them
+        // before it refused the rest. It is tried again with the next record; when another file
+        // has to take the rest, its end is said as New Log Now says it.
+        HeldPartFile,
     };
     Condition CurrentCondition() const { return condition_; }
 
   private:
+    // Moves to `next`, saying what the move means to the operator. `endSaid`: the current log's
+    // end has been said already (New Log Now, Stop).
+    void Enter(Condition next, bool endSaid = false);
     void Hold(std::string row);
     int32_t WriteHeld();
     void Append(std::string_view data);
@@ -141,6 +149,7 @@ class DataLog {
     std::optional<PartialRow> partial_;
     std::deque<std::string> held_;
     size_t dropped_ = 0;
+    size_t heldWritten_ = 0;  // rows that went out during the fault, before the last write
     uint64_t logsBegun_ = 0;
     size_t lastRowBytes_ = 0;
 };

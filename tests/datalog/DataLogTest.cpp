@@ -57,7 +57,7 @@ class DataLogTest : public ::testing::Test {
         return r;
     }
     // The acquisition cycle counts every record the log took.
-    void Write(const Record& r) { state.ReadingCount += log.WriteRecord(r.Stamp, r.Values); }
+    void Write(const Record& r) { log.WriteRecord(r.Stamp, r.Values); }
     // Writes a record whose fault, if it is the first of an outage, is thrown; returns whether.
     bool WriteThrows(const Record& r) {
         try {
@@ -105,8 +105,7 @@ class DataLogTest : public ::testing::Test {
 TEST_F(DataLogTest, ALogHoldsAtMostItsRowsAndTheNextRecordBeginsANewOneAsNewLogNowDoes) {
     DataLog small{state, regional, Header(), messages, clock, DataLog::DefaultHeldLimit, 3};
     small.NewLog();
-    for (int i = 1; i <= 7; ++i)
-        state.ReadingCount += small.WriteRecord(clock.local, MakeRecord(i).Values);
+    for (int i = 1; i <= 7; ++i) small.WriteRecord(clock.local, MakeRecord(i).Values);
     EXPECT_EQ(test::ReadFile(First), Header() + Row(1) + Row(2) + Row(3));
     EXPECT_EQ(test::ReadFile("20260305 090703_2.csv"), Header() + Row(4) + Row(5) + Row(6));
     EXPECT_EQ(test::ReadFile("20260305 090703_3.csv"), Header() + Row(7));
@@ -396,14 +395,14 @@ TEST_F(DataLogTest, HeldRowsAreBoundedAndTheDroppedAreCounted) {
     messages.lines.clear();
     for (int r = 1; r <= 5; ++r) {
         try {
-            state.ReadingCount += small.WriteRecord(clock.local, MakeRecord(r).Values);
+            small.WriteRecord(clock.local, MakeRecord(r).Values);
         } catch (const Failure&) {
         }
     }
     EXPECT_EQ(small.HeldRows(), 3u);
     EXPECT_EQ(messages.lines.back(), "3 readings held: from now on the oldest are dropped");
     std::filesystem::create_directory(folder);
-    state.ReadingCount += small.WriteRecord(clock.local, MakeRecord(6).Values);
+    small.WriteRecord(clock.local, MakeRecord(6).Values);
     EXPECT_EQ(ReadFile((folder / First).string()), Header() + Row(4) + Row(5) + Row(6));
     EXPECT_EQ(
         messages.lines.back(),

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -28,9 +29,11 @@ using Condition = DataLog::Condition;
 
 constexpr const char* First = "20260305 090703.csv";
 constexpr const char* Second = "20260305 090703_2.csv";
+constexpr const char* Third = "20260305 090703_3.csv";
 const std::string Header = "\"Date\",\"Time\",\"V\"\r\n";
 
-// Records 1 and 2 go in before the fault, 3 to 5 while it lasts, 6 to 8 after it.
+// Records 1 and 2 go in before the fault, 3 to 5 while it lasts, 6 to 8 after it (unless a case
+// says otherwise).
 constexpr int Records = 8;
 constexpr int FaultFrom = 3;
 constexpr int FaultTo = 5;
@@ -65,6 +68,20 @@ const std::vector<std::string> NewLogNowHeldUntilBack = {
     std::string("New log started: ") + Second,
     std::string("Logging again: 3 held readings written to ") + Second};
 
+// More than a write's worth of rows held (1,203); when the fault ends, the first file made
+// takes one write of 1,000 and then cannot be opened, so a third takes the rest. The second is
+// said when it takes its rows, and its end when it is left; "Logging again" counts every held
+// row written to both.
+const std::vector<std::string> HeldInTwoFiles = {
+    "Error writing to log",
+    "Current log ended with 2 readings",
+    std::string("New log started: ") + Second,
+    "Readings are held in memory until the log can be written",
+    std::string("New log started: ") + Second,
+    "Current log ended with 1000 readings",
+    std::string("New log started: ") + Third,
+    std::string("Logging again: 1204 held readings written to ") + Third};
+
 const std::vector<std::string> NoReport;
 const std::vector<std::string> CannotCreateSecond = {std::string("Cannot create file ") + Second};
 const std::vector<std::string> CannotCreateSecondTwice = {
@@ -78,6 +95,9 @@ struct Case {
     const std::vector<std::string>& lines;
     const std::vector<std::string>& reports;
     int files;
+    int records = Records;
+    int faultTo = FaultTo;
+    std::vector<Fault> after = {};  // armed when the fault ends
 };
 
 #ifdef _WIN32
@@ -89,6 +109,22 @@ const Case Cases[] = {
      HeldUntilBack,
      CannotCreateSecond,
      2},
+    {"1,203 rows held; the disk takes one batch of them, then the file cannot be opened",
+     {{Call::Write, ERROR_DISK_FULL}},
+     false,
+     Condition::HeldNoFile,
+     HeldInTwoFiles,
+     CannotCreateSecond,
+     3,
+     1207,
+     1205,
+     // The second file's header and the first batch go through; the second batch fails.
+     {{.call = Call::Write, .error = ERROR_DISK_FULL, .after = 2, .times = 1},
+      {.call = Call::Open,
+       .error = ERROR_NETNAME_DELETED,
+       .after = 2,
+       .times = 1,
+       .file = Second}}},
     {"ERROR_HANDLE_DISK_FULL once, part of the row written: cut back, a new log takes it",
      {{.call = Call::Write, .error = ERROR_HANDLE_DISK_FULL, .times = 1, .bytes = 9}},
      false,
@@ -203,6 +239,19 @@ const Case Cases[] = {
      HeldUntilBack,
      CannotCreateSecond,
      2},
+    {"1,203 rows held; the disk takes one batch of them, then the file cannot be opened",
+     {{Call::Write, ENOSPC}},
+     false,
+     Condition::HeldNoFile,
+     HeldInTwoFiles,
+     CannotCreateSecond,
+     3,
+     1207,
+     1205,
+     // The headers written to an unnamed file for each name tried (the first name, which is
+     // taken, and the second), then the first batch go through; the second batch fails.
+     {{.call = Call::Write, .error = ENOSPC, .after = 3, .times = 1},
+      {.call = Call::Open, .error = EIO, .after = 2, .times = 1, .file = Second}}},
     {"ENOSPC on the create of New Log Now",
      {{Call::Create, ENOSPC}},
      true,
@@ -321,7 +370,7 @@ const Case Cases[] = {
 
 // The log files of the folder in the order they were begun, each as its data rows; a file
 // whose rest is not whole rows of ours fails the test.
-std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder) {
+std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder, int records) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -338,9 +387,10 @@ std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder
             const size_t end = content.find("\r\n", at);
             const std::string row =
                 content.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+            const std::string prefix = "03/05,09:07:03,";
             int record = 0;
-            for (int r = 1; r <= Records; ++r)
-                if (row == Row(r)) record = r;
+            if (row.starts_with(prefix)) record = std::atoi(row.c_str() + prefix.size());
+            if (record < 1 || record > records || row != Row(record)) record = 0;
             EXPECT_NE(record, 0) << name << " holds a partial or foreign row: " << row;
             rows.push_back(record);
             if (end == std::string::npos) break;
@@ -373,29 +423,30 @@ TEST(FileFaultsTest, EveryFaultLosesNothingLeavesNoPartialRowAndIsSaidAsItShould
         };
         log.NewLog();
         messages.lines.clear();
-        for (int record = 1; record <= Records; ++record) {
+        for (int record = 1; record <= c.records; ++record) {
             if (record == FaultFrom) {
                 for (const Fault& f : c.faults) calls.Arm(f);
                 if (c.newLogNow) reported([&] { log.NewLog(); });
             }
-            if (record == FaultTo + 1) {
+            if (record == c.faultTo + 1) {
                 EXPECT_EQ(log.CurrentCondition(), c.during);
                 calls.Clear();
+                for (const Fault& f : c.after) calls.Arm(f);
             }
             const std::array<double, 1> values{static_cast<double>(record)};
-            reported([&] { state.ReadingCount += log.WriteRecord(clock.local, values); });
+            reported([&] { log.WriteRecord(clock.local, values); });
         }
         EXPECT_EQ(messages.lines, c.lines);
         EXPECT_EQ(reports, c.reports);
         EXPECT_EQ(log.CurrentCondition(), Condition::Logging);
         EXPECT_EQ(log.HeldRows(), 0u);
 
-        const auto files = RowsOfEachFile(dir.path());
+        const auto files = RowsOfEachFile(dir.path(), c.records);
         EXPECT_EQ(files.size(), static_cast<size_t>(c.files));
         std::vector<int> all;
         for (const auto& rows : files) all.insert(all.end(), rows.begin(), rows.end());
-        std::vector<int> expected(Records);
-        for (int r = 0; r < Records; ++r) expected[r] = r + 1;
+        std::vector<int> expected(static_cast<size_t>(c.records));
+        for (int r = 0; r < c.records; ++r) expected[static_cast<size_t>(r)] = r + 1;
         EXPECT_EQ(all, expected) << "every record once and in order";
         const int lastRows = files.empty() ? 0 : static_cast<int>(files.back().size());
         EXPECT_EQ(state.ReadingCount, lastRows);

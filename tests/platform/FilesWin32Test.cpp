@@ -100,12 +100,12 @@ TEST(FilesWin32Test, ALockedLogGoesThroughTheRecovery) {
     DataLog log(state, regional, Header, messages, clock);
     log.NewLog();
     const double value = 1.0;
-    state.ReadingCount += log.WriteRecord(clock.local, {&value, 1});
+    log.WriteRecord(clock.local, {&value, 1});
     messages.lines.clear();
     {
         OtherProgram spreadsheet("20260305 090703.csv", GENERIC_READ, FILE_SHARE_READ);
         ASSERT_TRUE(spreadsheet.Open());
-        state.ReadingCount += log.WriteRecord(clock.local, {&value, 1});
+        log.WriteRecord(clock.local, {&value, 1});
     }
     EXPECT_THAT(messages.lines,
                 ElementsAre("Error writing to log", "Current log ended with 1 readings",
