@@ -121,9 +121,9 @@ std::optional<int64_t> RoundToInt64(long double value, uint32_t factor) {
     const UInt128 product = UInt128(m) * factor;
     const uint64_t high = static_cast<uint64_t>(product >> 64);
 
-    // First the product as a long double of 64 bits holds it, halves to even, as the board's
-    // first Windows program and the Linux build compute it: 0.35 s typed is 3.5 tenths there,
-    // which the second rounding takes to 4, although the binary 0.35 lies just below.
+    // First the product as a long double of 64 bits holds it, halves to even, as the Linux
+    // build's long double arithmetic computes it: 0.35 s typed is 3.5 tenths there, which the
+    // second rounding takes to 4, as the operator expects, although the binary 0.35 lies below.
     uint64_t mantissa = static_cast<uint64_t>(product);
     if (high) {
         const int drop = static_cast<int>(std::bit_width(high));
