@@ -164,8 +164,8 @@ TEST(ArithmeticTest, TheX87UnitIsSetToDoublesAgainAfterTheDriverIsFirstCalled) {
     test::FakeClock clock;
     AcquisitionState state;
     Board board(driver, clock, state);
-    const uint16_t extended =
-        0x037F;  // 64-bit mantissas, as a DLL built by another compiler might leave it
+    // 64-bit mantissas, as a DLL built by another compiler might leave it.
+    const uint16_t extended = 0x037F;
     __asm__ __volatile__("fldcw %0" : : "m"(extended));
     ASSERT_EQ(X87ControlWord(), 0x037F);
     board.Discover();
