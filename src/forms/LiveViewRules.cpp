@@ -32,6 +32,12 @@ std::string TimeOfDay(const LocalTime& started, uint64_t ms, bool seconds) {
     return text;
 }
 
+// high - low, or the largest double where the difference lies beyond it, so that data near the
+// ends of the double range still have an axis of finite numbers.
+double RangeOf(double low, double high) {
+    return std::min(Stored(high - low), DBL_MAX);
+}
+
 // A grid step of the value axis: 1, 2 or 5 times 10^Exponent.
 struct AxisStep {
     double Size;
@@ -158,9 +164,8 @@ std::string LatestRecordText(const LiveViewData& view) {
 void ValueScale::Follow(double low, double high) {
     if (Hold && axis_) return;
     if (axis_ && low >= axis_->first && high <= axis_->second) return;  // still inside
-    // Beyond the double range, the range and the axis's ends are the largest double, so that
-    // data near it still have an axis of finite numbers.
-    const double range = std::min(Stored(high - low), DBL_MAX);
+    // Beyond the double range, the axis's ends are the largest double (and so is the range).
+    const double range = RangeOf(low, high);
     const double magnitude = std::max(std::fabs(low), std::fabs(high));
     const double shown = range > magnitude * 1e-9 ? range : magnitude > 0 ? magnitude * 0.02 : 1;
     // A tenth of the range on either side, rounded out to half steps of the axis's grid.
@@ -222,7 +227,7 @@ PlotPicture DrawPlot(const LiveViewData& view, const TickedTraces& ticked, const
     if (low <= high) scale.Follow(low, high);
 
     if (scale.Set()) {
-        const AxisStep grid = NiceStep(std::min(Stored(scale.High() - scale.Low()), DBL_MAX));
+        const AxisStep grid = NiceStep(RangeOf(scale.Low(), scale.High()));
         const double step = grid.Size;
         const int decimals = grid.Decimals();
         for (double v = std::ceil(scale.Low() / step) * step; v <= scale.High() + step * 1e-9;
