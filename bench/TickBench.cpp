@@ -4,6 +4,7 @@
 
 #include "app/AcquisitionCycle.h"
 #include "support/FakeClock.h"
+#include "support/FakeStayAwake.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "support/WindowRecorder.h"
@@ -17,8 +18,9 @@ void BM_TickCompletingARecord(benchmark::State& state) {
     test::FakeClock clock;
     test::MessageRecorder messages;
     test::WindowRecorder window;
+    test::FakeStayAwake awake;
     Board board(TrivDrv(), clock, program);
-    AcquisitionCycle cycle(program, board, clock, window, messages);
+    AcquisitionCycle cycle(program, board, clock, window, messages, awake);
     if (!board.Discover()) {
         state.SkipWithError("no simulated board");
         return;

@@ -1,9 +1,10 @@
-// Quenlo: the application title, the main window (whose creation finds the board), the
-// configuration window, and the event loop, in that order. Without a board the event loop ends at
-// once and no window is ever shown. A second Quenlo on the same computer ends before all of it.
+// Quenlo: the application title, the program's session, its three windows, the session's
+// start-up (which finds the board) and the event loop, in that order. Without a board no window
+// is ever shown and the program ends. A second Quenlo on the same computer ends before all of it.
 #include <QApplication>
 
 #include "acquisition/Board.h"
+#include "app/ProgramSession.h"
 #include "app/ProgramState.h"
 #include "forms/MainWindowRules.h"
 #include "platform/Files.h"
@@ -32,16 +33,13 @@ int main(int argc, char* argv[]) {
     IgnoreFileSizeSignal();
     ui::ErrorReport report;
     Board board(TrivDrv(), SystemClock(), state);
-    ui::TMainForm MainForm(state, board, SystemClock(), report);
-    MainForm.FormCreate();
-    ui::TConfigForm ConfigForm(state, board, report);
-    ConfigForm.FormCreate();
-    MainForm.SetConfigForm(&ConfigForm);
-    LiveViewData liveView;  // takes every record, whether its window is open or not
-    MainForm.Cycle.AddRecordTaker(liveView);
-    ui::TLiveViewForm LiveViewForm(liveView, state);
-    MainForm.SetLiveViewForm(&LiveViewForm);
+    const auto awake = SystemStayAwake();
+    ProgramSession session(state, board, SystemClock(), report, *awake);
+    ui::TMainForm MainForm(session);
+    ui::TConfigForm ConfigForm(session);
+    ui::TLiveViewForm LiveViewForm(session);
+    if (!session.StartUp()) return 0;
 
-    if (MainForm.ShowMainForm) MainForm.show();
+    MainForm.show();
     return app.exec();
 }

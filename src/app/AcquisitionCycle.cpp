@@ -26,7 +26,7 @@ std::string LogHeader(const ChannelTable& channels) {
 
 void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalText) {
     window_.HideConfigWindow();
-    Log.NewLog();
+    log_.NewLog();
     board_.IdleBoard();
     board_.LoadScanList();
     state_.TriggerPeriod = static_cast<int16_t>(intervalPosition) * 100;
@@ -101,13 +101,13 @@ void AcquisitionCycle::StartScan(uint32_t now) {
 // and again only after it has recovered. Rows are as long as the latest, or the header until
 // there is one.
 void AcquisitionCycle::WatchRoom(uint32_t now) {
-    if (now - state_.RoomChecked < RoomCheckMs && Log.LogsBegun() == state_.RoomCheckedLog) return;
+    if (now - state_.RoomChecked < RoomCheckMs && log_.LogsBegun() == state_.RoomCheckedLog) return;
     state_.RoomChecked = now;
-    state_.RoomCheckedLog = Log.LogsBegun();
+    state_.RoomCheckedLog = log_.LogsBegun();
     const auto free = FreeSpace(state_.LogFolder);
     if (!free || state_.TriggerPeriod <= 0) return;
     const uint64_t rowBytes =
-        std::max<uint64_t>(Log.LastRowBytes(), LogHeader(state_.Channels).size());
+        std::max<uint64_t>(log_.LastRowBytes(), LogHeader(state_.Channels).size());
     const uint64_t perDay = rowBytes * (86'400'000 / static_cast<uint64_t>(state_.TriggerPeriod));
     if (*free >= perDay) {
         state_.RoomSaid = false;
@@ -149,7 +149,7 @@ bool AcquisitionCycle::CompleteRecord() {
         taker->TakeRecord(clock_.GetTickCount(), stamp, state_.Readings);
     // Held rows that went out ahead of this one count for the log that took them, in the log's
     // ReadingCount.
-    if (Log.WriteRecord(stamp, state_.Readings) == 0) return false;  // held until a log takes it
+    if (log_.WriteRecord(stamp, state_.Readings) == 0) return false;  // held until a log takes it
     window_.ShowRecordCount(state_.ReadingCount);
     return true;
 }
@@ -157,8 +157,8 @@ bool AcquisitionCycle::CompleteRecord() {
 void AcquisitionCycle::Stop() {
     board_.IdleBoard();
     awake_.End();
-    Log.EndMessage();
-    Log.Forget();  // says so when rows are still held
+    log_.EndMessage();
+    log_.Forget();  // says so when rows are still held
     window_.EnablePollTime(false);
     window_.ShowStopped();
 }

@@ -55,8 +55,8 @@ std::string TimeOfDayBefore(const LocalTime& now, uint32_t milliseconds);
 class AcquisitionCycle {
   public:
     AcquisitionCycle(ProgramState& state, Board& board, Clock& clock, WindowOperations& window,
-                     MessageLog& messages, StayAwake& awake = SystemStayAwake())
-        : Log(state, state, LogHeader(state.Channels), messages, clock),
+                     MessageLog& messages, StayAwake& awake)
+        : log_(state, state, LogHeader(state.Channels), messages, clock),
           state_(state),
           board_(board),
           clock_(clock),
@@ -78,12 +78,12 @@ class AcquisitionCycle {
 
     void Stop();
 
+    // New Log Now: the current log ends and a new file begins, whether or not acquiring.
+    void NewLog() { log_.NewLog(); }
+
     // Hands every finished record to `taker` as well, from the next Start on; the taker must
     // outlive the cycle.
     void AddRecordTaker(RecordTaker& taker) { takers_.push_back(&taker); }
-
-    // The log the records go to; New Log Now begins a new file in it directly.
-    DataLog Log;
 
     // The bytes left on the disk of a folder; the system's, unless a test says otherwise.
     std::function<std::optional<uint64_t>(const std::string&)> FreeSpace = FreeDiskSpace;
@@ -95,6 +95,8 @@ class AcquisitionCycle {
     void StartScan(uint32_t now);
     void WatchRoom(uint32_t now);
 
+    // The log the records go to.
+    DataLog log_;
     ProgramState& state_;
     Board& board_;
     Clock& clock_;

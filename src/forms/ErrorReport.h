@@ -37,18 +37,21 @@ bool RunHandler(Body&& body, Report&& report) {
     return false;
 }
 
-// What each front-end's error report offers its handlers, over the report's own Show(failure):
-// Run, the handler boundary, and Reporter, the same Show as a function for PollTimeTick.
-template <typename Report>
+// The handler boundary as each front-end's error report offers it: Show puts a failure on screen
+// (once the running handler has returned), Run is the boundary itself and Reporter is Show as a
+// function, for PollTimeTick.
 class HandlerBoundary {
   public:
+    virtual ~HandlerBoundary() = default;
+    virtual void Show(const std::string& failure) = 0;
+
     // Runs `body`; a failure of any kind is reported. Returns whether the body completed.
     template <typename Body>
     bool Run(Body&& body) {
         return RunHandler(std::forward<Body>(body), Reporter());
     }
     auto Reporter() {
-        return [this](const std::string& failure) { static_cast<Report*>(this)->Show(failure); };
+        return [this](const std::string& failure) { Show(failure); };
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "acquisition/Channels.h"
 #include "forms/Look.h"
+#include "forms/Picture.h"
 #include "trend/LiveViewData.h"
 
 namespace quenlo {
@@ -90,6 +91,15 @@ constexpr Rect Figure(int row, int column) {
 constexpr Rect PlotArea(int width, int height) {
     return {ValueLabelWidth, 4, width - ValueLabelWidth - 4, height - TimeLabelHeight - 8};
 }
+// The plot control holds the plot and, below it, the cursor's readout: the plot's height in a
+// control of `controlHeight` pixels.
+constexpr int PlotHeight(int controlHeight) {
+    return controlHeight - Readout.Height - 4;
+}
+// The data area's background and its grid.
+inline constexpr Rgb PlotBackground = White;
+inline constexpr Rgb GridColour{220, 220, 220};
+inline constexpr Rgb CursorColour = Black;
 }  // namespace liveview
 
 // A heading of the log (Windows-1252) in UTF-8, as the windows show it: "Temp(°F)".
@@ -157,11 +167,6 @@ class RepaintPace {
     uint32_t last_ = 0;
 };
 
-// A line to draw, in pixels of the plot.
-struct PlotLine {
-    int X1, Y1, X2, Y2;
-    bool operator==(const PlotLine&) const = default;
-};
 struct AxisLabel {
     int Position;  // x of a time label, y of a value label
     std::string Text;

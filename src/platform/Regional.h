@@ -4,12 +4,21 @@
 // or parsed.
 #pragma once
 
+#include <cstdint>
+
 namespace quenlo {
 
 struct RegionalSettings {
     // The first character of the regional decimal separator; a full stop when it cannot be read.
     char DecimalSeparator = '.';
 };
+
+// The separator Quenlo uses for a regional decimal separator that begins with the character
+// `first` (0 when it could not be read): that character when the log files and fields can hold it
+// as a single printable byte, otherwise a full stop.
+constexpr char SeparatorFrom(uint32_t first) {
+    return first >= 0x20 && first <= 0x7E ? static_cast<char>(first) : '.';
+}
 
 #ifdef _WIN32
 // The first character of the user's regional decimal separator (GetLocaleInfoW), or a full stop

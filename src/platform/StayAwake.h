@@ -8,6 +8,8 @@
 // closed at End. Not prevented by either: a closed lid, the power button, an update's restart.
 #pragma once
 
+#include <memory>
+
 namespace quenlo {
 
 class StayAwake {
@@ -19,7 +21,7 @@ class StayAwake {
     virtual void End() = 0;
 };
 
-// The system's: one for the program.
-StayAwake& SystemStayAwake();
+// The system's, made once by the program at start and handed to the session.
+std::unique_ptr<StayAwake> SystemStayAwake();
 
 }  // namespace quenlo

@@ -5,19 +5,14 @@
 
 namespace quenlo::ui {
 
-TChannelConfigFrame::TChannelConfigFrame(ProgramState& state, Board& board, ErrorReport& report,
-                                         int channel, QWidget* parent)
+TChannelConfigFrame::TChannelConfigFrame(ProgramSession& session, int channel, QWidget* parent)
     : QWidget(parent),
-      ChLabel(new QLabel(
-          QString::fromStdString(ChannelCaption(channel, state.Channels[channel].ConfigWord)),
-          this)),
+      ChLabel(new QLabel(QString::fromStdString(session.ChannelCaption(channel)), this)),
       TareButton(new QPushButton(row::TareCaption, this)),
       Label1(new QLabel(row::ScaleCaption, this)),
-      ScaleEdit(new TEdit(this)),
+      ScaleEdit(new TEdit(QString::fromStdString(session.DivisorText(channel)), this)),
       Channel(channel),
-      state_(state),
-      board_(board),
-      report_(report) {
+      session_(session) {
     setFixedHeight(row::Height);
     setMinimumWidth(row::Width);
     ChLabel->setGeometry(ToQRect(row::ChLabel));
@@ -32,13 +27,11 @@ TChannelConfigFrame::TChannelConfigFrame(ProgramState& state, Board& board, Erro
 }
 
 void TChannelConfigFrame::TareButtonClick() {
-    report_.Run([this] { board_.TareChannel(Channel); });
+    session_.TareButtonClick(Channel);
 }
 
 void TChannelConfigFrame::ScaleEditChange() {
-    // Invalid input only colours the field: it is never reported.
-    SetFieldValid(ScaleEdit, ApplyDivisor(state_.Channels[Channel], ScaleEdit->text().toStdString(),
-                                          state_.DecimalSeparator));
+    SetFieldValid(ScaleEdit, session_.ScaleEditChange(Channel, ScaleEdit->text().toStdString()));
 }
 
 }  // namespace quenlo::ui

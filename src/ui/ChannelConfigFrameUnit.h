@@ -7,17 +7,15 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "acquisition/Board.h"
-#include "app/ProgramState.h"
-#include "ui/ErrorReport.h"
+#include "app/ProgramSession.h"
 
 namespace quenlo::ui {
 
 class TChannelConfigFrame : public QWidget {
     Q_OBJECT
   public:
-    TChannelConfigFrame(ProgramState& state, Board& board, ErrorReport& report, int channel,
-                        QWidget* parent = nullptr);
+    // The row of channel `channel`, its field showing the channel's divisor.
+    TChannelConfigFrame(ProgramSession& session, int channel, QWidget* parent = nullptr);
 
     QLabel* ChLabel;
     QPushButton* TareButton;
@@ -30,9 +28,7 @@ class TChannelConfigFrame : public QWidget {
     void ScaleEditChange();
 
   private:
-    ProgramState& state_;
-    Board& board_;
-    ErrorReport& report_;
+    ProgramSession& session_;
 };
 
 }  // namespace quenlo::ui

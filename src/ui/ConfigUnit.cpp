@@ -22,8 +22,8 @@ IntervalSetting::Key IntervalKey(int key) {
 
 }  // namespace
 
-TConfigForm::TConfigForm(ProgramState& state, Board& board, ErrorReport& report, QWidget* parent)
-    : QWidget(parent, Qt::Window), Interval(state), state_(state), board_(board), report_(report) {
+TConfigForm::TConfigForm(ProgramSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), interval_(session.Interval()) {
     using namespace configwindow;
     setWindowTitle(Caption);
     setFont(WindowFont());
@@ -52,7 +52,7 @@ TConfigForm::TConfigForm(ProgramState& state, Board& board, ErrorReport& report,
     IntervalPanel = new QWidget(contents_);
     IntervalPanel->setFixedHeight(PanelHeight);
     rows->addWidget(IntervalPanel);
-    IntervalEdit = new TEdit(QString::fromStdString(Interval.Text()), IntervalPanel);
+    IntervalEdit = new TEdit(QString::fromStdString(interval_.Text()), IntervalPanel);
     IntervalEdit->setGeometry(ToQRect(configwindow::IntervalEdit));
     IntervalUpDown = new TUpDown(IntervalPanel);
     IntervalUpDown->setGeometry(ToQRect(configwindow::IntervalUpDown));
@@ -65,44 +65,41 @@ TConfigForm::TConfigForm(ProgramState& state, Board& board, ErrorReport& report,
     IntervalEdit->setFocus();
     connect(IntervalEdit, &QLineEdit::textChanged, this, &TConfigForm::IntervalEditChange);
     connect(IntervalUpDown, &TUpDown::Stepped, this, &TConfigForm::IntervalUpDownClick);
-    resize(ClientWidth, ClientHeight);
-}
 
-void TConfigForm::FormCreate() {
-    auto* rows = static_cast<QVBoxLayout*>(contents_->layout());
     QWidget* previous = IntervalEdit;
     for (int i = 0; i < ChannelCount; ++i) {
-        state_.Channels[i].Tare = 0;
-        auto* frame = new TChannelConfigFrame(state_, board_, report_, i, contents_);
+        auto* frame = new TChannelConfigFrame(session_, i, contents_);
         Frames[i] = frame;
-        // Setting the text stores the same scale again, through the field's own handler.
-        frame->ScaleEdit->setText(
-            QString::fromStdString(DivisorText(state_.Channels[i].Scale, state_.DecimalSeparator)));
         rows->addWidget(frame);
         setTabOrder(previous, frame->TareButton);
         setTabOrder(frame->TareButton, frame->ScaleEdit);
         previous = frame->ScaleEdit;
     }
     rows->addStretch();
-    contents_->setMinimumHeight(configwindow::ClientHeight);
-    resize(configwindow::ClientWidth, configwindow::ClientHeight);
+    contents_->setMinimumHeight(ClientHeight);
+    resize(ClientWidth, ClientHeight);
+    session_.Attach(*this);
+}
+
+TConfigForm::~TConfigForm() {
+    session_.Detach(*this);
 }
 
 void TConfigForm::IntervalUpDownClick(int step) {
-    if (Interval.ArrowClicked(step)) ShowInterval();
+    if (interval_.ArrowClicked(step)) ShowInterval();
 }
 
 void TConfigForm::IntervalEditChange() {
-    Interval.TextChanged(IntervalEdit->text().toStdString());
+    interval_.TextChanged(IntervalEdit->text().toStdString());
     ShowInterval();
 }
 
 // Writing the setting's text into the field runs IntervalEditChange once more, which finds
 // nothing to change.
 void TConfigForm::ShowInterval() {
-    const QString text = QString::fromStdString(Interval.Text());
+    const QString text = QString::fromStdString(interval_.Text());
     if (text != IntervalEdit->text()) IntervalEdit->setText(text);
-    SetFieldValid(IntervalEdit, Interval.Valid());
+    SetFieldValid(IntervalEdit, interval_.Valid());
 }
 
 bool TConfigForm::eventFilter(QObject* watched, QEvent* event) {
@@ -118,7 +115,7 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             }
             if (type == QEvent::KeyRelease) return IntervalSetting::Consumes(key);
-            if (!Interval.KeyDown(key)) return false;
+            if (!interval_.KeyDown(key)) return false;
             ShowInterval();
             return true;
         }

@@ -1,7 +1,8 @@
 // The configuration window: the acquisition interval, by typing, by the arrows and by the Up and
 // Down keys, and one row per channel with its Tare button and divisor. Every change takes effect
 // at once; nothing is saved. It is hidden, never destroyed, when closed. What a change does is
-// decided by the interval setting and the channel rows of the core; this window shows it.
+// decided by the program's session (the interval setting and the channel rows); this window shows
+// it.
 #pragma once
 
 #include <QLabel>
@@ -11,28 +12,26 @@
 #include <array>
 #include <string>
 
-#include "acquisition/Board.h"
-#include "app/ProgramState.h"
+#include "app/ProgramSession.h"
+#include "app/SessionWindows.h"
 #include "forms/IntervalSetting.h"
-#include "ui/ErrorReport.h"
+#include "ui/Fields.h"
 #include "ui/UpDown.h"
 
 namespace quenlo::ui {
 
 class TChannelConfigFrame;
 
-class TConfigForm : public QWidget {
+class TConfigForm : public QWidget, public ConfigWindow {
     Q_OBJECT
   public:
-    TConfigForm(ProgramState& state, Board& board, ErrorReport& report, QWidget* parent = nullptr);
+    // With the 13 channel rows, each showing its channel's divisor.
+    explicit TConfigForm(ProgramSession& session, QWidget* parent = nullptr);
+    ~TConfigForm() override;
 
-    // Builds the 13 channel rows and zeroes every tare; once, at program start.
-    void FormCreate();
-
-    int IntervalPosition() const { return Interval.Position(); }
-    std::string IntervalText() const { return Interval.Text(); }
-
-    IntervalSetting Interval;
+    // ConfigWindow
+    void ShowAndRaise() override { ui::ShowAndRaise(*this); }
+    void Hide() override { hide(); }
 
     QLabel* Label1;
     QWidget* IntervalPanel;
@@ -55,9 +54,8 @@ class TConfigForm : public QWidget {
   private:
     void ShowInterval();
 
-    ProgramState& state_;
-    Board& board_;
-    ErrorReport& report_;
+    ProgramSession& session_;
+    IntervalSetting& interval_;
     QWidget* contents_;
     bool shownBefore_ = false;
 };

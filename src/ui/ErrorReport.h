@@ -13,11 +13,11 @@
 
 namespace quenlo::ui {
 
-class ErrorReport : public QObject, public HandlerBoundary<ErrorReport> {
+class ErrorReport : public QObject, public HandlerBoundary {
     Q_OBJECT
   public:
     // Reports `failure` once the running handler has returned.
-    void Show(const std::string& failure);
+    void Show(const std::string& failure) override;
 
     // Replaces the modal box, for tests; an empty function brings the box back.
     void SetPresenter(std::function<void(const QString&)> presenter) {

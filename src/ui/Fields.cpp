@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QPalette>
 
+#include "platform/Regional.h"
+
 namespace quenlo::ui {
 
 void SetFieldValid(QLineEdit* field, bool valid) {
@@ -21,6 +23,12 @@ bool FieldLooksInvalid(const QLineEdit* field) {
            field->palette().color(QPalette::Text) == ToQColor(InvalidFieldText);
 }
 
+void ShowAndRaise(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 QFont WindowFont() {
     QFont font("Sans Serif", FontPoints);
     font.setStyleHint(QFont::SansSerif);
@@ -29,9 +37,7 @@ QFont WindowFont() {
 
 char RegionalDecimalSeparator() {
     const QString separator = QLocale::system().decimalPoint();
-    if (separator.isEmpty() || separator[0].unicode() < 0x20 || separator[0].unicode() > 0x7E)
-        return '.';
-    return static_cast<char>(separator[0].unicode());
+    return SeparatorFrom(separator.isEmpty() ? 0 : separator[0].unicode());
 }
 
 }  // namespace quenlo::ui

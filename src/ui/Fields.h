@@ -35,6 +35,9 @@ class TEdit : public QLineEdit {
 void SetFieldValid(QLineEdit* field, bool valid);
 bool FieldLooksInvalid(const QLineEdit* field);
 
+// Shows a top-level window, or brings it to the front, with the keyboard.
+void ShowAndRaise(QWidget& window);
+
 // The system's sans-serif font at 8 points.
 QFont WindowFont();
 

@@ -6,100 +6,33 @@
 #include <QPainter>
 #include <QShortcut>
 
-#include "platform/Clock.h"
 #include "ui/Fields.h"
+#include "ui/Painting.h"
 
 namespace quenlo::ui {
-namespace {
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
-
-TValueTable::TValueTable(const LiveViewData& view, const ProgramState& state, QWidget* parent)
-    : QWidget(parent), view_(view), state_(state) {}
-
-std::vector<TableRow> TValueTable::Rows() const {
-    return ValueTable(view_, state_.Channels, state_.DecimalSeparator);
-}
+TValueTable::TValueTable(const LiveViewDisplay& display, QWidget* parent)
+    : QWidget(parent), display_(display) {}
 
 void TValueTable::paintEvent(QPaintEvent*) {
-    using namespace liveview;
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(ToQRect(LatestLabel), Qt::AlignLeft | Qt::AlignVCenter,
-                     Text(LatestRecordText(view_)));
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    for (int column = 0; column < 4; ++column)
-        painter.drawText(ToQRect(Figure(0, column)), right, FigureHeadings[column]);
-    const std::vector<TableRow> rows = Rows();
-    for (int c = 0; c < ChannelCount; ++c) {
-        painter.fillRect(ToQRect(Swatch(c)), ToQColor(TraceColours[c]));
-        painter.drawText(ToQRect(Heading(c + 1)), Qt::AlignLeft | Qt::AlignVCenter,
-                         Text(rows[c].Heading));
-        for (int column = 0; column < 4; ++column)
-            painter.drawText(ToQRect(Figure(c + 1, column)), right, Text(rows[c].Figures[column]));
-    }
+    PaintPicture(painter, palette(), display_.TableToPaint());
 }
 
-TTrendPlot::TTrendPlot(const LiveViewData& view, const ProgramState& state,
-                       LiveViewChoices& choices, QWidget* parent)
-    : QWidget(parent), view_(view), state_(state), choices_(choices) {
+TTrendPlot::TTrendPlot(LiveViewDisplay& display, QWidget* parent)
+    : QWidget(parent), display_(display) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);  // the paint fills it all
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the picture fills it all
 }
 
 void TTrendPlot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    const PlotPicture picture =
-        DrawPlot(view_, choices_.Ticked, choices_.CurrentSpan(), choices_.Scale, width(),
-                 PlotHeight(), choices_.Cursor, state_.DecimalSeparator);
-    const QRect area = ToQRect(picture.Area);
-    painter.fillRect(area, Qt::white);
-    painter.setPen(QColor(220, 220, 220));
-    for (const AxisLabel& label : picture.ValueLabels)
-        painter.drawLine(area.left(), label.Position, area.right(), label.Position);
-    for (const AxisLabel& label : picture.TimeLabels)
-        painter.drawLine(label.Position, area.top(), label.Position, area.bottom());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(area.adjusted(-1, -1, 0, 0));
-    for (const AxisLabel& label : picture.ValueLabels)
-        painter.drawText(QRect(0, label.Position - 8, area.left() - 4, 16),
-                         Qt::AlignRight | Qt::AlignVCenter, Text(label.Text));
-    for (const AxisLabel& label : picture.TimeLabels)
-        painter.drawText(QRect(label.Position - 40, area.bottom() + 2, 80, 14), Qt::AlignCenter,
-                         Text(label.Text));
-    painter.setClipRect(area);
-    for (const PlotTrace& trace : picture.Traces) {
-        painter.setPen(ToQColor(trace.Colour));
-        std::vector<QLine> lines;
-        lines.reserve(trace.Lines.size());
-        for (const PlotLine& l : trace.Lines) lines.emplace_back(l.X1, l.Y1, l.X2, l.Y2);
-        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-    }
-    if (picture.CursorX) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.drawLine(*picture.CursorX, area.top(), *picture.CursorX, area.bottom());
-    }
-    painter.setClipping(false);
-    painter.setPen(palette().color(QPalette::WindowText));
-    const std::string readout =
-        CursorReadout(view_, state_.Channels, choices_.Ticked, choices_.CurrentSpan(), width(),
-                      PlotHeight(), choices_.Cursor, state_.DecimalSeparator);
-    painter.drawText(QRect(0, PlotHeight() + 4, width(), liveview::Readout.Height),
-                     Qt::AlignLeft | Qt::AlignVCenter, Text(readout));
+    PaintPicture(painter, palette(), display_.PlotToPaint(width(), height()));
 }
 
 void TTrendPlot::mouseMoveEvent(QMouseEvent* event) {
-    const Rect area = liveview::PlotArea(width(), PlotHeight());
-    const int column = event->position().toPoint().x() - area.Left;
-    if (column < 0 || column >= area.Width) return;
-    choices_.Cursor = column;
-    update();
+    if (display_.PlotPointed(event->position().toPoint().x(), width(), height()).Plot) update();
 }
 
 void TTrendPlot::keyPressEvent(QKeyEvent* event) {
@@ -108,27 +41,24 @@ void TTrendPlot::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    choices_.Cursor = StepCursor(choices_.Cursor, step, width(), PlotHeight());
-    update();
+    if (display_.CursorStepped(step, width(), height()).Plot) update();
 }
 
-TLiveViewForm::TLiveViewForm(LiveViewData& view, const ProgramState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), view_(view) {
+TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), display_(session.LiveView()) {
     using namespace liveview;
     setWindowTitle(LiveViewTitle);
     setFont(WindowFont());
     resize(ClientWidth, ClientHeight);
 
-    Table = new TValueTable(view, state, this);
-    Table->setGeometry(0, 0, TableWidth + 8, RowTop(ChannelCount + 1));
+    Table = new TValueTable(display_, this);
+    Table->setGeometry(ToQRect(LiveViewDisplay::TableControl()));
     for (int c = 0; c < ChannelCount; ++c) {
         TraceBoxes[c] = new QCheckBox(this);
         TraceBoxes[c]->setGeometry(ToQRect(CheckBox(c)));
-        TraceBoxes[c]->setChecked(Choices.Ticked[c]);
-        connect(TraceBoxes[c], &QCheckBox::toggled, this, [this, c](bool ticked) {
-            Choices.SetTicked(c, ticked);
-            Plot->update();
-        });
+        TraceBoxes[c]->setChecked(display_.Choices().Ticked[c]);
+        connect(TraceBoxes[c], &QCheckBox::toggled, this,
+                [this, c](bool ticked) { Repaint(display_.TraceTicked(c, ticked)); });
     }
     SpanLabel = new QLabel(SpanCaption, this);
     SpanLabel->setGeometry(ToQRect(liveview::SpanLabel));
@@ -136,50 +66,38 @@ TLiveViewForm::TLiveViewForm(LiveViewData& view, const ProgramState& state, QWid
     SpanChooser->setGeometry(liveview::SpanChooser.Left, liveview::SpanChooser.Top,
                              liveview::SpanChooser.Width, 22);
     for (const PlotSpan& span : PlotSpans) SpanChooser->addItem(span.Caption);
-    SpanChooser->setCurrentIndex(Choices.Span);
+    SpanChooser->setCurrentIndex(display_.Choices().Span);
     SpanLabel->setBuddy(SpanChooser);
-    connect(SpanChooser, &QComboBox::currentIndexChanged, this, [this](int span) {
-        Choices.ChooseSpan(span);
-        Plot->update();
-    });
+    connect(SpanChooser, &QComboBox::currentIndexChanged, this,
+            [this](int span) { Repaint(display_.SpanChosen(span)); });
     ResetButton = new QPushButton(ResetCaption, this);
     ResetButton->setGeometry(ToQRect(liveview::ResetButton));
-    connect(ResetButton, &QPushButton::clicked, this, [this] {
-        view_.ResetFigures();
-        Table->update();
-    });
+    connect(ResetButton, &QPushButton::clicked, this, [this] { Repaint(display_.ResetClicked()); });
     HoldScaleBox = new QCheckBox(HoldScaleCaption, this);
     HoldScaleBox->setGeometry(ToQRect(liveview::HoldScaleBox));
-    connect(HoldScaleBox, &QCheckBox::toggled, this, [this](bool hold) {
-        Choices.Scale.Hold = hold;
-        Plot->update();
-    });
-    Plot = new TTrendPlot(view, state, Choices, this);
+    connect(HoldScaleBox, &QCheckBox::toggled, this,
+            [this](bool hold) { Repaint(display_.HoldScaleClicked(hold)); });
+    Plot = new TTrendPlot(display_, this);
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TLiveViewForm::CopyTable);
+    session_.Attach(*this);
 }
 
-void TLiveViewForm::ShowAndRaise() {
-    show();
-    raise();
-    activateWindow();
-    Refresh(true);
+TLiveViewForm::~TLiveViewForm() {
+    session_.Detach(*this);
 }
 
-void TLiveViewForm::Refresh(bool now) {
-    if (!isVisible() || !pace_.Due(SystemClock().GetTickCount(), view_.Version(), now)) return;
-    Table->update();
-    Plot->update();
+void TLiveViewForm::Repaint(LiveViewRepaint parts) {
+    if (parts.Table) Table->update();
+    if (parts.Plot) Plot->update();
 }
 
 void TLiveViewForm::CopyTable() {
-    QApplication::clipboard()->setText(Text(TableCopyText(Table->Rows())));
+    QApplication::clipboard()->setText(QString::fromStdString(display_.CopyText()));
 }
 
 void TLiveViewForm::resizeEvent(QResizeEvent* event) {
-    const Rect plot = liveview::Plot;
-    Plot->setGeometry(plot.Left, plot.Top, std::max(width() - 2 * plot.Left, 100),
-                      std::max(height() - plot.Top - 8, 80));
+    Plot->setGeometry(ToQRect(LiveViewDisplay::PlotControl(width(), height())));
     QWidget::resizeEvent(event);
 }
 

@@ -1,8 +1,8 @@
 // The Live View window on Qt: the latest values with their minimum, maximum and mean since
 // Acquire in a table, and a trend plot of the ticked channels over a chosen span, with a cursor
-// to read values off. It paints what the core's Live View rules give and turns the operator's
-// clicks and keys into their calls; the figures themselves go on in the core's LiveViewData while
-// the window is closed. Closing it only hides it.
+// to read values off. It paints the pictures of the session's Live View display and hands it the
+// operator's clicks and keys; the figures themselves go on in the core while the window is
+// closed. Closing it only hides it.
 #pragma once
 
 #include <QCheckBox>
@@ -12,9 +12,10 @@
 #include <QWidget>
 #include <array>
 
-#include "app/ProgramState.h"
-#include "forms/LiveViewRules.h"
-#include "trend/LiveViewData.h"
+#include "app/ProgramSession.h"
+#include "app/SessionWindows.h"
+#include "forms/LiveViewDisplay.h"
+#include "ui/Fields.h"
 
 namespace quenlo::ui {
 
@@ -22,22 +23,19 @@ namespace quenlo::ui {
 // painted in one go (with every record a QLabel each would cost more than the whole rest).
 class TValueTable : public QWidget {
   public:
-    TValueTable(const LiveViewData& view, const ProgramState& state, QWidget* parent);
-    std::vector<TableRow> Rows() const;
+    TValueTable(const LiveViewDisplay& display, QWidget* parent);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    const LiveViewData& view_;
-    const ProgramState& state_;
+    const LiveViewDisplay& display_;
 };
 
 // The trend plot with the cursor's readout below it. Takes the focus, for Left and Right.
 class TTrendPlot : public QWidget {
   public:
-    TTrendPlot(const LiveViewData& view, const ProgramState& state, LiveViewChoices& choices,
-               QWidget* parent);
+    TTrendPlot(LiveViewDisplay& display, QWidget* parent);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,23 +43,21 @@ class TTrendPlot : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    int PlotHeight() const { return height() - liveview::Readout.Height - 4; }
-
-    const LiveViewData& view_;
-    const ProgramState& state_;
-    LiveViewChoices& choices_;
+    LiveViewDisplay& display_;
 };
 
-class TLiveViewForm : public QWidget {
+class TLiveViewForm : public QWidget, public LiveViewWindow {
     Q_OBJECT
   public:
-    TLiveViewForm(LiveViewData& view, const ProgramState& state, QWidget* parent = nullptr);
+    explicit TLiveViewForm(ProgramSession& session, QWidget* parent = nullptr);
+    ~TLiveViewForm() override;
 
-    // Shows the window, or brings it to the front.
-    void ShowAndRaise();
-    // Repaints what has changed since the last time, at the pace of RepaintPace, or at once:
-    // called after every tick, and at once after Acquire and Stop.
-    void Refresh(bool now = false);
+    // LiveViewWindow
+    void ShowAndRaise() override { ui::ShowAndRaise(*this); }
+    void Hide() override { hide(); }
+    bool Visible() const override { return isVisible(); }
+    void Repaint(LiveViewRepaint parts) override;
+
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
 
@@ -72,14 +68,13 @@ class TLiveViewForm : public QWidget {
     QPushButton* ResetButton;
     QCheckBox* HoldScaleBox;
     TTrendPlot* Plot;
-    LiveViewChoices Choices;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    LiveViewData& view_;
-    RepaintPace pace_;
+    ProgramSession& session_;
+    LiveViewDisplay& display_;
 };
 
 }  // namespace quenlo::ui

@@ -6,14 +6,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "ui/ConfigUnit.h"
 #include "ui/Fields.h"
-#include "ui/LiveViewUnit.h"
 
 namespace quenlo::ui {
 
-TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
-                     StayAwake& awake, QWidget* parent)
+TMainForm::TMainForm(ProgramSession& session, QWidget* parent)
     : QWidget(parent),
       LogMemo(new QPlainTextEdit(this)),
       StatusLabel(new TStatusLine(this)),
@@ -23,9 +20,7 @@ TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorRepor
       LiveViewButton(new QPushButton(LiveViewButtonCaption, Panel1)),
       NewLogButton(new QPushButton(NewLogCaption, Panel1)),
       PollTime(new QTimer(this)),
-      Cycle(state, board, clock, *this, *this, awake),
-      Handlers(Cycle, board, report),
-      state_(state) {
+      session_(session) {
     setWindowTitle(ApplicationTitle);
     setFont(WindowFont());
     resize(mainwindow::ClientWidth, mainwindow::ClientHeight);
@@ -42,7 +37,6 @@ TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorRepor
     AcqButton->setGeometry(ToQRect(mainwindow::AcqButton));
     LiveViewButton->setGeometry(ToQRect(mainwindow::LiveViewButton));
     NewLogButton->setGeometry(ToQRect(mainwindow::NewLogButton));
-    ShowButtons(StoppedButtons);
 
     setTabOrder(LogMemo, NewLogButton);
     setTabOrder(NewLogButton, ConfigButton);
@@ -52,28 +46,31 @@ TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorRepor
     PollTime->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     PollTime->setInterval(1);
 
-    connect(ConfigButton, &QPushButton::clicked, this, &TMainForm::ConfigButtonClick);
-    connect(AcqButton, &QPushButton::clicked, this, &TMainForm::AcquireButtonClicked);
-    connect(LiveViewButton, &QPushButton::clicked, this, &TMainForm::LiveViewButtonClick);
-    connect(NewLogButton, &QPushButton::clicked, this, [this] { Handlers.NewLogButtonClick(); });
+    connect(ConfigButton, &QPushButton::clicked, this, [this] { session_.ConfigButtonClick(); });
+    connect(AcqButton, &QPushButton::clicked, this, [this] { session_.AcquireButtonClicked(); });
+    connect(LiveViewButton, &QPushButton::clicked, this,
+            [this] { session_.LiveViewButtonClick(); });
+    connect(NewLogButton, &QPushButton::clicked, this, [this] { session_.NewLogButtonClick(); });
     connect(PollTime, &QTimer::timeout, this, &TMainForm::PollTimeTimer);
+    session_.Attach(*this);
 }
 
-void TMainForm::FormCreate() {
-    if (!Handlers.FindBoard(*this)) {
-        setWindowTitle(NoBoardTitle);
-        ShowMainForm = false;
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        return;
-    }
+TMainForm::~TMainForm() {
+    session_.Detach(*this);
+}
+
+void TMainForm::ShowNoBoard(const char* title) {
+    setWindowTitle(title);  // never shown: the program ends before its event loop
+}
+
+void TMainForm::ShowStatusColours(Rgb bar, Rgb text) {
     QPalette palette = StatusLabel->palette();
-    palette.setColor(QPalette::Window, ToQColor(StatusBarColour));
-    palette.setColor(QPalette::WindowText, ToQColor(StatusStartTextColour));
+    if (palette.color(QPalette::Window) == ToQColor(bar) &&
+        palette.color(QPalette::WindowText) == ToQColor(text))
+        return;
+    palette.setColor(QPalette::Window, ToQColor(bar));
+    palette.setColor(QPalette::WindowText, ToQColor(text));
     StatusLabel->setPalette(palette);
-}
-
-void TMainForm::HideConfigWindow() {
-    if (ConfigForm) ConfigForm->hide();
 }
 
 void TMainForm::SetPollTimeInterval(uint32_t milliseconds) {
@@ -87,75 +84,33 @@ void TMainForm::EnablePollTime(bool enabled) {
         PollTime->stop();
 }
 
-void TMainForm::ShowAcquiring() {
-    ShowButtons(AcquiringButtons);
-}
-
-void TMainForm::ShowStopped() {
-    ShowButtons(StoppedButtons);
-}
-
 void TMainForm::ShowButtons(const ButtonStates& buttons) {
     ConfigButton->setEnabled(buttons.ConfigEnabled);
     NewLogButton->setEnabled(buttons.NewLogEnabled);
     AcqButton->setText(buttons.AcqCaption);
-    Handlers.AcqClick = buttons.AcqClick;
 }
 
-void TMainForm::ShowRecordCount(int32_t count) {
-    StatusLabel->setText(QString::fromStdString(RecordCountText(count)));
+void TMainForm::ShowStatusText(const std::string& text) {
+    StatusLabel->setText(QString::fromStdString(text));
 }
 
 void TMainForm::Append(const std::string& line) {
     LogMemo->appendPlainText(QString::fromStdString(line));
 }
 
-void TMainForm::ConfigButtonClick() {
-    if (!ConfigForm) return;
-    ConfigForm->show();
-    ConfigForm->raise();
-    ConfigForm->activateWindow();
-}
-
-void TMainForm::AcquireButtonClicked() {
-    Handlers.AcquireButtonClicked(ConfigForm);
-    if (LiveViewForm) LiveViewForm->Refresh(true);  // Acquire starts it afresh, Stop ends it
-}
-
-void TMainForm::AcqButtonClick() {
-    Handlers.AcqButtonClick(ConfigForm);
-}
-
-void TMainForm::StopButtonClick() {
-    Handlers.StopButtonClick();
-}
-
-void TMainForm::LiveViewButtonClick() {
-    if (LiveViewForm) LiveViewForm->ShowAndRaise();
-}
-
 void TMainForm::PollTimeTimer() {
-    if (const auto colour = Handlers.PollTimeTimer(Fade)) SetStatusTextColour(ToQColor(*colour));
-    if (LiveViewForm) LiveViewForm->Refresh();
-}
-
-void TMainForm::SetStatusTextColour(const QColor& colour) {
-    if (StatusLabel->palette().color(QPalette::WindowText) == colour) return;
-    QPalette palette = StatusLabel->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    StatusLabel->setPalette(palette);
+    session_.PollTimeTimer();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    Handlers.FormClose();
-    if (ConfigForm) ConfigForm->hide();
-    if (LiveViewForm) LiveViewForm->hide();
+    session_.FormClose();
     event->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TMainForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) state_.DecimalSeparator = RegionalDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange)
+        session_.DecimalSeparatorChanged(RegionalDecimalSeparator());
     QWidget::changeEvent(event);
 }
 

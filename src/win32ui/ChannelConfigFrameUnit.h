@@ -5,9 +5,7 @@
 
 #include <windows.h>
 
-#include "acquisition/Board.h"
-#include "app/ProgramState.h"
-#include "win32ui/ErrorReport.h"
+#include "app/ProgramSession.h"
 
 namespace quenlo::win32ui {
 
@@ -17,10 +15,8 @@ class TChannelConfigFrame {
     static constexpr int TareButtonId(int channel) { return 200 + channel; }
     static constexpr int ScaleEditId(int channel) { return 300 + channel; }
 
-    // Puts channel `channel`'s row into `contents` at `top`, with the divisor shown; showing it
-    // stores the same scale again, through the field's own change handler.
-    TChannelConfigFrame(ProgramState& state, Board& board, ErrorReport& report, int channel,
-                        HWND contents, int top);
+    // Puts channel `channel`'s row into `contents` at `top`, with its divisor shown.
+    TChannelConfigFrame(ProgramSession& session, int channel, HWND contents, int top);
 
     void TareButtonClick();
     void ScaleEditChange();
@@ -34,9 +30,7 @@ class TChannelConfigFrame {
     HWND ScaleEdit;
 
   private:
-    ProgramState& state_;
-    Board& board_;
-    ErrorReport& report_;
+    ProgramSession& session_;
     bool scaleValid_ = true;
 };
 

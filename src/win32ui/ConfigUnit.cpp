@@ -31,10 +31,19 @@ HBRUSH InvalidFieldBrush() {
 
 }  // namespace
 
-TConfigForm::TConfigForm(ProgramState& state, Board& board, ErrorReport& report, HINSTANCE instance)
-    : Interval(state), state_(state), board_(board), report_(report) {
+TConfigForm::TConfigForm(ProgramSession& session, HINSTANCE instance)
+    : session_(session), interval_(session.Interval()) {
     Create(instance, ConfigClass, configwindow::Caption, WindowStyle, configwindow::ClientWidth,
            configwindow::ClientHeight);
+    for (int i = 0; i < ChannelCount; ++i)
+        Frames[i] =
+            std::make_unique<TChannelConfigFrame>(session_, i, Contents, configwindow::RowTop(i));
+    SetClientHeight(configwindow::ClientHeight);
+    session_.Attach(*this);
+}
+
+TConfigForm::~TConfigForm() {
+    session_.Detach(*this);
 }
 
 void TConfigForm::CreateControls() {
@@ -43,8 +52,9 @@ void TConfigForm::CreateControls() {
     Label1 = MakeLabel(Contents, IntervalCaption, {0, 0, ClientWidth, LabelHeight},
                        DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
     IntervalPanel = MakePanel(Contents, {0, LabelHeight, ClientWidth, PanelHeight});
-    IntervalEdit = MakeControl(L"EDIT", Interval.Text(), WS_TABSTOP | ES_AUTOHSCROLL, IntervalPanel,
-                               configwindow::IntervalEdit, IntervalEditId, WS_EX_CLIENTEDGE);
+    IntervalEdit =
+        MakeControl(L"EDIT", interval_.Text(), WS_TABSTOP | ES_AUTOHSCROLL, IntervalPanel,
+                    configwindow::IntervalEdit, IntervalEditId, WS_EX_CLIENTEDGE);
     // Up and Down are the interval field's own keys, whatever modifiers are held (with Alt they
     // come as system keys); their releases go no further either.
     ExtendEdit(IntervalEdit, DLGC_HASSETSEL, [this](UINT message, WPARAM key) {
@@ -58,7 +68,7 @@ void TConfigForm::CreateControls() {
                                  IntervalUpDownId);
     ::SendMessageW(IntervalUpDown, UDM_SETRANGE32, IntervalSetting::MinPosition,
                    IntervalSetting::MaxPosition);
-    ::SendMessageW(IntervalUpDown, UDM_SETPOS32, 0, Interval.Position());
+    ::SendMessageW(IntervalUpDown, UDM_SETPOS32, 0, interval_.Position());
     UDACCEL oneStep{0, 1};  // step 1 however long an arrow is held
     ::SendMessageW(IntervalUpDown, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&oneStep));
     Label2 = MakeLabel(IntervalPanel, SecondsCaption, configwindow::SecondsLabel,
@@ -66,26 +76,17 @@ void TConfigForm::CreateControls() {
     lastFocus_ = IntervalEdit;
 }
 
-void TConfigForm::FormCreate() {
-    for (int i = 0; i < ChannelCount; ++i) {
-        state_.Channels[i].Tare = 0;
-        Frames[i] = std::make_unique<TChannelConfigFrame>(state_, board_, report_, i, Contents,
-                                                          configwindow::RowTop(i));
-    }
-    SetClientHeight(configwindow::ClientHeight);
-}
-
 void TConfigForm::IntervalUpDownClick(int step) {
-    if (Interval.ArrowClicked(step)) ShowInterval();
+    if (interval_.ArrowClicked(step)) ShowInterval();
 }
 
 void TConfigForm::IntervalEditChange() {
-    Interval.TextChanged(WindowText(IntervalEdit));
+    interval_.TextChanged(WindowText(IntervalEdit));
     ShowInterval();
 }
 
 bool TConfigForm::IntervalEditKeyDown(IntervalSetting::Key key) {
-    if (!Interval.KeyDown(key)) return false;
+    if (!interval_.KeyDown(key)) return false;
     ShowInterval();
     return true;
 }
@@ -93,11 +94,11 @@ bool TConfigForm::IntervalEditKeyDown(IntervalSetting::Key key) {
 // Writing the setting's text into the field makes it report a change once more, which finds
 // nothing to change. A text the window writes leaves the caret at its end.
 void TConfigForm::ShowInterval() {
-    if (WindowText(IntervalEdit) != Interval.Text()) {
-        ::SetWindowTextW(IntervalEdit, ToUtf16(Interval.Text()).c_str());
-        ::SendMessageW(IntervalEdit, EM_SETSEL, Interval.Text().size(), Interval.Text().size());
+    if (WindowText(IntervalEdit) != interval_.Text()) {
+        ::SetWindowTextW(IntervalEdit, ToUtf16(interval_.Text()).c_str());
+        ::SendMessageW(IntervalEdit, EM_SETSEL, interval_.Text().size(), interval_.Text().size());
     }
-    ::SendMessageW(IntervalUpDown, UDM_SETPOS32, 0, Interval.Position());
+    ::SendMessageW(IntervalUpDown, UDM_SETPOS32, 0, interval_.Position());
     ::InvalidateRect(IntervalEdit, nullptr, TRUE);  // its colours follow Valid()
 }
 
@@ -172,7 +173,7 @@ void TConfigForm::Scroll(WPARAM request) {
 LRESULT TConfigForm::FieldColours(HWND field, HDC dc) {
     bool valid = true;
     if (field == IntervalEdit) {
-        valid = Interval.Valid();
+        valid = interval_.Valid();
     } else {
         for (const auto& frame : Frames)
             if (frame && frame->ScaleEdit == field) valid = frame->ScaleValid();

@@ -1,7 +1,7 @@
 // The Win32 configuration window: the acquisition interval, by typing, by the up-down arrows and
 // by the Up and Down keys, and one row per channel with its Tare button and divisor. Every change
 // takes effect at once; nothing is saved. It is hidden, never destroyed, when closed. What a
-// change does is decided by the interval setting and the channel rows of the core.
+// change does is decided by the program's session (the interval setting and the channel rows).
 #pragma once
 
 #include <windows.h>
@@ -10,33 +10,28 @@
 #include <memory>
 #include <string>
 
-#include "acquisition/Board.h"
-#include "app/ProgramState.h"
+#include "app/ProgramSession.h"
+#include "app/SessionWindows.h"
 #include "forms/IntervalSetting.h"
 #include "win32ui/ChannelConfigFrameUnit.h"
-#include "win32ui/ErrorReport.h"
 #include "win32ui/Form.h"
 
 namespace quenlo::win32ui {
 
-class TConfigForm : public TForm {
+class TConfigForm : public TForm, public ConfigWindow {
   public:
-    TConfigForm(ProgramState& state, Board& board, ErrorReport& report, HINSTANCE instance);
+    // With the 13 channel rows, each showing its channel's divisor.
+    TConfigForm(ProgramSession& session, HINSTANCE instance);
+    ~TConfigForm() override;
 
-    // Builds the 13 channel rows and zeroes every tare; once, at program start.
-    void FormCreate();
-
-    int IntervalPosition() const { return Interval.Position(); }
-    std::string IntervalText() const { return Interval.Text(); }
-
-    // Shows the window, centred on the screen the first time, and brings it to the front.
+    // ConfigWindow: centred on the screen the first time it is shown.
+    void ShowAndRaise() override { TForm::ShowAndRaise(); }
+    void Hide() override { TForm::Hide(); }
 
     void IntervalUpDownClick(int step);
     void IntervalEditChange();
     // Up and Down in the interval field; returns whether the key was consumed.
     bool IntervalEditKeyDown(IntervalSetting::Key key);
-
-    IntervalSetting Interval;
 
     HWND Contents = nullptr;  // everything below, moved by the scroll bar
     HWND Label1 = nullptr;
@@ -56,9 +51,8 @@ class TConfigForm : public TForm {
     void Scroll(WPARAM request);
     LRESULT FieldColours(HWND field, HDC dc);
 
-    ProgramState& state_;
-    Board& board_;
-    ErrorReport& report_;
+    ProgramSession& session_;
+    IntervalSetting& interval_;
     int scrollPosition_ = 0;
 };
 

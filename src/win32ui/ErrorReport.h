@@ -12,7 +12,7 @@
 
 namespace quenlo::win32ui {
 
-class ErrorReport : public HandlerBoundary<ErrorReport> {
+class ErrorReport : public HandlerBoundary {
   public:
     // Makes the message-only window that the show loop is posted to: a thread message would be
     // lost whenever a modal loop (the box itself, a menu, a move) is running.
@@ -22,7 +22,7 @@ class ErrorReport : public HandlerBoundary<ErrorReport> {
     ErrorReport& operator=(const ErrorReport&) = delete;
 
     // Reports `failure` once the running handler has returned.
-    void Show(const std::string& failure);
+    void Show(const std::string& failure) override;
 
     bool OnScreen() const { return reports_.OnScreen(); }
 

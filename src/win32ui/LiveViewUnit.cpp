@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "win32ui/Controls.h"
+#include "win32ui/Painting.h"
 
 namespace quenlo::win32ui {
 namespace {
@@ -20,50 +20,6 @@ constexpr int HoldScaleBoxId = 142;
 
 TLiveViewForm* FormOf(HWND child) {
     return reinterpret_cast<TLiveViewForm*>(::GetWindowLongPtrW(child, GWLP_USERDATA));
-}
-
-void Text(HDC dc, const std::string& text, RECT at, UINT format) {
-    const std::wstring wide = ToUtf16(text);
-    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &at,
-                format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-}
-
-RECT ToRect(const Rect& r) {
-    return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
-}
-
-void Fill(HDC dc, const RECT& at, COLORREF colour) {
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &at, brush);
-    ::DeleteObject(brush);
-}
-
-void Line(HDC dc, int x1, int y1, int x2, int y2) {
-    ::MoveToEx(dc, x1, y1, nullptr);
-    // LineTo leaves out its last pixel; a column's line from its minimum to its maximum keeps it.
-    ::LineTo(dc, x2, y2 + (x1 == x2 ? (y2 >= y1 ? 1 : -1) : 0));
-}
-
-// Paints through a bitmap the size of the window, shown in one go: no flicker.
-template <typename Paint>
-void PaintBuffered(HWND window, Paint&& paint) {
-    PAINTSTRUCT ps;
-    HDC screen = ::BeginPaint(window, &ps);
-    RECT client;
-    ::GetClientRect(window, &client);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
-    HGDIOBJ oldFont = ::SelectObject(dc, WindowFont());
-    ::SetBkMode(dc, TRANSPARENT);
-    Fill(dc, client, ::GetSysColor(COLOR_BTNFACE));
-    paint(dc, client);
-    ::BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    ::SelectObject(dc, oldFont);
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    ::EndPaint(window, &ps);
 }
 
 HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND parent, Rect at,
@@ -82,23 +38,28 @@ HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND paren
 
 }  // namespace
 
-TLiveViewForm::TLiveViewForm(LiveViewData& view, const ProgramState& state, HINSTANCE instance)
-    : view_(view), state_(state) {
+TLiveViewForm::TLiveViewForm(ProgramSession& session, HINSTANCE instance)
+    : session_(session), display_(session.LiveView()) {
     Create(instance, LiveViewClass, LiveViewTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
            liveview::ClientWidth, liveview::ClientHeight);
+    session_.Attach(*this);
+}
+
+TLiveViewForm::~TLiveViewForm() {
+    session_.Detach(*this);
 }
 
 void TLiveViewForm::CreateControls() {
     using namespace liveview;
     Table = MakeChild(TableClass, TableProc, WS_CLIPSIBLINGS, Handle,
-                      {0, 0, TableWidth + 8, RowTop(ChannelCount + 1)}, this);
+                      LiveViewDisplay::TableControl(), this);
     for (int c = 0; c < ChannelCount; ++c) {
         // In front of the table, which paints around them.
         TraceBoxes[c] = MakeControl(L"BUTTON", "", WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
                                     CheckBox(c), TraceBoxId + c);
         ::SetWindowPos(TraceBoxes[c], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ::SendMessageW(TraceBoxes[c], BM_SETCHECK, Choices.Ticked[c] ? BST_CHECKED : BST_UNCHECKED,
-                       0);
+        ::SendMessageW(TraceBoxes[c], BM_SETCHECK,
+                       display_.Choices().Ticked[c] ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     SpanLabel = MakeControl(L"STATIC", SpanCaption, SS_LEFT, Handle, liveview::SpanLabel);
     SpanChooser = MakeControl(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, Handle,
@@ -106,7 +67,7 @@ void TLiveViewForm::CreateControls() {
     for (const PlotSpan& span : PlotSpans)
         ::SendMessageW(SpanChooser, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(ToUtf16(span.Caption).c_str()));
-    ::SendMessageW(SpanChooser, CB_SETCURSEL, static_cast<WPARAM>(Choices.Span), 0);
+    ::SendMessageW(SpanChooser, CB_SETCURSEL, static_cast<WPARAM>(display_.Choices().Span), 0);
     ResetButton = MakeControl(L"BUTTON", ResetCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
                               liveview::ResetButton, ResetButtonId);
     HoldScaleBox = MakeControl(L"BUTTON", HoldScaleCaption, WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
@@ -115,23 +76,14 @@ void TLiveViewForm::CreateControls() {
     lastFocus_ = Plot;
 }
 
-void TLiveViewForm::ShowAndRaise() {
-    TForm::ShowAndRaise();
-    Refresh(true);
-}
-
-void TLiveViewForm::Refresh(bool now) {
-    if (!::IsWindowVisible(Handle) ||
-        !pace_.Due(SystemClock().GetTickCount(), view_.Version(), now))
-        return;
-    ::InvalidateRect(Table, nullptr, FALSE);
-    ::InvalidateRect(Plot, nullptr, FALSE);
+void TLiveViewForm::Repaint(LiveViewRepaint parts) {
+    if (parts.Table) ::InvalidateRect(Table, nullptr, FALSE);
+    if (parts.Plot) ::InvalidateRect(Plot, nullptr, FALSE);
 }
 
 void TLiveViewForm::CopyTable() {
     std::wstring text;
-    for (wchar_t ch :
-         ToUtf16(TableCopyText(ValueTable(view_, state_.Channels, state_.DecimalSeparator)))) {
+    for (wchar_t ch : ToUtf16(display_.CopyText())) {
         if (ch == L'\n') text += L'\r';  // the clipboard's text has CR LF line ends
         text += ch;
     }
@@ -160,109 +112,37 @@ bool TLiveViewForm::TranslateKey(const MSG& message) {
 }
 
 void TLiveViewForm::Command(int id, int code) {
+    auto checked = [](HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; };
     if (id >= TraceBoxId && id < TraceBoxId + ChannelCount && code == BN_CLICKED) {
         const int c = id - TraceBoxId;
-        Choices.SetTicked(c, ::SendMessageW(TraceBoxes[c], BM_GETCHECK, 0, 0) == BST_CHECKED);
-        ::InvalidateRect(Plot, nullptr, FALSE);
+        Repaint(display_.TraceTicked(c, checked(TraceBoxes[c])));
     } else if (id == SpanChooserId && code == CBN_SELCHANGE) {
-        Choices.ChooseSpan(static_cast<int>(::SendMessageW(SpanChooser, CB_GETCURSEL, 0, 0)));
-        ::InvalidateRect(Plot, nullptr, FALSE);
+        Repaint(
+            display_.SpanChosen(static_cast<int>(::SendMessageW(SpanChooser, CB_GETCURSEL, 0, 0))));
     } else if (id == ResetButtonId && code == BN_CLICKED) {
-        view_.ResetFigures();
-        ::InvalidateRect(Table, nullptr, FALSE);
+        Repaint(display_.ResetClicked());
     } else if (id == HoldScaleBoxId && code == BN_CLICKED) {
-        Choices.Scale.Hold = ::SendMessageW(HoldScaleBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        ::InvalidateRect(Plot, nullptr, FALSE);
+        Repaint(display_.HoldScaleClicked(checked(HoldScaleBox)));
     }
-}
-
-void TLiveViewForm::PaintTable(HDC dc, const RECT&) {
-    using namespace liveview;
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-    Text(dc, LatestRecordText(view_), ToRect(LatestLabel), DT_LEFT);
-    for (int column = 0; column < 4; ++column)
-        Text(dc, FigureHeadings[column], ToRect(Figure(0, column)), DT_RIGHT);
-    const std::vector<TableRow> rows = ValueTable(view_, state_.Channels, state_.DecimalSeparator);
-    for (int c = 0; c < ChannelCount; ++c) {
-        Fill(dc, ToRect(Swatch(c)), ToColorRef(TraceColours[c]));
-        Text(dc, rows[c].Heading, ToRect(Heading(c + 1)), DT_LEFT);
-        for (int column = 0; column < 4; ++column)
-            Text(dc, rows[c].Figures[column], ToRect(Figure(c + 1, column)), DT_RIGHT);
-    }
-}
-
-void TLiveViewForm::PaintPlot(HDC dc, const RECT& client) {
-    const int width = client.right, height = client.bottom - liveview::Readout.Height - 4;
-    const PlotPicture picture =
-        DrawPlot(view_, Choices.Ticked, Choices.CurrentSpan(), Choices.Scale, width, height,
-                 Choices.Cursor, state_.DecimalSeparator);
-    const RECT area = ToRect(picture.Area);
-    Fill(dc, area, RGB(255, 255, 255));
-    HPEN grid = ::CreatePen(PS_SOLID, 1, RGB(220, 220, 220));
-    HGDIOBJ oldPen = ::SelectObject(dc, grid);
-    for (const AxisLabel& label : picture.ValueLabels)
-        Line(dc, area.left, label.Position, area.right, label.Position);
-    for (const AxisLabel& label : picture.TimeLabels)
-        Line(dc, label.Position, area.top, label.Position, area.bottom);
-    ::SelectObject(dc, oldPen);
-    ::DeleteObject(grid);
-    RECT frame{area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
-    ::FrameRect(dc, &frame, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-    for (const AxisLabel& label : picture.ValueLabels)
-        Text(dc, label.Text, {0, label.Position - 8, area.left - 4, label.Position + 8}, DT_RIGHT);
-    for (const AxisLabel& label : picture.TimeLabels)
-        Text(dc, label.Text,
-             {label.Position - 40, area.bottom + 2, label.Position + 40, area.bottom + 16},
-             DT_CENTER);
-    HRGN clip = ::CreateRectRgn(area.left, area.top, area.right, area.bottom);
-    ::SelectClipRgn(dc, clip);
-    for (const PlotTrace& trace : picture.Traces) {
-        HPEN pen = ::CreatePen(PS_SOLID, 1, ToColorRef(trace.Colour));
-        HGDIOBJ old = ::SelectObject(dc, pen);
-        for (const PlotLine& l : trace.Lines) Line(dc, l.X1, l.Y1, l.X2, l.Y2);
-        ::SelectObject(dc, old);
-        ::DeleteObject(pen);
-    }
-    if (picture.CursorX) {
-        HPEN dots = ::CreatePen(PS_DOT, 1, RGB(0, 0, 0));
-        HGDIOBJ old = ::SelectObject(dc, dots);
-        Line(dc, *picture.CursorX, area.top, *picture.CursorX, area.bottom - 1);
-        ::SelectObject(dc, old);
-        ::DeleteObject(dots);
-    }
-    ::SelectClipRgn(dc, nullptr);
-    ::DeleteObject(clip);
-    Text(dc,
-         CursorReadout(view_, state_.Channels, Choices.Ticked, Choices.CurrentSpan(), width, height,
-                       Choices.Cursor, state_.DecimalSeparator),
-         {0, height + 4, width, client.bottom}, DT_LEFT);
 }
 
 LRESULT TLiveViewForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lParam) {
     RECT client;
     ::GetClientRect(plot, &client);
-    const int height = client.bottom - liveview::Readout.Height - 4;
     switch (message) {
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
         case WM_LBUTTONDOWN:
             ::SetFocus(plot);
             [[fallthrough]];
-        case WM_MOUSEMOVE: {
-            const Rect area = liveview::PlotArea(client.right, height);
-            const int column = static_cast<short>(LOWORD(lParam)) - area.Left;
-            if (column >= 0 && column < area.Width) {
-                Choices.Cursor = column;
-                ::InvalidateRect(plot, nullptr, FALSE);
-            }
+        case WM_MOUSEMOVE:
+            Repaint(display_.PlotPointed(static_cast<short>(LOWORD(lParam)), client.right,
+                                         client.bottom));
             return 0;
-        }
         case WM_KEYDOWN:
             if (wParam == VK_LEFT || wParam == VK_RIGHT) {
-                Choices.Cursor =
-                    StepCursor(Choices.Cursor, wParam == VK_LEFT ? -1 : 1, client.right, height);
-                ::InvalidateRect(plot, nullptr, FALSE);
+                Repaint(display_.CursorStepped(wParam == VK_LEFT ? -1 : 1, client.right,
+                                               client.bottom));
                 return 0;
             }
             break;
@@ -273,7 +153,9 @@ LRESULT TLiveViewForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARA
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
-            PaintBuffered(plot, [this](HDC dc, const RECT& r) { PaintPlot(dc, r); });
+            PaintBuffered(plot, [this](int width, int height) {
+                return display_.PlotToPaint(width, height);
+            });
             return 0;
         default:
             break;
@@ -290,7 +172,7 @@ LRESULT CALLBACK TLiveViewForm::PlotProc(HWND window, UINT message, WPARAM wPara
 LRESULT CALLBACK TLiveViewForm::TableProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TLiveViewForm* form = FormOf(window);
     if (form && message == WM_PAINT) {
-        PaintBuffered(window, [form](HDC dc, const RECT& r) { form->PaintTable(dc, r); });
+        PaintBuffered(window, [form](int, int) { return form->display_.TableToPaint(); });
         return 0;
     }
     if (message == WM_ERASEBKGND) return 1;
@@ -305,14 +187,12 @@ LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_COMMAND:
             Command(LOWORD(wParam), HIWORD(wParam));
             return 0;
-        case WM_SIZE: {
-            const Rect plot = liveview::Plot;
-            const int width = LOWORD(lParam), height = HIWORD(lParam);
-            if (Plot)
-                ::MoveWindow(Plot, plot.Left, plot.Top, std::max(width - 2 * plot.Left, 100),
-                             std::max(height - plot.Top - 8, 80), TRUE);
+        case WM_SIZE:
+            if (Plot) {
+                const Rect at = LiveViewDisplay::PlotControl(LOWORD(lParam), HIWORD(lParam));
+                ::MoveWindow(Plot, at.Left, at.Top, at.Width, at.Height, TRUE);
+            }
             return 0;
-        }
         case WM_CLOSE:
             Hide();  // the view goes on; the window only hides
             return 0;

@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "platform/Regional.h"
-#include "win32ui/ConfigUnit.h"
 #include "win32ui/Controls.h"
-#include "win32ui/LiveViewUnit.h"
 
 namespace quenlo::win32ui {
 namespace {
@@ -21,14 +19,15 @@ constexpr UINT_PTR PollTimeId = 1;
 
 }  // namespace
 
-TMainForm::TMainForm(ProgramState& state, Board& board, Clock& clock, ErrorReport& report,
-                     HINSTANCE instance, StayAwake& awake)
-    : Cycle(state, board, clock, *this, *this, awake),
-      Handlers(Cycle, board, report),
-      state_(state) {
+TMainForm::TMainForm(ProgramSession& session, HINSTANCE instance) : session_(session) {
     // The controls are made as the window is created, on WM_CREATE.
     Create(instance, MainClass, ApplicationTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
            mainwindow::ClientWidth, mainwindow::ClientHeight);
+    session_.Attach(*this);
+}
+
+TMainForm::~TMainForm() {
+    session_.Detach(*this);
 }
 
 void TMainForm::CreateControls() {
@@ -51,22 +50,20 @@ void TMainForm::CreateControls() {
                             Panel1, mainwindow::AcqButton, AcqButtonId);
     LiveViewButton = MakeControl(L"BUTTON", LiveViewButtonCaption, WS_TABSTOP | BS_PUSHBUTTON,
                                  Panel1, mainwindow::LiveViewButton, LiveViewButtonId);
-    ShowButtons(StoppedButtons);
     RECT client;
     ::GetClientRect(Handle, &client);
     Dock(client.right, client.bottom);
     lastFocus_ = LogMemo;
 }
 
-void TMainForm::FormCreate() {
-    if (!Handlers.FindBoard(*this)) {
-        ::SetWindowTextW(Handle, ToUtf16(NoBoardTitle).c_str());
-        ShowMainForm = false;
-        ::PostQuitMessage(0);
-        return;
-    }
-    SetLabelBarColour(StatusLabel, StatusBarColour);
-    SetLabelTextColour(StatusLabel, StatusStartTextColour);
+void TMainForm::ShowNoBoard(const char* title) {
+    // Never shown: the program ends before its message loop.
+    ::SetWindowTextW(Handle, ToUtf16(title).c_str());
+}
+
+void TMainForm::ShowStatusColours(Rgb bar, Rgb text) {
+    SetLabelBarColour(StatusLabel, bar);
+    SetLabelTextColour(StatusLabel, text);
 }
 
 void TMainForm::BringRunningToFront() {
@@ -75,10 +72,6 @@ void TMainForm::BringRunningToFront() {
     if (::IsIconic(running)) ::ShowWindow(running, SW_RESTORE);
     // Windows lets a program that the operator has just started put another in front.
     ::SetForegroundWindow(running);
-}
-
-void TMainForm::HideConfigWindow() {
-    if (ConfigForm) ConfigForm->Hide();
 }
 
 void TMainForm::SetPollTimeInterval(uint32_t milliseconds) {
@@ -94,23 +87,14 @@ void TMainForm::EnablePollTime(bool enabled) {
         ::KillTimer(Handle, PollTimeId);
 }
 
-void TMainForm::ShowAcquiring() {
-    ShowButtons(AcquiringButtons);
-}
-
-void TMainForm::ShowStopped() {
-    ShowButtons(StoppedButtons);
-}
-
 void TMainForm::ShowButtons(const ButtonStates& buttons) {
     ::EnableWindow(ConfigButton, buttons.ConfigEnabled);
     ::EnableWindow(NewLogButton, buttons.NewLogEnabled);
     SetWindowTextIfChanged(AcqButton, buttons.AcqCaption);
-    Handlers.AcqClick = buttons.AcqClick;
 }
 
-void TMainForm::ShowRecordCount(int32_t count) {
-    SetLabelText(StatusLabel, RecordCountText(count));
+void TMainForm::ShowStatusText(const std::string& text) {
+    SetLabelText(StatusLabel, text);
 }
 
 // Appends at the end and puts back whatever the operator had selected, so a copy in progress
@@ -127,28 +111,8 @@ void TMainForm::Append(const std::string& line) {
     ::SendMessageW(LogMemo, WM_VSCROLL, SB_BOTTOM, 0);
 }
 
-void TMainForm::ConfigButtonClick() {
-    if (ConfigForm) ConfigForm->ShowAndRaise();
-}
-
-void TMainForm::AcquireButtonClicked() {
-    Handlers.AcquireButtonClicked(ConfigForm);
-    if (LiveViewForm) LiveViewForm->Refresh(true);  // Acquire starts it afresh, Stop ends it
-}
-
-void TMainForm::LiveViewButtonClick() {
-    if (LiveViewForm) LiveViewForm->ShowAndRaise();
-}
-
-void TMainForm::PollTimeTimer() {
-    if (const auto colour = Handlers.PollTimeTimer(Fade)) SetLabelTextColour(StatusLabel, *colour);
-    if (LiveViewForm) LiveViewForm->Refresh();
-}
-
 void TMainForm::FormClose() {
-    Handlers.FormClose();
-    if (ConfigForm) ConfigForm->Hide();
-    if (LiveViewForm) LiveViewForm->Hide();
+    session_.FormClose();
     ::DestroyWindow(Handle);
 }
 
@@ -171,16 +135,16 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HIWORD(wParam) != BN_CLICKED) break;
             switch (LOWORD(wParam)) {
                 case ConfigButtonId:
-                    ConfigButtonClick();
+                    session_.ConfigButtonClick();
                     return 0;
                 case AcqButtonId:
-                    AcquireButtonClicked();
+                    session_.AcquireButtonClicked();
                     return 0;
                 case LiveViewButtonId:
-                    LiveViewButtonClick();
+                    session_.LiveViewButtonClick();
                     return 0;
                 case NewLogButtonId:
-                    Handlers.NewLogButtonClick();
+                    session_.NewLogButtonClick();
                     return 0;
                 default:
                     break;
@@ -188,7 +152,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_TIMER:
             if (wParam == PollTimeId) {
-                PollTimeTimer();
+                session_.PollTimeTimer();
                 return 0;
             }
             break;
@@ -207,7 +171,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTINGCHANGE:
             // Windows announces a change of regional settings (and of others) to every top-level
             // window; reading the separator again is cheap.
-            state_.DecimalSeparator = SystemDecimalSeparator();
+            session_.DecimalSeparatorChanged(SystemDecimalSeparator());
             break;
         case WM_CLOSE:
             FormClose();

@@ -1,7 +1,7 @@
-// Quenlo on Windows: the application title, the main window (whose creation finds the board),
-// the configuration window, and the message loop, in that order. Without a board the loop ends at
-// once and no window is ever shown. A second Quenlo on the same computer brings the first one's
-// window to the front and ends before all of it.
+// Quenlo on Windows: the application title, the program's session, its three windows, the
+// session's start-up (which finds the board) and the message loop, in that order. Without a board
+// no window is ever shown and the program ends. A second Quenlo on the same computer brings the
+// first one's window to the front and ends before all of it.
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>  // after windows.h, whose types it uses
@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "acquisition/Board.h"
+#include "app/ProgramSession.h"
 #include "app/ProgramState.h"
 #include "platform/Files.h"
 #include "platform/FloatingPoint.h"
@@ -65,16 +66,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     state.LogFolder = CurrentFolder();
     win32ui::ErrorReport report(instance);
     Board board(TrivDrv(), SystemClock(), state);
-    win32ui::TMainForm MainForm(state, board, SystemClock(), report, instance);
-    MainForm.FormCreate();
-    win32ui::TConfigForm ConfigForm(state, board, report, instance);
-    ConfigForm.FormCreate();
-    MainForm.SetConfigForm(&ConfigForm);
-    LiveViewData liveView;  // takes every record, whether its window is open or not
-    MainForm.Cycle.AddRecordTaker(liveView);
-    win32ui::TLiveViewForm LiveViewForm(liveView, state, instance);
-    MainForm.SetLiveViewForm(&LiveViewForm);
+    const auto awake = SystemStayAwake();
+    ProgramSession session(state, board, SystemClock(), report, *awake);
+    win32ui::TMainForm MainForm(session, instance);
+    win32ui::TConfigForm ConfigForm(session, instance);
+    win32ui::TLiveViewForm LiveViewForm(session, instance);
+    if (!session.StartUp()) return 0;
 
-    if (MainForm.ShowMainForm) ::ShowWindow(MainForm.Handle, SW_SHOWDEFAULT);
+    ::ShowWindow(MainForm.Handle, SW_SHOWDEFAULT);
     return RunMessageLoop({&MainForm, &ConfigForm, &LiveViewForm});
 }

@@ -467,7 +467,7 @@ TEST_F(AcquisitionCycleTest, ADiskWithRoomForLessThanADayIsSaidOnceUntilTheRoomR
     EXPECT_EQ(asked, 1) << "not at every tick";
     // Rows are now as long as the one written: the figure is the hours at this interval.
     const uint64_t rowBytes = Rows(state.LogFileName)[0].size() + 2;
-    cycle.Log.NewLog();
+    cycle.NewLog();
     QueueScan();
     ScanTick();
     ASSERT_EQ(asked, 2) << "a new log is looked at";

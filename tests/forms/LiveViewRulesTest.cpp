@@ -1,11 +1,15 @@
 // The Live View's rules, with no window: the value scale, the table and its copy, and the plot's
-// lines and readout over a small acquisition.
+// lines and readout over a small acquisition, and the display a window paints: its pictures,
+// what its controls repaint and where the mouse puts the cursor.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "forms/LiveViewDisplay.h"
 #include "forms/LiveViewRules.h"
+#include "support/FakeClock.h"
 
 namespace quenlo {
 namespace {
@@ -123,6 +127,106 @@ TEST_F(LiveViewPlotTest, TheCursorStepsWithinTheDataArea) {
     EXPECT_EQ(StepCursor(0, -1, 600, 232), 0);
     EXPECT_EQ(StepCursor(columns - 1, 1, 600, 232), columns - 1);
     EXPECT_EQ(StepCursor(5, 1, 600, 232), 6);
+}
+
+// The display as a window uses it: what each control repaints, where the mouse puts the cursor,
+// and the plot's picture for a control of 300 x 120 pixels. Inside it the plot is 98 high (18 for
+// the readout and 4 between), so the data area is x 60 to 295 and y 4 to 79.
+class LiveViewDisplayTest : public ::testing::Test {
+  protected:
+    LiveViewData data;
+    ChannelTable channels = DefaultChannels;
+    RegionalSettings regional;
+    test::FakeClock clock;
+    LiveViewDisplay display{data, channels, regional, clock};
+};
+
+TEST_F(LiveViewDisplayTest, EachControlRepaintsItsPart) {
+    const LiveViewRepaint table{true, false}, plot{false, true}, none{};
+    EXPECT_EQ(display.TraceTicked(9, true), plot);
+    EXPECT_TRUE(display.Choices().Ticked[9]);
+    EXPECT_EQ(display.SpanChosen(0), plot);
+    EXPECT_EQ(display.HoldScaleClicked(true), plot);
+    EXPECT_TRUE(display.Choices().Scale.Hold);
+    EXPECT_EQ(display.ResetClicked(), table);
+    EXPECT_EQ(display.TraceTicked(ChannelCount, true), none);
+
+    clock.tick = 1000;
+    EXPECT_EQ(display.Refresh(false, true), none) << "a hidden window paints nothing";
+    EXPECT_EQ(display.Refresh(true, true), (LiveViewRepaint{true, true}));
+    clock.tick = 1100;
+    data.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    EXPECT_EQ(display.Refresh(true), none) << "new data, but within a quarter of a second";
+    clock.tick = 1250;
+    EXPECT_EQ(display.Refresh(true), (LiveViewRepaint{true, true})) << "by the clock handed in";
+}
+
+TEST_F(LiveViewDisplayTest, TheMouseMovesTheCursorOnlyOverTheDataArea) {
+    struct Case {
+        int x;
+        std::optional<int> cursor;
+    } cases[] = {{59, std::nullopt}, {60, 0}, {295, 235}, {296, 235}, {10, 235}, {61, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        display.PlotPointed(c.x, 300, 120);
+        EXPECT_EQ(display.Choices().Cursor, c.cursor);
+    }
+    display.CursorStepped(1, 300, 120);
+    EXPECT_EQ(display.Choices().Cursor, 2);
+}
+
+TEST_F(LiveViewDisplayTest, ThePlotsPictureInPaintingOrder) {
+    data.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    std::array<double, ChannelCount> values{};
+    for (uint32_t t = 100; t <= 600; t += 100) data.TakeRecord(t, {2026, 3, 5, 9, 7, 0}, values);
+    display.PlotPointed(100, 300, 120);
+    const Picture picture = display.PlotToPaint(300, 120);
+    std::string kinds;
+    for (const PictureStep& step : picture) kinds += "FOLTC"[step.index()];
+    // Face, data area, grid, frame, the axes' texts, clip, one trace, cursor, unclip, readout.
+    EXPECT_THAT(kinds, ::testing::MatchesRegex("FFLOT+CLLCT"));
+    const auto& face = std::get<FillBox>(picture[0]);
+    EXPECT_EQ(face.At, (Rect{0, 0, 300, 120}));
+    EXPECT_EQ(face.Colour, WindowFaceInk);
+    const auto& area = std::get<FillBox>(picture[1]);
+    EXPECT_EQ(area.At, (Rect{60, 4, 236, 76}));
+    EXPECT_EQ(area.Colour, OwnInk(White));
+    for (const PlotLine& l : std::get<LineSet>(picture[2]).Lines) {
+        SCOPED_TRACE(l.X1);
+        EXPECT_TRUE((l.X1 == 60 && l.X2 == 295) || (l.Y1 == 4 && l.Y2 == 79)) << "end to end";
+    }
+    EXPECT_EQ(std::get<OutlineBox>(picture[3]).At, (Rect{59, 3, 238, 78}));
+    const size_t clip = kinds.find('C');
+    EXPECT_EQ(std::get<ClipTo>(picture[clip]).At, (Rect{60, 4, 236, 76}));
+    const auto& cursor = std::get<LineSet>(picture[clip + 2]);
+    EXPECT_TRUE(cursor.Dotted);
+    EXPECT_EQ(cursor.Lines, (std::vector<PlotLine>{{100, 4, 100, 79}}));
+    EXPECT_FALSE(std::get<ClipTo>(picture[clip + 3]).At);
+    const auto& readout = std::get<TextBox>(picture.back());
+    EXPECT_EQ(readout.At, (Rect{0, 102, 300, 18}));
+    EXPECT_EQ(readout.Text.substr(0, 8), "09:07:00");
+}
+
+TEST_F(LiveViewDisplayTest, TheTablesPictureHoldsEveryFigureInItsBox) {
+    data.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    std::array<double, ChannelCount> values{};
+    values[12] = -1.5;
+    data.TakeRecord(100, {2026, 3, 5, 9, 7, 1}, values);
+    regional.DecimalSeparator = ',';
+    const Picture picture = display.TableToPaint();
+    auto textAt = [&](const Rect& at) -> std::string {
+        for (const PictureStep& step : picture)
+            if (const auto* text = std::get_if<TextBox>(&step); text && text->At == at)
+                return text->Text;
+        return "(none)";
+    };
+    EXPECT_EQ(textAt(liveview::LatestLabel), "Latest record: 09:07:01");
+    EXPECT_EQ(textAt(liveview::Figure(0, 3)), "Mean");
+    EXPECT_EQ(textAt(liveview::Figure(13, 0)), "-1,5000000");
+    EXPECT_EQ(textAt(liveview::Heading(1)), "LVDT1");
+    const auto& swatch = std::get<FillBox>(picture[6 + 6 * 12]);
+    EXPECT_EQ(swatch.At, liveview::Swatch(12));
+    EXPECT_EQ(swatch.Colour, OwnInk(TraceColours[12]));
 }
 
 }  // namespace

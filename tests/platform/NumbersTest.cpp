@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/Regional.h"
 
 namespace quenlo {
 namespace {
@@ -113,6 +114,17 @@ TEST(NumbersTest, FormatGeneral) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatGeneral(c.value, c.separator), c.text);
     }
+}
+
+// The regional separator as both front-ends read it: its first character when a log file can
+// hold it as one printable byte, a full stop otherwise.
+TEST(NumbersTest, TheRegionalSeparatorIsOnePrintableByteOrAFullStop) {
+    const std::pair<uint32_t, char> cases[] = {
+        {',', ','},  {'.', '.'},  {' ', ' '},    {'~', '~'},    {0, '.'},    {'\t', '.'},
+        {0x7F, '.'}, {0xA0, '.'}, {0x066B, '.'}, {0x202F, '.'}, {0x1F, '.'},
+    };
+    for (const auto& [first, separator] : cases)
+        EXPECT_EQ(SeparatorFrom(first), separator) << first;
 }
 
 }  // namespace

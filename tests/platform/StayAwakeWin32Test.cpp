@@ -26,8 +26,9 @@ TEST(StayAwakeWin32Test, BeginHoldsTheSystemAwakeAndEndLetsItSleep) {
 }
 
 TEST(StayAwakeWin32Test, TheSystemsCallAnswers) {
-    EXPECT_TRUE(SystemStayAwake().Begin());  // the real call, which Wine and Windows both have
-    SystemStayAwake().End();
+    const auto awake = SystemStayAwake();
+    EXPECT_TRUE(awake->Begin());  // the real call, which Wine and Windows both have
+    awake->End();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/AcquisitionCycle.h"
 #include "support/FakeClock.h"
+#include "support/FakeStayAwake.h"
 #include "support/MessageRecorder.h"
 #include "support/SimulatedBoard.h"
 #include "support/TempDir.h"
@@ -47,8 +48,9 @@ class CycleOnSimBoardTest : public ::testing::Test {
     test::FakeClock clock;
     test::MessageRecorder messages;
     test::WindowRecorder window;
+    test::FakeStayAwake awake;
     Board board{TrivDrv(), clock, state};
-    AcquisitionCycle cycle{state, board, clock, window, messages};
+    AcquisitionCycle cycle{state, board, clock, window, messages, awake};
 };
 
 TEST_F(CycleOnSimBoardTest, ManyRecordsOfTheDefaultSignals) {

@@ -9,6 +9,7 @@
 #include "acquisition/Channels.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
+#include "support/FakeStayAwake.h"
 #include "support/QtPrinting.h"
 #include "ui/ChannelConfigFrameUnit.h"
 #include "ui/ConfigUnit.h"
@@ -23,7 +24,6 @@ class ConfigWindowTest : public ::testing::Test {
     void SetUp() override {
         state.CardNum = 0;
         report.SetPresenter([this](const QString& text) { reports.push_back(text.toStdString()); });
-        config.FormCreate();
         config.show();
         config.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&config));
@@ -36,7 +36,7 @@ class ConfigWindowTest : public ::testing::Test {
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     }
     QLineEdit* Interval() { return config.IntervalEdit; }
-    int Position() { return config.IntervalPosition(); }
+    int Position() { return session.Interval().Position(); }
     TChannelConfigFrame* Row(int channel) { return config.Frames[channel]; }
 
     ProgramState state;
@@ -44,7 +44,10 @@ class ConfigWindowTest : public ::testing::Test {
     test::FakeClock clock;
     ErrorReport report;
     Board board{driver, clock, state};
-    TConfigForm config{state, board, report};
+    test::FakeStayAwake awake;
+    ProgramSession session{state, board, clock, report, awake};
+    bool started = session.StartUp();  // as the program starts: the board, the tares, the scales
+    TConfigForm config{session};
     std::vector<std::string> reports;
 };
 
@@ -82,13 +85,6 @@ TEST_F(ConfigWindowTest, RowCaptions) {
                             "A   (1.4)", "B   (1.6)", "C   (1.7)"};
     for (int c = 0; c < ChannelCount; ++c)
         EXPECT_EQ(Row(c)->ChLabel->text(), QString("Channel\n") + second[c]);
-}
-
-TEST_F(ConfigWindowTest, BuildingTheRowsZeroesEveryTare) {
-    for (auto& c : state.Channels) c.Tare = 77;
-    TConfigForm another(state, board, report);
-    another.FormCreate();
-    for (const auto& c : state.Channels) EXPECT_EQ(c.Tare, 0);
 }
 
 TEST_F(ConfigWindowTest, IntervalTextReplacedWhole) {

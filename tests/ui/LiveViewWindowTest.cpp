@@ -7,6 +7,10 @@
 #include <QClipboard>
 #include <QTest>
 
+#include "support/FakeClock.h"
+#include "support/FakeDriver.h"
+#include "support/FakeStayAwake.h"
+#include "ui/ErrorReport.h"
 #include "ui/LiveViewUnit.h"
 
 namespace quenlo::ui {
@@ -22,26 +26,33 @@ class LiveViewWindowTest : public ::testing::Test {
             values[9] = 1200;
             view.TakeRecord(t, {2026, 3, 5, 9, 7, static_cast<int>(t / 1000)}, values);
         }
-        form.ShowAndRaise();
+        session.LiveViewButtonClick();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
 
     ProgramState state;
-    LiveViewData view;
-    TLiveViewForm form{view, state};
+    test::FakeDriver driver;
+    test::FakeClock clock;
+    ErrorReport report;
+    Board board{driver, clock, state};
+    test::FakeStayAwake awake;
+    ProgramSession session{state, board, clock, report, awake};
+    LiveViewData& view = session.LiveViewRecords();
+    TLiveViewForm form{session};
+    const LiveViewChoices& choices = session.LiveView().Choices();
 };
 
 TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
     EXPECT_EQ(form.windowTitle(), "Live View");
-    EXPECT_TRUE(form.Choices.Ticked[0]);
+    EXPECT_TRUE(choices.Ticked[0]);
     QTest::mouseClick(form.TraceBoxes[9], Qt::LeftButton);
-    EXPECT_TRUE(form.Choices.Ticked[9]);
+    EXPECT_TRUE(choices.Ticked[9]);
 
     form.Plot->setFocus();
     QTest::keyClick(form.Plot, Qt::Key_Right);  // the first step puts the cursor at the end
-    const int end = *form.Choices.Cursor;
+    const int end = *choices.Cursor;
     QTest::keyClick(form.Plot, Qt::Key_Left);
-    EXPECT_EQ(*form.Choices.Cursor, end - 1);
+    EXPECT_EQ(*choices.Cursor, end - 1);
 
     QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
@@ -52,7 +63,7 @@ TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
 
     QTest::mouseClick(form.ResetButton, Qt::LeftButton);
     EXPECT_EQ(view.Figures()[0].Count, 0u);
-    EXPECT_EQ(form.Table->Rows()[0].Figures[1], "");
+    EXPECT_EQ(session.LiveView().Rows()[0].Figures[1], "");
 
     form.close();
     EXPECT_FALSE(form.isVisible());

@@ -33,12 +33,10 @@ class MainWindowTest : public ::testing::Test {
 
     // The windows as the program builds them at start.
     void Create() {
-        form = std::make_unique<TMainForm>(state, board, clock, report, awake);
-        form->FormCreate();
-        config = std::make_unique<TConfigForm>(state, board, report);
-        config->FormCreate();
-        form->SetConfigForm(config.get());
-        if (form->ShowMainForm) {
+        form = std::make_unique<TMainForm>(session);
+        config = std::make_unique<TConfigForm>(session);
+        started = session.StartUp();
+        if (started) {
             form->show();
             form->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -73,8 +71,10 @@ class MainWindowTest : public ::testing::Test {
     test::FakeStayAwake awake;
     ErrorReport report;
     Board board{driver, clock, state};
+    ProgramSession session{state, board, clock, report, awake};
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TConfigForm> config;
+    bool started = false;
     std::vector<std::string> reports;
 };
 
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, ResizingMovesTheBottomPartsAndNewLogNowFollowsTheRightEdg
 TEST_F(MainWindowTest, WithoutABoardNothingIsShown) {
     driver.cards = {{0x1234}};
     Create();
-    EXPECT_FALSE(form->ShowMainForm);
+    EXPECT_FALSE(started);
     EXPECT_EQ(form->windowTitle(), "Quenlo - No DQ-7300 Found");
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(Lines().empty());
@@ -185,24 +185,20 @@ TEST_F(MainWindowTest, TheStatusLineFlashesWhiteAndFadesToBlack) {
     QueueScan();
     DueTick();
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x1");
-    EXPECT_EQ(form->Fade.FadeLevel, 51);
     EXPECT_EQ(StatusText(), QColor(255, 255, 255));
     form->PollTimeTimer();
     form->PollTimeTimer();
-    EXPECT_EQ(form->Fade.FadeLevel, 49);
     EXPECT_EQ(StatusText(), QColor(245, 245, 245));
     for (int i = 0; i < 49; ++i) form->PollTimeTimer();
-    EXPECT_EQ(form->Fade.FadeLevel, 0);
     EXPECT_EQ(StatusText(), QColor(0, 0, 0));
     form->PollTimeTimer();
-    EXPECT_EQ(form->Fade.FadeLevel, 0);
     EXPECT_EQ(StatusText(), QColor(0, 0, 0));
 
     DueTick();  // a scan whose results are late, so that two scans owe theirs
     QueueScan();
     QueueScan();
     DueTick();  // two records in one tick
-    EXPECT_EQ(form->Fade.FadeLevel, 51);
+    EXPECT_EQ(StatusText(), QColor(255, 255, 255));
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x3");
     Press(Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x3");  // kept until the next record
@@ -214,14 +210,14 @@ TEST_F(MainWindowTest, AFailedTickIsReportedSkipsTheFadeAndAcquisitionGoesOn) {
     Press(Qt::Key_A, Qt::AltModifier);
     QueueScan();
     DueTick();
-    ASSERT_EQ(form->Fade.FadeLevel, 51);
+    ASSERT_EQ(StatusText(), QColor(255, 255, 255));
     folder.Vanish();
     QueueScan();
     DueTick();
     EXPECT_TRUE(reports.empty());  // not from inside the tick: once it has returned
     QApplication::processEvents();
     EXPECT_THAT(reports, ElementsAre("Cannot create file 20260305 090703.csv."));
-    EXPECT_EQ(form->Fade.FadeLevel, 51);
+    EXPECT_EQ(StatusText(), QColor(255, 255, 255));  // not faded by the failed tick
     EXPECT_EQ(form->StatusLabel->text(), "Got Data x1");
     EXPECT_TRUE(form->PollTime->isActive());
     EXPECT_EQ(form->AcqButton->text(), "&Stop");
@@ -337,7 +333,7 @@ TEST_F(MainWindowTest, AReportLeftOpenDoesNotHoldUpTheLog) {
     EXPECT_THAT(text.toStdString(), ::testing::StartsWith("Cannot create file "));
     EXPECT_GE(scansAfterASecond - scansWhenShown, 7);  // ten due at 0.1 s
     EXPECT_GE(rowsBeforeOk, static_cast<size_t>(scansAfterASecond - 1));
-    form->StopButtonClick();
+    QTest::mouseClick(form->AcqButton, Qt::LeftButton);                 // Stop
     EXPECT_EQ(rowsOnDisk(), static_cast<size_t>(scans - scansBefore));  // none lost since
 }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "support/FakeClock.h"
+#include "support/FakeStayAwake.h"
 #include "support/SimulatedBoard.h"
 #include "support/TempDir.h"
 #include "ui/ChannelConfigFrameUnit.h"
@@ -23,12 +24,11 @@ TEST(TareOnSimBoardTest, TheTareIsTheRawCountAndTheNextValueIsNearZero) {
     test::TempDir dir;
     test::FakeClock clock;
     Board board(TrivDrv(), clock, state);
-    TMainForm form(state, board, clock, report);
-    form.FormCreate();
-    TConfigForm config(state, board, report);
-    config.FormCreate();
-    form.SetConfigForm(&config);
-    ASSERT_TRUE(form.ShowMainForm);
+    test::FakeStayAwake awake;
+    ProgramSession session(state, board, clock, report, awake);
+    TMainForm form(session);
+    TConfigForm config(session);
+    ASSERT_TRUE(session.StartUp());
 
     QTest::mouseClick(config.Frames[3]->TareButton, Qt::LeftButton);
     EXPECT_NEAR(state.Channels[3].Tare, 2048, 610);  // an LVDT around mid-scale, raw and unscaled

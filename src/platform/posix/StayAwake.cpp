@@ -49,9 +49,8 @@ class InhibitorLock final : public StayAwake {
 
 }  // namespace
 
-StayAwake& SystemStayAwake() {
-    static InhibitorLock lock;
-    return lock;
+std::unique_ptr<StayAwake> SystemStayAwake() {
+    return std::make_unique<InhibitorLock>();
 }
 
 }  // namespace quenlo

@@ -27,10 +27,8 @@ std::unique_ptr<StayAwake> ExecutionStateStayAwake(SetExecutionState set) {
     return std::make_unique<ExecutionState>(set);
 }
 
-StayAwake& SystemStayAwake() {
-    static const std::unique_ptr<StayAwake> state =
-        ExecutionStateStayAwake(::SetThreadExecutionState);
-    return *state;
+std::unique_ptr<StayAwake> SystemStayAwake() {
+    return ExecutionStateStayAwake(::SetThreadExecutionState);
 }
 
 }  // namespace quenlo

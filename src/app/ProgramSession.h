@@ -1,0 +1,111 @@
+// The program's life from start-up to closing, with no window in it. It owns the acquisition
+// cycle, the interval being set, the Live View's data and what its window shows, and it takes
+// every record for the Live View. It is made once in `main` from the program's state and handed to
+// the three windows, which attach themselves, show what it gives them and forward what the
+// operator does: each of the operator's actions is one call here, with everything that follows
+// from it in any window. Every call runs through the front-end's handler boundary, so no failure
+// leaves it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "acquisition/Board.h"
+#include "app/AcquisitionCycle.h"
+#include "app/ProgramState.h"
+#include "app/SessionWindows.h"
+#include "app/WindowOperations.h"
+#include "forms/ErrorReport.h"
+#include "forms/IntervalSetting.h"
+#include "forms/LiveViewDisplay.h"
+#include "forms/MainWindowRules.h"
+#include "platform/Clock.h"
+#include "platform/MessageLog.h"
+#include "platform/StayAwake.h"
+#include "trend/LiveViewData.h"
+
+namespace quenlo {
+
+class ProgramSession : private WindowOperations, private MessageLog {
+  public:
+    ProgramSession(ProgramState& state, Board& board, Clock& clock, HandlerBoundary& report,
+                   StayAwake& awake);
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    // Each window attaches itself once it can be shown to, and detaches before it is gone. The
+    // main window is shown the buttons of the state the session is in.
+    void Attach(MainWindow& window);
+    void Attach(ConfigWindow& window) { config_ = &window; }
+    void Attach(LiveViewWindow& window) { liveViewWindow_ = &window; }
+    void Detach(MainWindow& window);
+    void Detach(ConfigWindow& window);
+    void Detach(LiveViewWindow& window);
+
+    // The core's start-up, once the windows are attached: every tare zeroed and each channel's
+    // first scale stored from its divisor's text, as a typed divisor is; then the board found, the
+    // start-up lines said and the status line coloured. Without a board nothing is said, the main
+    // window is told, and the answer is false: no window is to be shown and the program ends.
+    bool StartUp();
+
+    // The main window's controls and events.
+    void ConfigButtonClick();
+    // The one acquire button: Start in the stopped state, Stop in the acquiring one. Either
+    // repaints the Live View at once.
+    void AcquireButtonClicked();
+    void LiveViewButtonClick();
+    void NewLogButtonClick();
+    // A tick of PollTime: the cycle, the status text's fade and the Live View's repaint.
+    void PollTimeTimer();
+    // Closing the main window: the board is idled, whether or not acquiring, and the other two
+    // windows are hidden; the main window then ends the program.
+    void FormClose();
+    // The system announced a change of regional settings: the separator read again.
+    void DecimalSeparatorChanged(char separator) { state_.DecimalSeparator = separator; }
+
+    // The configuration window's.
+    IntervalSetting& Interval() { return interval_; }
+    std::string ChannelCaption(int channel) const;
+    // The divisor a channel's field shows: its Scale's reciprocal.
+    std::string DivisorText(int channel) const;
+    void TareButtonClick(int channel);
+    // A channel's divisor field changed: returns whether the text is a divisor (stored as the
+    // channel's Scale); the field only shows the answer.
+    bool ScaleEditChange(int channel, std::string_view text);
+
+    // The Live View window's.
+    LiveViewDisplay& LiveView() { return liveViewDisplay_; }
+    // The records the Live View shows, taken from the cycle; tests hand it records directly.
+    LiveViewData& LiveViewRecords() { return liveViewData_; }
+
+  private:
+    // What the cycle asks of the windows.
+    void HideConfigWindow() override;
+    void SetPollTimeInterval(uint32_t milliseconds) override;
+    void EnablePollTime(bool enabled) override;
+    void ShowAcquiring() override;
+    void ShowStopped() override;
+    void ShowRecordCount(int32_t count) override;
+    // The message log, the main window's.
+    void Append(const std::string& line) override;
+
+    void Show(const ButtonStates& buttons);
+    void RefreshLiveView(bool now);
+
+    ProgramState& state_;
+    Board& board_;
+    HandlerBoundary& report_;
+    LiveViewData liveViewData_;  // takes every record, whether its window is open or not
+    LiveViewDisplay liveViewDisplay_;
+    IntervalSetting interval_;
+    AcquisitionCycle cycle_;
+    StatusFade fade_;
+    const ButtonStates* buttons_ = &StoppedButtons;
+
+    MainWindow* main_ = nullptr;
+    ConfigWindow* config_ = nullptr;
+    LiveViewWindow* liveViewWindow_ = nullptr;
+};
+
+}  // namespace quenlo

@@ -1,0 +1,46 @@
+// What the session asks of the three windows: each front-end's windows implement these, tests
+// use recorders. The windows show what they are given; what to show and when is the session's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forms/LiveViewDisplay.h"
+#include "forms/Look.h"
+#include "forms/MainWindowRules.h"
+#include "platform/MessageLog.h"
+
+namespace quenlo {
+
+// The main window: its message log, its timer, its buttons and its status line.
+class MainWindow : public MessageLog {
+  public:
+    virtual void SetPollTimeInterval(uint32_t milliseconds) = 0;
+    virtual void EnablePollTime(bool enabled) = 0;
+    virtual void ShowButtons(const ButtonStates& buttons) = 0;
+    virtual void ShowStatusText(const std::string& text) = 0;
+    virtual void ShowStatusColours(Rgb bar, Rgb text) = 0;
+    // Without a board: the window takes `title`, is never shown, and the program ends.
+    virtual void ShowNoBoard(const char* title) = 0;
+};
+
+// A window that the operator opens from the main window and that closing only hides.
+class SecondaryWindow {
+  public:
+    virtual ~SecondaryWindow() = default;
+    // Shows the window, or brings it to the front.
+    virtual void ShowAndRaise() = 0;
+    virtual void Hide() = 0;
+};
+
+// The configuration window.
+class ConfigWindow : public SecondaryWindow {};
+
+// The Live View window.
+class LiveViewWindow : public SecondaryWindow {
+  public:
+    virtual bool Visible() const = 0;
+    virtual void Repaint(LiveViewRepaint parts) = 0;
+};
+
+}  // namespace quenlo
