@@ -1,7 +1,7 @@
-// The Live View's costs: adding a record to the trend store; drawing the plot of 800 pixel
-// columns with 13 traces over a span of one minute and over a week of history (the two within a
-// factor of two of each other, whatever the run's length); and the store's size after a week at
-// 0.1 s (the counter "bytes").
+// The Live View's costs: adding a record to the trend store; drawing the plot of 13 lanes across
+// 800 pixel columns at a span of one minute at the latest record, at ten minutes a week back, and
+// over the whole week (all within a small factor of each other, wherever the window is and
+// whatever the run's length); and the store's size after a week at 0.1 s (the counter "bytes").
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -59,30 +59,41 @@ void BM_Trend_CopyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_Trend_CopyFloor);
 
-void DrawWeek(benchmark::State& state, int span) {
+// The plot of 13 lanes across 800 pixel columns (an 864-pixel control), drawn with the window
+// at `span` and, with `back`, moved to the start of the week first: one week back.
+void DrawWeek(benchmark::State& state, int span, bool back) {
     const LiveViewData& view = Week();
-    TickedTraces ticked;
-    ticked.fill(true);
-    ValueScale scale;
+    const ChannelTable channels = DefaultChannels;
+    LiveViewChoices choices;
+    choices.Ticked.fill(true);
+    choices.ChooseSpan(span);
+    choices.Cursor = 400;
+    if (back) choices.Navigation.GoToStart(ExtentOf(view.Store()));
     size_t lines = 0;
     for (auto _ : state) {
         const PlotPicture picture =
-            DrawPlot(view, ticked, PlotSpans[static_cast<size_t>(span)], scale, 864, 232, 400, '.');
-        for (const PlotTrace& trace : picture.Traces) lines += trace.Lines.size();
+            DrawPlot(view.Store(), view.Started(), channels, choices, 864, 232, '.');
+        for (const PlotLane& lane : picture.Lanes)
+            for (const PlotTrace& trace : lane.Traces) lines += trace.Lines.size();
     }
     state.counters["lines"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
     state.counters["bytes"] = static_cast<double>(view.Store().MemoryBytes());
 }
 
-void BM_Trend_Draw800Columns_1Min(benchmark::State& state) {
-    DrawWeek(state, 0);
+void BM_Trend_Draw13Lanes_1Min(benchmark::State& state) {
+    DrawWeek(state, 0, false);
 }
-BENCHMARK(BM_Trend_Draw800Columns_1Min);
+BENCHMARK(BM_Trend_Draw13Lanes_1Min);
 
-void BM_Trend_Draw800Columns_Week(benchmark::State& state) {
-    DrawWeek(state, static_cast<int>(PlotSpans.size()) - 1);  // since Acquire: the whole week
+void BM_Trend_Draw13Lanes_10Min_AWeekBack(benchmark::State& state) {
+    DrawWeek(state, 1, true);
 }
-BENCHMARK(BM_Trend_Draw800Columns_Week);
+BENCHMARK(BM_Trend_Draw13Lanes_10Min_AWeekBack);
+
+void BM_Trend_Draw13Lanes_Week(benchmark::State& state) {
+    DrawWeek(state, static_cast<int>(PlotSpans.size()) - 1, false);  // since Acquire: all of it
+}
+BENCHMARK(BM_Trend_Draw13Lanes_Week);
 
 }  // namespace

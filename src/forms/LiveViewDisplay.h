@@ -4,6 +4,7 @@
 // the pictures; it decides nothing itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 #include "trend/LiveViewData.h"
 
 namespace quenlo {
+
+// The plot's keys, when it has the focus: Left and Right move the cursor, Page Up and Page Down
+// move a width back and forward, + and - zoom about the cursor (the middle without one), Home
+// goes to the start of the run and End follows the latest record again.
+enum class PlotKey { Left, Right, PageUp, PageDown, ZoomIn, ZoomOut, Home, End };
 
 // Which of the Live View's painted controls to repaint.
 struct LiveViewRepaint {
@@ -38,11 +44,21 @@ class LiveViewDisplay {
     LiveViewRepaint SpanChosen(int span);
     LiveViewRepaint ResetClicked();
     LiveViewRepaint HoldScaleClicked(bool hold);
+    LiveViewRepaint OverlayClicked(bool overlay);
+    LiveViewRepaint FollowClicked();
     // The mouse at `x` in a plot control of `width` x `height` pixels, moved or clicked: the
     // cursor goes to its column while it is over the data area, and stays where it was outside.
     LiveViewRepaint PlotPointed(int x, int width, int height);
-    // Left (-1) or Right (+1) in the plot control.
-    LiveViewRepaint CursorStepped(int step, int width, int height);
+    // Dragging with the left button from `x`: the plot moves with the mouse, back in time to the
+    // right, as a sheet of paper would.
+    LiveViewRepaint DragStarted(int x, int width, int height);
+    LiveViewRepaint Dragged(int x, int width, int height);
+    LiveViewRepaint DragEnded();
+    // The wheel turned `steps` notches over the plot at `x` (positive: away from the operator):
+    // zooms the time axis about the pointer, in and out; with `pan` (Shift) moves a tenth of the
+    // width a notch instead, back for a turn away.
+    LiveViewRepaint WheelTurned(int x, int steps, bool pan, int width, int height);
+    LiveViewRepaint KeyPressed(PlotKey key, int width, int height);
     // After every tick, or at once (`now`: after Acquire or Stop, when the window is shown): what
     // to repaint of a window that is `visible`, at the pace of RepaintPace.
     LiveViewRepaint Refresh(bool visible, bool now = false);
@@ -53,6 +69,8 @@ class LiveViewDisplay {
     // value scale follows the data as it is painted.
     Picture PlotToPaint(int width, int height);
     std::vector<TableRow> Rows() const;
+    // The plot's window onto the run, as it is now.
+    PlotWindow Window() const { return choices_.Navigation.Window(ExtentOf(data_.Store())); }
     // Ctrl+C: the table as tab-separated lines.
     std::string CopyText() const { return TableCopyText(Rows()); }
 
@@ -62,12 +80,25 @@ class LiveViewDisplay {
     static Rect PlotControl(int clientWidth, int clientHeight);
 
   private:
+    // The data area of a plot control of this size: the one painted last, whose label column
+    // follows its labels, or the narrowest before the first paint.
+    Rect AreaOf(int width, int height) const;
+    // The time at pixel `x` of the control.
+    uint64_t TimeAt(int x, const Rect& area) const;
+    LiveViewRepaint Moved();
+
     LiveViewData& data_;
     const ChannelTable& channels_;
     const RegionalSettings& regional_;
     Clock& clock_;
     LiveViewChoices choices_;
     RepaintPace pace_;
+    struct Painted {
+        int Width, Height;
+        Rect Area;
+    };
+    std::optional<Painted> painted_;
+    std::optional<int> dragX_;
 };
 
 }  // namespace quenlo

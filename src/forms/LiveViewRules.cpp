@@ -45,10 +45,10 @@ struct AxisStep {
     int Decimals() const { return std::clamp(-Exponent, 0, 7); }
 };
 
-// The step near a fifth of the range. The power of ten is found by exact multiplications and
-// divisions rather than log10 and pow, whose last bits differ from one C library to another.
-AxisStep NiceStep(double range) {
-    const double rough = Quotient(range, 5);
+// The step near a `divisions`th of the range. The power of ten is found by exact multiplications
+// and divisions rather than log10 and pow, whose last bits differ from one C library to another.
+AxisStep NiceStep(double range, int divisions = 5) {
+    const double rough = Quotient(range, divisions);
     double power = 1;
     int exponent = 0;
     while (exponent < DBL_MAX_10_EXP && Stored(power * 10) <= rough) {
@@ -79,11 +79,6 @@ constexpr uint64_t TimeSteps[] = {1'000,      2'000,      5'000,     10'000,    
                                   30'000,     60'000,     120'000,   300'000,   600'000,
                                   900'000,    1'800'000,  3'600'000, 7'200'000, 10'800'000,
                                   21'600'000, 43'200'000, 86'400'000};
-
-// The milliseconds of one pixel column.
-double MsPerColumn(const PlotWindow& window, int width) {
-    return static_cast<double>(window.To - window.From) / std::max(width, 1);
-}
 
 int YOf(double value, const ValueScale& scale, const Rect& area) {
     // In halves, so that an axis from -DBL_MAX to DBL_MAX has a finite height.
@@ -179,13 +174,32 @@ void ValueScale::Follow(double low, double high) {
 void LiveViewChoices::SetTicked(int channel, bool ticked) {
     if (Ticked[channel] == ticked) return;
     Ticked[channel] = ticked;
-    Scale.Refit();
+    Scales[channel].Refit();
+    OverlayScale.Refit();
 }
 
 void LiveViewChoices::ChooseSpan(int span) {
     if (span == Span || span < 0 || span >= static_cast<int>(PlotSpans.size())) return;
     Span = span;
-    Scale.Refit();
+    Navigation.SetWidth(PlotSpans[static_cast<size_t>(span)].Ms);
+    Refit();
+}
+
+void LiveViewChoices::SetOverlay(bool overlay) {
+    if (Overlay == overlay) return;
+    Overlay = overlay;
+    Refit();
+}
+
+void LiveViewChoices::SetHold(bool hold) {
+    HoldScale = hold;
+    for (ValueScale& scale : Scales) scale.Hold = hold;
+    OverlayScale.Hold = hold;
+}
+
+void LiveViewChoices::Refit() {
+    for (ValueScale& scale : Scales) scale.Refit();
+    OverlayScale.Refit();
 }
 
 bool RepaintPace::Due(uint32_t now, uint64_t version, bool force) {
@@ -196,105 +210,115 @@ bool RepaintPace::Due(uint32_t now, uint64_t version, bool force) {
     return true;
 }
 
-PlotWindow WindowFor(const LiveViewData& view, const PlotSpan& span) {
-    const uint64_t last = view.Store().LastMs();
-    if (span.Ms == 0) return {0, std::max<uint64_t>(last, 1000)};
-    const uint64_t from = last > span.Ms ? last - span.Ms : 0;
-    return {from, from + span.Ms};
+PlotExtent ExtentOf(const TrendSource& source) {
+    return {source.LastMs(), source.RecordMs()};
 }
 
-PlotPicture DrawPlot(const LiveViewData& view, const TickedTraces& ticked, const PlotSpan& span,
-                     ValueScale& scale, int width, int height, std::optional<int> cursorColumn,
-                     char separator) {
-    PlotPicture picture;
-    picture.Area = liveview::PlotArea(width, height);
-    const Rect& area = picture.Area;
-    if (area.Width <= 0 || area.Height <= 0) return picture;
-    const PlotWindow window = WindowFor(view, span);
-    const TrendStore& store = view.Store();
-
-    std::array<std::optional<TrendStore::Columns>, ChannelCount> columns;
-    double low = INFINITY, high = -INFINITY;
-    for (int c = 0; c < ChannelCount; ++c) {
-        if (!ticked[c] || store.Empty()) continue;
-        columns[c] = store.Query(c, window.From, window.To, area.Width);
-        for (const auto& range : columns[c]->Ranges) {
-            if (!range || !std::isfinite(range->Min) || !std::isfinite(range->Max)) continue;
-            low = std::min(low, range->Min);
-            high = std::max(high, range->Max);
-        }
+std::vector<Rect> LaneAreas(const Rect& area, int count) {
+    std::vector<Rect> lanes;
+    if (count <= 0) return lanes;
+    const int room = std::max(area.Height - (count - 1) * liveview::LaneGap, 0);
+    int top = area.Top;
+    for (int i = 0; i < count; ++i) {
+        const int height = room / count + (i < room % count ? 1 : 0);
+        lanes.push_back({area.Left, top, area.Width, height});
+        top += height + liveview::LaneGap;
     }
-    if (low <= high) scale.Follow(low, high);
-
-    if (scale.Set()) {
-        const AxisStep grid = NiceStep(RangeOf(scale.Low(), scale.High()));
-        const double step = grid.Size;
-        const int decimals = grid.Decimals();
-        for (double v = std::ceil(scale.Low() / step) * step; v <= scale.High() + step * 1e-9;
-             v += step)
-            picture.ValueLabels.push_back({YOf(v, scale, area), AxisText(v, decimals, separator)});
-    }
-
-    // Time labels at whole steps of the local time, some 80 pixels or more apart.
-    const double msPerColumn = MsPerColumn(window, area.Width);
-    uint64_t step = TimeSteps[std::size(TimeSteps) - 1];
-    for (uint64_t s : TimeSteps)
-        if (static_cast<double>(s) / msPerColumn >= 80) {
-            step = s;
-            break;
-        }
-    const LocalTime& started = view.Started();
-    const uint64_t startSecond =
-        static_cast<uint64_t>((started.Hour * 60 + started.Minute) * 60 + started.Second) * 1000;
-    // Whole steps of the time of day: the first label at or after the window's start.
-    for (uint64_t at = (startSecond + window.From + step - 1) / step * step - startSecond;
-         at <= window.To; at += step) {
-        const int x = area.Left + static_cast<int>((at - window.From) / msPerColumn);
-        picture.TimeLabels.push_back({x, TimeOfDay(started, at, step < 60'000)});
-    }
-
-    for (int c = 0; c < ChannelCount; ++c) {
-        if (!columns[c]) continue;
-        PlotTrace trace{TraceColours[c], {}};
-        std::optional<std::pair<int, std::pair<int, int>>> previous;  // x, (top, bottom)
-        for (int i = 0; i < area.Width; ++i) {
-            const auto& range = columns[c]->Ranges[static_cast<size_t>(i)];
-            if (!range) continue;
-            const int x = area.Left + i;
-            const int top = YOf(range->Max, scale, area);
-            const int bottom = YOf(range->Min, scale, area);
-            if (previous) {
-                // Joined to the column before: from its nearer end to this one's.
-                const auto [px, ends] = *previous;
-                const auto [ptop, pbottom] = ends;
-                if (bottom < ptop)
-                    trace.Lines.push_back({px, ptop, x, bottom});
-                else if (top > pbottom)
-                    trace.Lines.push_back({px, pbottom, x, top});
-                else if (px != x - 1)
-                    trace.Lines.push_back({px, (ptop + pbottom) / 2, x, (top + bottom) / 2});
-            }
-            trace.Lines.push_back({x, top, x, bottom});
-            previous = {x, {top, bottom}};
-        }
-        picture.Traces.push_back(std::move(trace));
-    }
-    if (cursorColumn && *cursorColumn >= 0 && *cursorColumn < area.Width)
-        picture.CursorX = area.Left + *cursorColumn;
-    return picture;
+    return lanes;
 }
 
-std::string CursorReadout(const LiveViewData& view, const ChannelTable& channels,
-                          const TickedTraces& ticked, const PlotSpan& span, int width, int height,
-                          std::optional<int> column, char separator) {
-    const TrendStore& store = view.Store();
-    const Rect area = liveview::PlotArea(width, height);
-    if (!column || store.Empty() || area.Width <= 0) return {};
-    const PlotWindow window = WindowFor(view, span);
-    const double msPerColumn = MsPerColumn(window, area.Width);
-    const auto ms = window.From + static_cast<uint64_t>((*column + 0.5) * msPerColumn);
-    const auto nearest = store.Nearest(ms);
-    std::string text = TimeOfDay(view.Started(), nearest ? nearest->Ms : ms, true);
+namespace {
+
+// How long a column lasts, in the largest unit it fills: "250 ms", "2.5 s", "4 min", "1.5 h".
+std::string DurationText(double ms, char separator) {
+    struct Unit {
+        double Ms;
+        const char* Name;
+    };
+    static constexpr Unit Units[] = {{3'600'000, "h"}, {60'000, "min"}, {1000, "s"}, {1, "ms"}};
+    for (const Unit& unit : Units) {
+        if (ms < unit.Ms && unit.Ms > 1) continue;
+        const auto tenths = std::llround(ms / unit.Ms * 10);
+        std::string text = std::to_string(tenths / 10);
+        if (tenths % 10 != 0) text += separator + std::to_string(tenths % 10);
+        return text + " " + unit.Name;
+    }
+    return {};
+}
+
+// The value labels of one lane: at whole steps of its axis, at least LabelSpacing apart, with as
+// many decimals as the step needs.
+std::vector<AxisLabel> ValueLabels(const ValueScale& scale, const Rect& lane, char separator) {
+    std::vector<AxisLabel> labels;
+    if (!scale.Set() || lane.Height <= 0) return labels;
+    const int divisions = std::clamp(lane.Height / (liveview::LabelSpacing + 6), 1, 5);
+    const AxisStep grid = NiceStep(RangeOf(scale.Low(), scale.High()), divisions);
+    const double step = grid.Size;
+    for (double v = std::ceil(scale.Low() / step) * step; v <= scale.High() + step * 1e-9;
+         v += step) {
+        const int y = YOf(v, scale, lane);
+        if (!labels.empty() && std::abs(labels.back().Position - y) < liveview::LabelSpacing)
+            continue;
+        labels.push_back({y, AxisText(v, grid.Decimals(), separator)});
+    }
+    return labels;
+}
+
+// One channel's trace in a lane: each column a vertical line from its minimum to its maximum,
+// joined to the column before from its nearer end.
+PlotTrace TraceOf(const TrendColumns& columns, Rgb colour, const ValueScale& scale,
+                  const Rect& area) {
+    PlotTrace trace{colour, {}};
+    std::optional<std::pair<int, std::pair<int, int>>> previous;  // x, (top, bottom)
+    for (int i = 0; i < area.Width && i < static_cast<int>(columns.Ranges.size()); ++i) {
+        const auto& range = columns.Ranges[static_cast<size_t>(i)];
+        if (!range) continue;
+        const int x = area.Left + i;
+        const int top = YOf(range->Max, scale, area);
+        const int bottom = YOf(range->Min, scale, area);
+        if (previous) {
+            const auto [px, ends] = *previous;
+            const auto [ptop, pbottom] = ends;
+            if (bottom < ptop)
+                trace.Lines.push_back({px, ptop, x, bottom});
+            else if (top > pbottom)
+                trace.Lines.push_back({px, pbottom, x, top});
+            else if (px != x - 1)
+                trace.Lines.push_back({px, (ptop + pbottom) / 2, x, (top + bottom) / 2});
+        }
+        trace.Lines.push_back({x, top, x, bottom});
+        previous = {x, {top, bottom}};
+    }
+    return trace;
+}
+
+// The finite low and high of columns, if any.
+void Extend(const TrendColumns& columns, double& low, double& high) {
+    for (const auto& range : columns.Ranges) {
+        if (!range || !std::isfinite(range->Min) || !std::isfinite(range->Max)) continue;
+        low = std::min(low, range->Min);
+        high = std::max(high, range->Max);
+    }
+}
+
+// What the cursor reads at `column`: the local time there and each ticked channel's value, the
+// record nearest to it where the source holds records, the column's minimum and maximum where it
+// holds only those.
+std::string Readout(const TrendSource& source, const LocalTime& started,
+                    const ChannelTable& channels, const TickedTraces& ticked,
+                    const PlotWindow& window, int columns, int column, char separator) {
+    const double msPerColumn = static_cast<double>(window.Width()) / std::max(columns, 1);
+    const auto ms = window.From + static_cast<uint64_t>((column + 0.5) * msPerColumn);
+    const auto start = window.From + static_cast<uint64_t>(column * msPerColumn);
+    const auto end =
+        std::max(window.From + static_cast<uint64_t>((column + 1) * msPerColumn), start + 1);
+    // The nearest record counts where it is no further than a record's spacing or half a column
+    // away: across a gap the column's own range (none) is said instead.
+    auto nearest = source.Nearest(ms);
+    const double reach = std::max(msPerColumn / 2, static_cast<double>(source.RecordMs()));
+    if (nearest && std::fabs(static_cast<double>(nearest->Ms) - static_cast<double>(ms)) > reach)
+        nearest.reset();
+    std::string text = TimeOfDay(started, nearest ? nearest->Ms : ms, true);
     for (int c = 0; c < ChannelCount; ++c) {
         if (!ticked[c]) continue;
         text += "   " + HeadingText(channels[c].Heading) + " ";
@@ -302,18 +326,118 @@ std::string CursorReadout(const LiveViewData& view, const ChannelTable& channels
             text += Figure(nearest->Values[c], separator);
             continue;
         }
-        // Only minima and maxima are kept this far back: the range under the cursor.
-        const auto start = window.From + static_cast<uint64_t>(*column * msPerColumn);
-        const auto range =
-            store.Query(c, start, start + static_cast<uint64_t>(msPerColumn) + 1, 1).Ranges.front();
-        text +=
-            range ? Figure(range->Min, separator) + " to " + Figure(range->Max, separator) : "none";
+        const auto range = source.Query(c, start, end, 1).Ranges.front();
+        text += range ? "min " + Figure(range->Min, separator) + " \u2026 max " +
+                            Figure(range->Max, separator)
+                      : "none";
     }
     return text;
 }
 
-int StepCursor(std::optional<int> column, int step, int width, int height) {
-    const int columns = std::max(liveview::PlotArea(width, height).Width, 1);
+}  // namespace
+
+PlotPicture DrawPlot(const TrendSource& source, const LocalTime& started,
+                     const ChannelTable& channels, LiveViewChoices& choices, int width, int height,
+                     char separator) {
+    PlotPicture picture;
+    const PlotExtent extent = ExtentOf(source);
+    const PlotWindow window = choices.Navigation.Window(extent);
+    picture.State =
+        choices.Navigation.Following()
+            ? "Following the latest record"
+            : "Stopped at " + TimeOfDay(started, window.To, true) + " (End follows again)";
+
+    // The lanes: one a ticked channel, or one for all of them.
+    std::vector<int> shown;
+    for (int c = 0; c < ChannelCount; ++c)
+        if (choices.Ticked[c]) shown.push_back(c);
+    const int laneCount = choices.Overlay ? std::min<int>(1, static_cast<int>(shown.size()))
+                                          : static_cast<int>(shown.size());
+    // The columns and the axes come first at the narrowest label column, whose width then
+    // follows the widest label; the columns are asked again only where it changed.
+    int labelWidth = liveview::ValueLabelWidth;
+    Rect area = liveview::PlotArea(width, height, labelWidth);
+    std::array<std::optional<TrendColumns>, ChannelCount> columns;
+    auto query = [&](const Rect& at) {
+        for (int c : shown)
+            columns[c] = source.Empty() || at.Width <= 0
+                             ? std::nullopt
+                             : std::optional(source.Query(c, window.From, window.To, at.Width));
+    };
+    query(area);
+    std::vector<Rect> lanes = LaneAreas(area, laneCount);
+    auto scaleOf = [&](int lane) -> ValueScale& {
+        return choices.Overlay ? choices.OverlayScale : choices.Scales[shown[lane]];
+    };
+    for (int lane = 0; lane < laneCount; ++lane) {
+        double low = INFINITY, high = -INFINITY;
+        for (int c : shown)
+            if ((choices.Overlay || c == shown[lane]) && columns[c]) Extend(*columns[c], low, high);
+        if (low <= high) scaleOf(lane).Follow(low, high);
+    }
+    std::vector<std::vector<AxisLabel>> labels(static_cast<size_t>(laneCount));
+    size_t widest = 0;
+    for (int lane = 0; lane < laneCount; ++lane) {
+        labels[lane] = ValueLabels(scaleOf(lane), lanes[lane], separator);
+        for (const AxisLabel& label : labels[lane]) widest = std::max(widest, label.Text.size());
+    }
+    const int needed = static_cast<int>(widest) * liveview::CharacterWidth + 8;
+    if (needed > labelWidth) {
+        labelWidth = std::min(needed, std::max(width / 3, liveview::ValueLabelWidth));
+        area = liveview::PlotArea(width, height, labelWidth);
+        query(area);
+        lanes = LaneAreas(area, laneCount);
+    }
+    picture.Area = area;
+    if (area.Width <= 0 || area.Height <= 0) return picture;
+
+    for (int lane = 0; lane < laneCount; ++lane) {
+        PlotLane drawn{
+            lanes[lane], choices.Overlay ? -1 : shown[lane], std::move(labels[lane]), {}};
+        for (int c : shown) {
+            if ((!choices.Overlay && c != shown[lane]) || !columns[c]) continue;
+            drawn.Traces.push_back(
+                TraceOf(*columns[c], TraceColours[c], scaleOf(lane), lanes[lane]));
+        }
+        picture.Lanes.push_back(std::move(drawn));
+    }
+
+    // Time labels at whole steps of the local time, some 80 pixels or more apart.
+    const double msPerColumn = static_cast<double>(window.Width()) / area.Width;
+    uint64_t step = TimeSteps[std::size(TimeSteps) - 1];
+    for (uint64_t s : TimeSteps)
+        if (static_cast<double>(s) / msPerColumn >= 80) {
+            step = s;
+            break;
+        }
+    const uint64_t startSecond =
+        static_cast<uint64_t>((started.Hour * 60 + started.Minute) * 60 + started.Second) * 1000;
+    for (uint64_t at = (startSecond + window.From + step - 1) / step * step - startSecond;
+         at <= window.To; at += step) {
+        const int x = area.Left + static_cast<int>((at - window.From) / msPerColumn);
+        picture.TimeLabels.push_back({x, TimeOfDay(started, at, step < 60'000)});
+    }
+
+    // A column of more than one record holds their envelope: said, with how long it lasts.
+    uint64_t bucketMs = 1;
+    for (int c : shown)
+        if (columns[c]) bucketMs = std::max(bucketMs, columns[c]->BucketMs);
+    const double columnMs = std::max(msPerColumn, static_cast<double>(bucketMs));
+    if (!source.Empty() && columnMs > static_cast<double>(extent.RecordMs) * 1.5)
+        picture.Resolution = "One column: " + DurationText(columnMs, separator);
+
+    if (choices.Cursor) {
+        choices.Cursor = std::clamp(*choices.Cursor, 0, area.Width - 1);
+        picture.CursorX = area.Left + *choices.Cursor;
+        if (!source.Empty())
+            picture.Readout = Readout(source, started, channels, choices.Ticked, window, area.Width,
+                                      *choices.Cursor, separator);
+    }
+    return picture;
+}
+
+int StepCursor(std::optional<int> column, int step, int columns) {
+    columns = std::max(columns, 1);
     if (!column) return columns - 1;
     return std::clamp(*column + step, 0, columns - 1);
 }

@@ -13,7 +13,10 @@
 #include "acquisition/Channels.h"
 #include "forms/Look.h"
 #include "forms/Picture.h"
+#include "forms/PlotNavigation.h"
+#include "platform/Clock.h"
 #include "trend/LiveViewData.h"
+#include "trend/TrendSource.h"
 
 namespace quenlo {
 
@@ -21,6 +24,8 @@ inline constexpr const char* LiveViewTitle = "Live View";
 inline constexpr const char* ResetCaption = "&Reset";
 inline constexpr const char* HoldScaleCaption = "&Hold scale";
 inline constexpr const char* SpanCaption = "&Span:";
+inline constexpr const char* OverlayCaption = "&Overlay";
+inline constexpr const char* FollowCaption = "&Follow";
 
 // The spans the plot offers; the last one is everything since Acquire.
 struct PlotSpan {
@@ -64,11 +69,20 @@ inline constexpr Rect SpanLabel{500, 26, 92, 14};
 inline constexpr Rect SpanChooser{500, 42, 92, 160};  // its list drops down to this height
 inline constexpr Rect ResetButton{500, 72, 92, 23};
 inline constexpr Rect HoldScaleBox{500, 102, 92, 17};
+inline constexpr Rect OverlayBox{500, 124, 92, 17};
+inline constexpr Rect FollowButton{500, 148, 92, 23};
 inline constexpr Rect Plot{8, 258, 584, 232};
 inline constexpr Rect Readout{8, 494, 584, 18};
-// Inside the plot: the value axis's labels on the left, the time axis's below.
+// Inside the plot: a line saying what it shows at the top, the value axes' labels on the left
+// (at least this wide, and as wide as the widest label needs), the time axis's below.
+inline constexpr int HeaderHeight = 16;
 inline constexpr int ValueLabelWidth = 60;
 inline constexpr int TimeLabelHeight = 14;
+// The lanes, one above the other, this far apart; a lane's value labels this far apart at least.
+inline constexpr int LaneGap = 3;
+inline constexpr int LabelSpacing = 14;
+// What a character of the windows' font takes at most, for the labels' column.
+inline constexpr int CharacterWidth = 6;
 
 // The top of table row `row`: 0 is the headings, 1 to 13 the channels.
 constexpr int RowTop(int row) {
@@ -87,9 +101,11 @@ constexpr Rect Heading(int row) {
 constexpr Rect Figure(int row, int column) {
     return {FigureLeft + column * FigureWidth, RowTop(row), FigureWidth - 8, RowHeight};
 }
-// Where the data are drawn inside a plot of the given size.
-constexpr Rect PlotArea(int width, int height) {
-    return {ValueLabelWidth, 4, width - ValueLabelWidth - 4, height - TimeLabelHeight - 8};
+// Where the data are drawn inside a plot of the given size, with the value labels' column
+// `labelWidth` wide: all the lanes, and the gaps between them.
+constexpr Rect PlotArea(int width, int height, int labelWidth = ValueLabelWidth) {
+    return {labelWidth, HeaderHeight + 4, width - labelWidth - 4,
+            height - HeaderHeight - TimeLabelHeight - 8};
 }
 // The plot control holds the plot and, below it, the cursor's readout: the plot's height in a
 // control of `controlHeight` pixels.
@@ -140,17 +156,26 @@ class ValueScale {
     std::optional<std::pair<double, double>> axis_;
 };
 
-// What the operator has chosen in the window: the ticked rows, the span, the scale and the
-// cursor. A change of what is shown fits the scale afresh.
+// What the operator has chosen in the window: the ticked rows, the span, lanes or one overlaid
+// axis, whether the axes hold, where the plot is in the run, and the cursor. A change of what is
+// shown fits the axes afresh.
 struct LiveViewChoices {
     TickedTraces Ticked = DefaultTicked;
     int Span = DefaultSpan;
-    ValueScale Scale;
+    bool Overlay = false;
+    bool HoldScale = false;
+    std::array<ValueScale, ChannelCount> Scales;  // each channel's lane
+    ValueScale OverlayScale;
+    PlotNavigation Navigation{PlotSpans[DefaultSpan].Ms};
     std::optional<int> Cursor;  // pixel column in the data area
 
     void SetTicked(int channel, bool ticked);
+    // The span chooser sets the width; the right edge stays where it is.
     void ChooseSpan(int span);
-    const PlotSpan& CurrentSpan() const { return PlotSpans[static_cast<size_t>(Span)]; }
+    void SetOverlay(bool overlay);
+    void SetHold(bool hold);
+    // Every axis fits the next data afresh: the stretch shown has moved.
+    void Refit();
 };
 
 // When a window that follows the records repaints: at most every RepaintMs, so that a record
@@ -175,40 +200,43 @@ struct PlotTrace {
     Rgb Colour;
     std::vector<PlotLine> Lines;
 };
-// Everything a painter draws: the frame of the data area, the grid lines and labels of both
-// axes, one trace per ticked channel (each pixel column a vertical line from its minimum to its
-// maximum, joined to its neighbours), and the cursor.
-struct PlotPicture {
+// One lane: its own data area and value axis, and its channel's trace (every ticked channel's,
+// over one axis, in the overlay).
+struct PlotLane {
     Rect Area;
+    int Channel;  // -1: the overlay
     std::vector<AxisLabel> ValueLabels;
-    std::vector<AxisLabel> TimeLabels;
     std::vector<PlotTrace> Traces;
+};
+// Everything a painter draws: the lanes (each pixel column of a trace a vertical line from its
+// minimum to its maximum, joined to its neighbours), the time axis under the last of them, the
+// cursor, and the texts that say what the plot shows: whether it follows, how much time a column
+// holds where that is more than one record, and the cursor's readout.
+struct PlotPicture {
+    Rect Area;  // every lane, and the gaps between them
+    std::vector<PlotLane> Lanes;
+    std::vector<AxisLabel> TimeLabels;
     std::optional<int> CursorX;
+    std::string State;       // "Following the latest record", or where it stopped
+    std::string Resolution;  // "One column: 2.5 s", or empty
+    std::string Readout;
 };
 
-// The plot's time window in milliseconds since Acquire: the span up to the latest record (from 0
-// while the acquisition is younger than the span), or everything since Acquire.
-struct PlotWindow {
-    uint64_t From = 0;
-    uint64_t To = 1;
-};
-PlotWindow WindowFor(const LiveViewData& view, const PlotSpan& span);
+// The lanes of `count` traces in a data area: equal heights (the first ones a pixel more where
+// the height does not divide), one above the other, LaneGap apart.
+std::vector<Rect> LaneAreas(const Rect& area, int count);
 
-// The plot of a width x height pixels widget. `scale` follows the data (unless held);
-// `cursorColumn` is the cursor's pixel column inside the data area, if any.
-PlotPicture DrawPlot(const LiveViewData& view, const TickedTraces& ticked, const PlotSpan& span,
-                     ValueScale& scale, int width, int height, std::optional<int> cursorColumn,
+// The plot of a width x height pixels widget, drawn from `source`, whose time 0 is the local
+// time `started`. The axes follow the data shown, unless held.
+PlotPicture DrawPlot(const TrendSource& source, const LocalTime& started,
+                     const ChannelTable& channels, LiveViewChoices& choices, int width, int height,
                      char separator);
 
-// The line under the plot for the cursor at `column` of the data area: the local time there and
-// each ticked channel's value (the record nearest to it; further back than the store's full
-// resolution, the minimum and maximum there). Empty without a cursor or a record.
-std::string CursorReadout(const LiveViewData& view, const ChannelTable& channels,
-                          const TickedTraces& ticked, const PlotSpan& span, int width, int height,
-                          std::optional<int> column, char separator);
+// The extent of a source as the navigation needs it.
+PlotExtent ExtentOf(const TrendSource& source);
 
 // The cursor moved by the keyboard: Left and Right step one pixel column, staying in the data
-// area; the first step puts it at the latest end.
-int StepCursor(std::optional<int> column, int step, int width, int height);
+// area `columns` wide; the first step puts it at the latest end.
+int StepCursor(std::optional<int> column, int step, int columns);
 
 }  // namespace quenlo

@@ -21,7 +21,7 @@ void Merge(std::optional<TrendStore::Range>& into, TrendStore::Range range) {
 
 }  // namespace
 
-int TrendStore::Columns::ColumnOf(uint64_t ms) const {
+int TrendColumns::ColumnOf(uint64_t ms) const {
     const int width = static_cast<int>(Ranges.size());
     const uint64_t start = ms / BucketMs * BucketMs;
     if (start <= From) return 0;

@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "acquisition/Channels.h"
+#include "trend/TrendSource.h"
 
 namespace quenlo {
 
-class TrendStore {
+class TrendStore final : public TrendSource {
   public:
     // The most recent records, every value: 1.8 hours at 0.1 s, at least 65,536 records.
     static constexpr size_t RawCapacity = 65536;
@@ -36,41 +37,22 @@ class TrendStore {
     // next coarser level.
     static constexpr int ItemsPerColumn = 4;
 
-    struct Record {
-        uint64_t Ms = 0;
-        std::array<double, ChannelCount> Values{};
-    };
-    struct Range {
-        double Min = 0;
-        double Max = 0;
-    };
-
-    // One channel's minimum and maximum in each of a plot's columns, from [From, To) split into
-    // equal columns. The records go to columns by the start of the bucket that holds them
-    // (BucketMs long; 1 when they were read one by one), so a column's edges fall on bucket
-    // edges and a record lands at most one column away from its exact place.
-    struct Columns {
-        uint64_t From = 0;
-        uint64_t To = 0;
-        uint64_t BucketMs = 1;
-        std::vector<std::optional<Range>> Ranges;
-        // The column that a record at `ms` (From <= ms < To) is drawn in.
-        int ColumnOf(uint64_t ms) const;
-    };
+    using Record = TrendRecord;
+    using Range = TrendRange;
+    using Columns = TrendColumns;
 
     void Clear();
     // Adds a record taken `ms` milliseconds after the start of the acquisition.
     void Add(uint64_t ms, std::span<const double, ChannelCount> values);
 
-    uint64_t Count() const { return count_; }
-    bool Empty() const { return count_ == 0; }
-    uint64_t FirstMs() const { return firstMs_; }
-    uint64_t LastMs() const { return lastMs_; }
+    uint64_t Count() const override { return count_; }
+    uint64_t FirstMs() const override { return firstMs_; }
+    uint64_t LastMs() const override { return lastMs_; }
 
-    Columns Query(int channel, uint64_t from, uint64_t to, int width) const;
+    Columns Query(int channel, uint64_t from, uint64_t to, int width) const override;
 
     // The record nearest to `ms`, while the store still holds it at full resolution.
-    std::optional<Record> Nearest(uint64_t ms) const;
+    std::optional<Record> Nearest(uint64_t ms) const override;
 
     // What the store holds in memory: fixed once the first record is in.
     size_t MemoryBytes() const;

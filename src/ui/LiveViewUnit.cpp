@@ -31,17 +31,46 @@ void TTrendPlot::paintEvent(QPaintEvent*) {
     PaintPicture(painter, palette(), display_.PlotToPaint(width(), height()));
 }
 
+void TTrendPlot::Repaint(LiveViewRepaint parts) {
+    if (parts.Plot) update();
+}
+
+void TTrendPlot::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    Repaint(display_.DragStarted(event->position().toPoint().x(), width(), height()));
+}
+
 void TTrendPlot::mouseMoveEvent(QMouseEvent* event) {
-    if (display_.PlotPointed(event->position().toPoint().x(), width(), height()).Plot) update();
+    const int x = event->position().toPoint().x();
+    if (event->buttons() & Qt::LeftButton)
+        Repaint(display_.Dragged(x, width(), height()));
+    else
+        Repaint(display_.PlotPointed(x, width(), height()));
+}
+
+void TTrendPlot::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Repaint(display_.DragEnded());
+}
+
+void TTrendPlot::wheelEvent(QWheelEvent* event) {
+    // Some systems turn Shift with the wheel into a sideways turn.
+    const QPoint angle = event->angleDelta();
+    const int steps = (angle.y() != 0 ? angle.y() : angle.x()) / 120;
+    const bool pan = event->modifiers() & Qt::ShiftModifier;
+    Repaint(display_.WheelTurned(event->position().toPoint().x(), steps, pan, width(), height()));
+    event->accept();
 }
 
 void TTrendPlot::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
-    if (!step) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (display_.CursorStepped(step, width(), height()).Plot) update();
+    static const std::pair<int, PlotKey> Keys[] = {
+        {Qt::Key_Left, PlotKey::Left},     {Qt::Key_Right, PlotKey::Right},
+        {Qt::Key_PageUp, PlotKey::PageUp}, {Qt::Key_PageDown, PlotKey::PageDown},
+        {Qt::Key_Plus, PlotKey::ZoomIn},   {Qt::Key_Equal, PlotKey::ZoomIn},
+        {Qt::Key_Minus, PlotKey::ZoomOut}, {Qt::Key_Home, PlotKey::Home},
+        {Qt::Key_End, PlotKey::End}};
+    for (const auto& [qtKey, key] : Keys)
+        if (event->key() == qtKey) return Repaint(display_.KeyPressed(key, width(), height()));
+    QWidget::keyPressEvent(event);
 }
 
 TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
@@ -77,6 +106,14 @@ TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
     HoldScaleBox->setGeometry(ToQRect(liveview::HoldScaleBox));
     connect(HoldScaleBox, &QCheckBox::toggled, this,
             [this](bool hold) { Repaint(display_.HoldScaleClicked(hold)); });
+    OverlayBox = new QCheckBox(OverlayCaption, this);
+    OverlayBox->setGeometry(ToQRect(liveview::OverlayBox));
+    connect(OverlayBox, &QCheckBox::toggled, this,
+            [this](bool overlay) { Repaint(display_.OverlayClicked(overlay)); });
+    FollowButton = new QPushButton(FollowCaption, this);
+    FollowButton->setGeometry(ToQRect(liveview::FollowButton));
+    connect(FollowButton, &QPushButton::clicked, this,
+            [this] { Repaint(display_.FollowClicked()); });
     Plot = new TTrendPlot(display_, this);
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TLiveViewForm::CopyTable);

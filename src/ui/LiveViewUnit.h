@@ -32,17 +32,23 @@ class TValueTable : public QWidget {
     const LiveViewDisplay& display_;
 };
 
-// The trend plot with the cursor's readout below it. Takes the focus, for Left and Right.
+// The trend plot with the cursor's readout below it. Takes the focus, for its keys; the mouse
+// moves the cursor, drags the plot through time and zooms it with the wheel.
 class TTrendPlot : public QWidget {
   public:
     TTrendPlot(LiveViewDisplay& display, QWidget* parent);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void Repaint(LiveViewRepaint parts);
+
     LiveViewDisplay& display_;
 };
 
@@ -67,6 +73,8 @@ class TLiveViewForm : public QWidget, public LiveViewWindow {
     QComboBox* SpanChooser;
     QPushButton* ResetButton;
     QCheckBox* HoldScaleBox;
+    QCheckBox* OverlayBox;
+    QPushButton* FollowButton;
     TTrendPlot* Plot;
 
   protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "win32ui/Controls.h"
@@ -17,6 +18,35 @@ constexpr int TraceBoxId = 120;  // 120 to 132
 constexpr int SpanChooserId = 140;
 constexpr int ResetButtonId = 141;
 constexpr int HoldScaleBoxId = 142;
+constexpr int OverlayBoxId = 143;
+constexpr int FollowButtonId = 144;
+
+// The plot's keys, by virtual key: + and - on the main keys (with or without Shift) and on the
+// number pad.
+std::optional<PlotKey> PlotKeyOf(WPARAM key) {
+    switch (key) {
+        case VK_LEFT:
+            return PlotKey::Left;
+        case VK_RIGHT:
+            return PlotKey::Right;
+        case VK_PRIOR:
+            return PlotKey::PageUp;
+        case VK_NEXT:
+            return PlotKey::PageDown;
+        case VK_OEM_PLUS:
+        case VK_ADD:
+            return PlotKey::ZoomIn;
+        case VK_OEM_MINUS:
+        case VK_SUBTRACT:
+            return PlotKey::ZoomOut;
+        case VK_HOME:
+            return PlotKey::Home;
+        case VK_END:
+            return PlotKey::End;
+        default:
+            return std::nullopt;
+    }
+}
 
 TLiveViewForm* FormOf(HWND child) {
     return reinterpret_cast<TLiveViewForm*>(::GetWindowLongPtrW(child, GWLP_USERDATA));
@@ -72,6 +102,10 @@ void TLiveViewForm::CreateControls() {
                               liveview::ResetButton, ResetButtonId);
     HoldScaleBox = MakeControl(L"BUTTON", HoldScaleCaption, WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
                                liveview::HoldScaleBox, HoldScaleBoxId);
+    OverlayBox = MakeControl(L"BUTTON", OverlayCaption, WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
+                             liveview::OverlayBox, OverlayBoxId);
+    FollowButton = MakeControl(L"BUTTON", FollowCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
+                               liveview::FollowButton, FollowButtonId);
     Plot = MakeChild(PlotClass, PlotProc, WS_TABSTOP, Handle, liveview::Plot, this);
     lastFocus_ = Plot;
 }
@@ -123,6 +157,10 @@ void TLiveViewForm::Command(int id, int code) {
         Repaint(display_.ResetClicked());
     } else if (id == HoldScaleBoxId && code == BN_CLICKED) {
         Repaint(display_.HoldScaleClicked(checked(HoldScaleBox)));
+    } else if (id == OverlayBoxId && code == BN_CLICKED) {
+        Repaint(display_.OverlayClicked(checked(OverlayBox)));
+    } else if (id == FollowButtonId && code == BN_CLICKED) {
+        Repaint(display_.FollowClicked());
     }
 }
 
@@ -131,20 +169,44 @@ LRESULT TLiveViewForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARA
     ::GetClientRect(plot, &client);
     switch (message) {
         case WM_GETDLGCODE:
-            return DLGC_WANTARROWS;
+            // Its keys are its own; + and - typed are not taken for an accelerator.
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_LBUTTONDOWN:
             ::SetFocus(plot);
-            [[fallthrough]];
-        case WM_MOUSEMOVE:
-            Repaint(display_.PlotPointed(static_cast<short>(LOWORD(lParam)), client.right,
+            ::SetCapture(plot);  // the drag goes on outside the plot
+            Repaint(display_.DragStarted(static_cast<short>(LOWORD(lParam)), client.right,
                                          client.bottom));
             return 0;
+        case WM_MOUSEMOVE: {
+            const int x = static_cast<short>(LOWORD(lParam));
+            if (wParam & MK_LBUTTON)
+                Repaint(display_.Dragged(x, client.right, client.bottom));
+            else
+                Repaint(display_.PlotPointed(x, client.right, client.bottom));
+            return 0;
+        }
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (message == WM_LBUTTONUP) ::ReleaseCapture();
+            Repaint(display_.DragEnded());
+            return 0;
+        case WM_MOUSEWHEEL: {
+            // The wheel's position is on the screen; the notches come in 120ths.
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::ScreenToClient(plot, &at);
+            const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            const bool pan = GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT;
+            Repaint(display_.WheelTurned(at.x, steps, pan, client.right, client.bottom));
+            return 0;
+        }
         case WM_KEYDOWN:
-            if (wParam == VK_LEFT || wParam == VK_RIGHT) {
-                Repaint(display_.CursorStepped(wParam == VK_LEFT ? -1 : 1, client.right,
-                                               client.bottom));
+            if (const auto key = PlotKeyOf(wParam)) {
+                Repaint(display_.KeyPressed(*key, client.right, client.bottom));
                 return 0;
             }
+            break;
+        case WM_CHAR:
+            if (wParam == L'+' || wParam == L'-' || wParam == L'=') return 0;  // done at WM_KEYDOWN
             break;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
@@ -193,6 +255,15 @@ LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 ::MoveWindow(Plot, at.Left, at.Top, at.Width, at.Height, TRUE);
             }
             return 0;
+        case WM_MOUSEWHEEL: {
+            // Windows XP gives the wheel to the control with the focus, whichever the mouse is
+            // over; the plot takes it wherever the focus is.
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            RECT plot;
+            ::GetWindowRect(Plot, &plot);
+            if (Plot && ::PtInRect(&plot, at)) return ::SendMessageW(Plot, message, wParam, lParam);
+            break;
+        }
         case WM_CLOSE:
             Hide();  // the view goes on; the window only hides
             return 0;

@@ -38,6 +38,8 @@ class TLiveViewForm : public TForm, public LiveViewWindow {
     HWND SpanChooser = nullptr;
     HWND ResetButton = nullptr;
     HWND HoldScaleBox = nullptr;
+    HWND OverlayBox = nullptr;
+    HWND FollowButton = nullptr;
     HWND Plot = nullptr;
 
   private:

@@ -144,12 +144,21 @@ csv_files() {
 
 # The Live View's screenshot $1 shows a trace in each of the colours that follow ("r,g,b"):
 # some pixels of each inside the plot.
+# Counts the pixels of each colour in the plot of the Live View's screenshot $1, right of where
+# the lanes' headings are, and fails where a colour has too few to be a trace.
 check_traces() {
     local shot=$1 colour n
     shift
     for colour in "$@"; do
-        n=$(convert "$shot" -crop 520x220+70+262 -fill black +opaque "rgb($colour)" \
+        n=$(convert "$shot" -crop 400x200+180+278 -fill black +opaque "rgb($colour)" \
             -fill white -opaque "rgb($colour)" -format '%[fx:int(mean*w*h)]' info:)
         [ "$n" -gt 10 ] || fail "the trace of colour $colour has $n pixels"
     done
+}
+
+# Whether the Live View's plot (its lanes, axes and texts) is the same in screenshots $1 and $2.
+same_plot() {
+    convert "$1" -crop 584x230+8+258 +repage "$WORK/plot-1.png"
+    convert "$2" -crop 584x230+8+258 +repage "$WORK/plot-2.png"
+    [ "$(compare -metric AE "$WORK/plot-1.png" "$WORK/plot-2.png" null: 2>&1)" = 0 ]
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "forms/LiveViewDisplay.h"
 #include "forms/LiveViewRules.h"
@@ -93,45 +94,129 @@ TEST_F(LiveViewPlotTest, TheTableIsEmptyBeforeTheFirstRecordAndCopiesAsTabSepara
 TEST_F(LiveViewPlotTest, EachColumnIsAVerticalLineFromItsMinimumToItsMaximum) {
     view.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
     for (uint32_t t = 100; t <= 60'000; t += 100) Record(t, t == 30'000 ? 10.0 : 1.0);
-    ValueScale scale;
-    TickedTraces ticked = DefaultTicked;
+    LiveViewChoices choices;
+    choices.ChooseSpan(0);
+    choices.Cursor = 100;
     const int width = 600, height = 232;
-    const auto picture = DrawPlot(view, ticked, PlotSpans[0], scale, width, height, 100, '.');
-    ASSERT_EQ(picture.Traces.size(), 1u);
-    const Rect area = liveview::PlotArea(width, height);
+    const auto picture =
+        DrawPlot(view.Store(), view.Started(), channels, choices, width, height, '.');
+    ASSERT_EQ(picture.Lanes.size(), 1u);
+    const Rect area = picture.Lanes[0].Area;
+    EXPECT_EQ(area, liveview::PlotArea(width, height));
     // The spike reaches the top of the axis, which took it in with its margin; the rest lies low.
-    const auto& lines = picture.Traces[0].Lines;
+    const auto& lines = picture.Lanes[0].Traces.at(0).Lines;
     auto topOf = [](const PlotLine& l) { return std::min(l.Y1, l.Y2); };
     int top = area.Top + area.Height, spikes = 0;
     for (const PlotLine& l : lines) {
         top = std::min(top, topOf(l));
         if (l.X1 == l.X2 && topOf(l) < area.Top + area.Height / 4) ++spikes;
     }
-    EXPECT_EQ(scale.Low(), 0.0);
-    EXPECT_EQ(scale.High(), 11.0);
+    EXPECT_EQ(choices.Scales[0].Low(), 0.0);
+    EXPECT_EQ(choices.Scales[0].High(), 11.0);
     EXPECT_EQ(top,
               area.Top + static_cast<int>(std::lround((11.0 - 10.0) / 11.0 * (area.Height - 1))));
     EXPECT_EQ(spikes, 1) << "one column holds the spike";
     EXPECT_EQ(picture.CursorX, area.Left + 100);
     EXPECT_FALSE(picture.TimeLabels.empty());
     EXPECT_EQ(picture.TimeLabels.front().Text.size(), 8u);  // HH:MM:SS at a one-minute span
-    const std::string readout =
-        CursorReadout(view, channels, ticked, PlotSpans[0], width, height, 100, '.');
-    EXPECT_EQ(readout.substr(0, 8), "09:07:11");  // a tenth of the minute, nearest record's time
-    EXPECT_NE(readout.find("LVDT1 1.0000000"), std::string::npos) << readout;
+    EXPECT_EQ(picture.Readout.substr(0, 8), "09:07:11");    // a tenth of the minute on
+    EXPECT_NE(picture.Readout.find("LVDT1 1.0000000"), std::string::npos) << picture.Readout;
+    EXPECT_EQ(picture.State, "Following the latest record");
+    EXPECT_EQ(picture.Resolution, "") << "a column holds one record";
 }
 
 TEST_F(LiveViewPlotTest, TheCursorStepsWithinTheDataArea) {
-    const int columns = liveview::PlotArea(600, 232).Width;
-    EXPECT_EQ(StepCursor(std::nullopt, -1, 600, 232), columns - 1);
-    EXPECT_EQ(StepCursor(0, -1, 600, 232), 0);
-    EXPECT_EQ(StepCursor(columns - 1, 1, 600, 232), columns - 1);
-    EXPECT_EQ(StepCursor(5, 1, 600, 232), 6);
+    EXPECT_EQ(StepCursor(std::nullopt, -1, 536), 535);
+    EXPECT_EQ(StepCursor(0, -1, 536), 0);
+    EXPECT_EQ(StepCursor(535, 1, 536), 535);
+    EXPECT_EQ(StepCursor(5, 1, 536), 6);
+}
+
+// The lanes of 1 to 13 traces in a data area 194 pixels high: the heights a brute force gives,
+// each within a pixel of the others, three pixels apart, filling the area exactly.
+TEST(LiveViewLanesTest, EveryTraceHasALaneOfEqualHeight) {
+    const Rect area{60, 20, 500, 194};
+    for (int count = 1; count <= ChannelCount; ++count) {
+        SCOPED_TRACE(count);
+        const std::vector<Rect> lanes = LaneAreas(area, count);
+        ASSERT_EQ(lanes.size(), static_cast<size_t>(count));
+        int shortest = area.Height, tallest = 0, top = area.Top;
+        for (const Rect& lane : lanes) {
+            EXPECT_EQ(lane.Top, top);
+            EXPECT_EQ(lane.Left, 60);
+            EXPECT_EQ(lane.Width, 500);
+            shortest = std::min(shortest, lane.Height);
+            tallest = std::max(tallest, lane.Height);
+            top += lane.Height + 3;
+        }
+        EXPECT_LE(tallest - shortest, 1);
+        EXPECT_EQ(top - 3, area.Top + area.Height) << "the last lane ends at the bottom";
+        EXPECT_GE(shortest, (194 - 3 * 12) / 13) << "13 lanes still fit at the design size";
+    }
+}
+
+// Lanes whose labels differ in width: the widest decides the label column, the same for every
+// lane, so their left edges line up.
+TEST_F(LiveViewPlotTest, TheLanesLeftEdgesLineUpWhateverTheirLabels) {
+    view.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    for (uint32_t t = 100; t <= 6000; t += 100) {
+        std::array<double, ChannelCount> values{};
+        values[0] = t / 1000.0;        // labels such as "2"
+        values[9] = -123456789.0 - t;  // labels such as "-123460000"
+        view.TakeRecord(t, {2026, 3, 5, 9, 7, 0}, values);
+    }
+    LiveViewChoices choices;
+    choices.SetTicked(9, true);
+    const auto picture = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    ASSERT_EQ(picture.Lanes.size(), 2u);
+    size_t widest = 0;
+    for (const PlotLane& lane : picture.Lanes)
+        for (const AxisLabel& label : lane.ValueLabels)
+            widest = std::max(widest, label.Text.size());
+    ASSERT_GE(widest, 10u) << "a label wider than the narrowest column holds";
+    const int left = static_cast<int>(widest) * 6 + 8;
+    EXPECT_EQ(picture.Lanes[0].Area.Left, left);
+    EXPECT_EQ(picture.Lanes[1].Area.Left, left);
+    EXPECT_EQ(picture.Lanes[0].Channel, 0);
+    EXPECT_EQ(picture.Lanes[1].Channel, 9);
+
+    choices.SetOverlay(true);
+    const auto overlay = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    ASSERT_EQ(overlay.Lanes.size(), 1u);
+    EXPECT_EQ(overlay.Lanes[0].Channel, -1);
+    EXPECT_EQ(overlay.Lanes[0].Traces.size(), 2u) << "both traces on one axis";
+}
+
+// The readout far back, where the store holds only minima and maxima, and the resolution said
+// where a column holds more than one record.
+TEST_F(LiveViewPlotTest, FarBackTheReadoutGivesTheColumnsRangeAndTheResolutionIsSaid) {
+    view.AcquisitionStarted(0, {2026, 3, 5, 0, 0, 0});
+    // A day at one second: the first hours are beyond the store's 65,536 full records.
+    std::array<double, ChannelCount> values{};
+    for (uint32_t t = 1000; t <= 86'400'000; t += 1000) {
+        values[0] = (t / 1000) % 2 ? 1.0 : 3.0;
+        view.TakeRecord(t, {2026, 3, 5, 0, 0, 0}, values);
+    }
+    LiveViewChoices choices;
+    choices.ChooseSpan(0);  // a minute
+    choices.Navigation.GoToStart(ExtentOf(view.Store()));
+    choices.Cursor = 300;
+    const auto picture = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    EXPECT_THAT(picture.Readout, ::testing::HasSubstr("LVDT1 min 1.0000000 \u2026 max 3.0000000"));
+    EXPECT_EQ(picture.State, "Stopped at 00:01:00 (End follows again)");
+    EXPECT_THAT(picture.Resolution, ::testing::StartsWith("One column: "));
+
+    choices.Navigation.Follow();
+    const auto latest = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    EXPECT_THAT(latest.Readout, ::testing::EndsWith(".0000000")) << "a record's own value";
+    EXPECT_THAT(latest.Readout, ::testing::Not(::testing::HasSubstr("min")));
+    EXPECT_EQ(latest.Resolution, "") << "the last minute, a record a column or fewer";
 }
 
 // The display as a window uses it: what each control repaints, where the mouse puts the cursor,
 // and the plot's picture for a control of 300 x 120 pixels. Inside it the plot is 98 high (18 for
-// the readout and 4 between), so the data area is x 60 to 295 and y 4 to 79.
+// the readout and 4 between), so the data area is x 60 to 295 and, under the 16 pixels of the
+// line that says what the plot shows and 4 more, y 20 to 79.
 class LiveViewDisplayTest : public ::testing::Test {
   protected:
     LiveViewData data;
@@ -147,7 +232,10 @@ TEST_F(LiveViewDisplayTest, EachControlRepaintsItsPart) {
     EXPECT_TRUE(display.Choices().Ticked[9]);
     EXPECT_EQ(display.SpanChosen(0), plot);
     EXPECT_EQ(display.HoldScaleClicked(true), plot);
-    EXPECT_TRUE(display.Choices().Scale.Hold);
+    EXPECT_TRUE(display.Choices().HoldScale);
+    EXPECT_TRUE(display.Choices().Scales[12].Hold) << "every lane holds";
+    EXPECT_EQ(display.OverlayClicked(true), plot);
+    EXPECT_EQ(display.FollowClicked(), plot);
     EXPECT_EQ(display.ResetClicked(), table);
     EXPECT_EQ(display.TraceTicked(ChannelCount, true), none);
 
@@ -171,8 +259,73 @@ TEST_F(LiveViewDisplayTest, TheMouseMovesTheCursorOnlyOverTheDataArea) {
         display.PlotPointed(c.x, 300, 120);
         EXPECT_EQ(display.Choices().Cursor, c.cursor);
     }
-    display.CursorStepped(1, 300, 120);
+    display.KeyPressed(PlotKey::Right, 300, 120);
     EXPECT_EQ(display.Choices().Cursor, 2);
+}
+
+// An hour at 0.1 s, a one-minute span, in a control of 600 x 250 pixels whose data area is
+// 536 columns wide (x 60 to 595): what the mouse and the keys make of the window.
+TEST_F(LiveViewDisplayTest, TheMouseAndTheKeysMoveThroughTheRun) {
+    data.AcquisitionStarted(0, {2026, 3, 5, 9, 0, 0});
+    std::array<double, ChannelCount> values{};
+    for (uint32_t t = 100; t <= 3'600'000; t += 100)
+        data.TakeRecord(t, {2026, 3, 5, 9, 0, 0}, values);
+    display.SpanChosen(0);
+    constexpr int W = 600, H = 250;
+    const PlotWindow latest{3'540'000, 3'600'000};
+    struct Case {
+        const char* what;
+        std::function<void(LiveViewDisplay&)> move;
+        PlotWindow window;
+    } cases[] = {
+        {"Page Up: a width back",
+         [](LiveViewDisplay& d) { d.KeyPressed(PlotKey::PageUp, W, H); },
+         {3'480'000, 3'540'000}},
+        {"Page Down from the latest: nowhere further",
+         [](LiveViewDisplay& d) { d.KeyPressed(PlotKey::PageDown, W, H); }, latest},
+        {"Home: the start",
+         [](LiveViewDisplay& d) { d.KeyPressed(PlotKey::Home, W, H); },
+         {0, 60'000}},
+        {"- about the middle: twice as wide, the middle kept",
+         [](LiveViewDisplay& d) { d.KeyPressed(PlotKey::ZoomOut, W, H); },
+         {3'480'000, 3'600'000}},
+        // The cursor's column 268 of 536 lies at 30,055.97 ms of the minute: 3,570,056 ms.
+        {"+ about the cursor",
+         [](LiveViewDisplay& d) {
+             d.PlotPointed(60 + 268, W, H);
+             d.KeyPressed(PlotKey::ZoomIn, W, H);
+         },
+         {3'555'028, 3'585'028}},
+        // Dragged 134 columns to the right: a quarter of the width, 15,000 ms, back in time.
+        {"a drag to the right goes back",
+         [](LiveViewDisplay& d) {
+             d.DragStarted(300, W, H);
+             d.Dragged(434, W, H);
+             d.DragEnded();
+         },
+         {3'525'000, 3'585'000}},
+        {"Shift and the wheel away: a tenth back",
+         [](LiveViewDisplay& d) { d.WheelTurned(300, 1, true, W, H); },
+         {3'534'000, 3'594'000}},
+        // The wheel a notch away over the last column: 0.8 of the width, still following.
+        {"the wheel at the right edge zooms in, still following",
+         [](LiveViewDisplay& d) { d.WheelTurned(595, 1, false, W, H); },
+         {3'552'000, 3'600'000}},
+        {"End after a move: the latest again",
+         [](LiveViewDisplay& d) {
+             d.KeyPressed(PlotKey::PageUp, W, H);
+             d.KeyPressed(PlotKey::End, W, H);
+         },
+         latest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveViewDisplay moved{data, channels, regional, clock};
+        moved.SpanChosen(0);
+        moved.PlotToPaint(W, H);  // as painted: the data area the mouse is tested against
+        c.move(moved);
+        EXPECT_EQ(moved.Window(), c.window);
+    }
 }
 
 TEST_F(LiveViewDisplayTest, ThePlotsPictureInPaintingOrder) {
@@ -183,28 +336,34 @@ TEST_F(LiveViewDisplayTest, ThePlotsPictureInPaintingOrder) {
     const Picture picture = display.PlotToPaint(300, 120);
     std::string kinds;
     for (const PictureStep& step : picture) kinds += "FOLTC"[step.index()];
-    // Face, data area, grid, frame, the axes' texts, clip, one trace, cursor, unclip, readout.
-    EXPECT_THAT(kinds, ::testing::MatchesRegex("FFLOT+CLLCT"));
+    // Face, what it shows, the lane, grid, frame, the axes' texts, clip, the trace and its heading,
+    // cursor, unclip, readout.
+    EXPECT_THAT(kinds, ::testing::MatchesRegex("FTTFLOT+CLTLCT"));
     const auto& face = std::get<FillBox>(picture[0]);
     EXPECT_EQ(face.At, (Rect{0, 0, 300, 120}));
     EXPECT_EQ(face.Colour, WindowFaceInk);
-    const auto& area = std::get<FillBox>(picture[1]);
-    EXPECT_EQ(area.At, (Rect{60, 4, 236, 76}));
+    EXPECT_EQ(std::get<TextBox>(picture[1]).Text, "Following the latest record");
+    const auto& area = std::get<FillBox>(picture[3]);
+    EXPECT_EQ(area.At, (Rect{60, 20, 236, 60}));
     EXPECT_EQ(area.Colour, OwnInk(White));
-    for (const PlotLine& l : std::get<LineSet>(picture[2]).Lines) {
+    for (const PlotLine& l : std::get<LineSet>(picture[4]).Lines) {
         SCOPED_TRACE(l.X1);
-        EXPECT_TRUE((l.X1 == 60 && l.X2 == 295) || (l.Y1 == 4 && l.Y2 == 79)) << "end to end";
+        EXPECT_TRUE((l.X1 == 60 && l.X2 == 295) || (l.Y1 == 20 && l.Y2 == 79)) << "end to end";
     }
-    EXPECT_EQ(std::get<OutlineBox>(picture[3]).At, (Rect{59, 3, 238, 78}));
+    EXPECT_EQ(std::get<OutlineBox>(picture[5]).At, (Rect{59, 19, 238, 62}));
     const size_t clip = kinds.find('C');
-    EXPECT_EQ(std::get<ClipTo>(picture[clip]).At, (Rect{60, 4, 236, 76}));
-    const auto& cursor = std::get<LineSet>(picture[clip + 2]);
+    EXPECT_EQ(std::get<ClipTo>(picture[clip]).At, (Rect{60, 20, 236, 60}));
+    const auto& heading = std::get<TextBox>(picture[clip + 2]);
+    EXPECT_EQ(heading.Text, "LVDT1");
+    EXPECT_EQ(heading.Colour, OwnInk(TraceColours[0]));
+    const auto& cursor = std::get<LineSet>(picture[clip + 3]);
     EXPECT_TRUE(cursor.Dotted);
-    EXPECT_EQ(cursor.Lines, (std::vector<PlotLine>{{100, 4, 100, 79}}));
-    EXPECT_FALSE(std::get<ClipTo>(picture[clip + 3]).At);
+    EXPECT_EQ(cursor.Lines, (std::vector<PlotLine>{{100, 20, 100, 79}}));
+    EXPECT_FALSE(std::get<ClipTo>(picture[clip + 4]).At);
     const auto& readout = std::get<TextBox>(picture.back());
     EXPECT_EQ(readout.At, (Rect{0, 102, 300, 18}));
-    EXPECT_EQ(readout.Text.substr(0, 8), "09:07:00");
+    // Column 40 of 236 over ten minutes: 102,966 ms in, where no record is.
+    EXPECT_EQ(readout.Text, "09:08:42   LVDT1 none");
 }
 
 TEST_F(LiveViewDisplayTest, TheTablesPictureHoldsEveryFigureInItsBox) {

@@ -1,6 +1,7 @@
 // The Live View window offscreen, with real clicks and keys: a tick box adds a trace, Left and
 // Right move the cursor and its readout, Reset empties the since-Reset figures, Ctrl+C copies the
-// table, and closing only hides the window.
+// table, Page Up and Follow leave and resume following, Alt+O overlays the traces, the plot grows
+// with the window, and closing only hides the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -64,6 +65,24 @@ TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
     QTest::mouseClick(form.ResetButton, Qt::LeftButton);
     EXPECT_EQ(view.Figures()[0].Count, 0u);
     EXPECT_EQ(session.LiveView().Rows()[0].Figures[1], "");
+
+    // + twice: the whole run of three seconds (it is shorter than the span), then half of it;
+    // End follows it again, and Page Up goes a width back in time, no longer following.
+    for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Plus, Qt::Key_End}) QTest::keyClick(form.Plot, key);
+    EXPECT_TRUE(choices.Navigation.Following());
+    EXPECT_EQ(session.LiveView().Window(), (PlotWindow{1500, 3000}));
+    QTest::keyClick(form.Plot, Qt::Key_PageUp);
+    EXPECT_FALSE(choices.Navigation.Following());
+    QTest::mouseClick(form.FollowButton, Qt::LeftButton);
+    EXPECT_TRUE(choices.Navigation.Following());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(250);  // a mnemonic clicks its button after a short press
+    EXPECT_TRUE(choices.Overlay);
+    EXPECT_TRUE(form.OverlayBox->isChecked());
+
+    form.resize(900, 800);  // the plot takes all the room gained
+    QApplication::processEvents();
+    EXPECT_EQ(form.Plot->geometry(), QRect(8, 258, 884, 534));
 
     form.close();
     EXPECT_FALSE(form.isVisible());
