@@ -1,6 +1,7 @@
 #include "app/AcquisitionCycle.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +90,9 @@ void AcquisitionCycle::StartScan(uint32_t now) {
                          TimeOfDayBefore(local, 0) + ": the computer was asleep or too busy");
         state_.NextTrigger = now;   // the schedule starts afresh from this scan
         state_.LastDelivery = now;  // nor did the board owe anything while nobody asked
+        // And so does the timer: ticks that kept their old phase would find the next scan a tick
+        // late.
+        window_.SetPollTimeInterval(state_.PollInterval);
     }
     if (state_.ResultsOwed == 0) state_.LastDelivery = now;  // owing starts with this scan
     board_.StartScan();
@@ -98,16 +102,18 @@ void AcquisitionCycle::StartScan(uint32_t now) {
 }
 
 // A day of rows at this interval against the room left: said once when it falls short of a day,
-// and again only after it has recovered. Rows are as long as the latest, or the header until
-// there is one.
+// and again only after it has recovered. Rows are as long as the latest, or, until there is one,
+// as a row of zeros in the current format.
 void AcquisitionCycle::WatchRoom(uint32_t now) {
     if (now - state_.RoomChecked < RoomCheckMs && log_.LogsBegun() == state_.RoomCheckedLog) return;
     state_.RoomChecked = now;
     state_.RoomCheckedLog = log_.LogsBegun();
     const auto free = FreeSpace(state_.LogFolder);
     if (!free || state_.TriggerPeriod <= 0) return;
-    const uint64_t rowBytes =
-        std::max<uint64_t>(log_.LastRowBytes(), LogHeader(state_.Channels).size());
+    const std::array<double, ChannelCount> zeros{};
+    const uint64_t rowBytes = log_.LastRowBytes() > 0
+                                  ? log_.LastRowBytes()
+                                  : FormatRow(LocalTime{}, zeros, state_.DecimalSeparator).size();
     const uint64_t perDay = rowBytes * (86'400'000 / static_cast<uint64_t>(state_.TriggerPeriod));
     if (*free >= perDay) {
         state_.RoomSaid = false;

@@ -10,6 +10,8 @@ class WindowOperations {
   public:
     virtual ~WindowOperations() = default;
     virtual void HideConfigWindow() = 0;
+    // Sets the timer's interval; a running timer starts afresh with it, its next tick one
+    // interval from now.
     virtual void SetPollTimeInterval(uint32_t milliseconds) = 0;
     virtual void EnablePollTime(bool enabled) = 0;
     // Acquiring: Configure disabled, New Log Now enabled, the acquire button reads "&Stop".

@@ -52,14 +52,28 @@ void DataLog::Enter(Condition next, bool endSaid) {
 void DataLog::CreateUnderFreeName(const LocalTime& now, std::string& name) {
     for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
         name = LogFileNameFor(now, suffix);
-        if (CreateNewFile(state_.LogFolder, name, header_, files_))
-            return;  // false: taken, the next one
+        if (CreateNewFile(state_.LogFolder, name, header_, files_)) {  // false: taken
+            lastFlush_ = clock_.GetTickCount();                        // the header is durable
+            unflushed_ = false;
+            return;
+        }
     }
     throw FileCreateError(name);
 }
 
+void DataLog::FlushCurrent() {
+    if (!unflushed_ || !HasFile()) return;
+    unflushed_ = false;
+    try {
+        FlushFile(state_.LogFolder, state_.LogFileName, files_);
+    } catch (const Failure&) {
+        // The rows were written; only their way to the disk is the system's now.
+    }
+}
+
 void DataLog::NewLog() {
     const LocalTime now = clock_.GetLocalTime();
+    FlushCurrent();
     if (!state_.LogFileName.empty()) EndMessage();
     const bool held = Held();
     auto announce = [this](const std::string& name, Condition condition) {
@@ -77,6 +91,11 @@ void DataLog::NewLog() {
     announce(name, held ? Condition::HeldFile : Condition::Logging);
     state_.ReadingCount = 0;
     ++logsBegun_;
+    if (!noLocksSaid_ && !FileLocksWork(state_.LogFolder, name, files_)) {
+        noLocksSaid_ = true;  // once a run: it is the folder's, not the file's
+        messages_.Append(
+            "The log folder's file system has no locks: other programs are not kept from the log");
+    }
 }
 
 // During a fault a new log is tried for every record, without the lines NewLog says: they were
@@ -143,8 +162,13 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
 // Every append of the log: a write that stops part way and cannot be cut back leaves the file
 // out of use until the cut has been made.
 void DataLog::Append(std::string_view data) {
+    const uint32_t now = clock_.GetTickCount();
+    const bool flush = now - lastFlush_ + FlushJitterMs >= FlushMs;
     try {
-        AppendToFile(state_.LogFolder, state_.LogFileName, data, files_);
+        AppendToFile(state_.LogFolder, state_.LogFileName, data, files_,
+                     flush ? Flush::Yes : Flush::No);
+        if (flush) lastFlush_ = now;
+        unflushed_ = !flush;
     } catch (const FilePartlyWrittenError& e) {
         partial_ = PartialRow{state_.LogFileName, e.Partial};
         throw;
@@ -205,6 +229,7 @@ void DataLog::EndMessage() {
 }
 
 void DataLog::Forget() {
+    FlushCurrent();
     Enter(Held() ? Condition::HeldNoFile : Condition::NoLog, true);  // Stop has said the end
     state_.LogFileName.clear();
     if (!held_.empty())

@@ -49,6 +49,11 @@ class DataLog {
     // Data rows of one log file at the most: spreadsheets open 1,048,576 rows. A day at 0.1 s is
     // 864,000.
     static constexpr int32_t RowsPerLog = 1000000;
+    // A power cut costs at most the rows of the last second: an append makes the file durable
+    // when the last flush is this old (less a timer's jitter, so that at an interval of a second
+    // every row is flushed), and so do the end of a log and Stop.
+    static constexpr uint32_t FlushMs = 1000;
+    static constexpr uint32_t FlushJitterMs = 50;
 
     // `header` is the first line of every new file, CR LF included. `files` is the operating
     // system's unless a test makes its faults.
@@ -125,6 +130,9 @@ class DataLog {
     void Append(std::string_view data);
     void CutBackPartialRow();
     void CreateUnderFreeName(const LocalTime& now, std::string& name);
+    // The current file's last rows on the disk, if some have not been flushed; a failure leaves
+    // them in the system's hands, as before.
+    void FlushCurrent();
     bool NewLogDuringFault();
     bool Held() const;
     bool HasFile() const;
@@ -152,6 +160,11 @@ class DataLog {
     size_t heldWritten_ = 0;  // rows that went out during the fault, before the last write
     uint64_t logsBegun_ = 0;
     size_t lastRowBytes_ = 0;
+    // Tick count of the current file's last flush (its creation's, to begin with), and whether
+    // rows have been written to it since.
+    uint32_t lastFlush_ = 0;
+    bool unflushed_ = false;
+    bool noLocksSaid_ = false;
 };
 
 }  // namespace quenlo

@@ -39,21 +39,33 @@ inline constexpr unsigned BriefHoldWaitsMs[] = {5, 10, 15, 20};
 std::string CurrentFolder();
 
 // Creates the file `name` in `folder` (empty: the working directory), never opening or emptying
-// an existing one, and writes `contents` in one write. The file appears under its name only with
-// its contents whole (where the file system can make a file without a name first; elsewhere it
-// is created and then filled). Returns false, touching nothing, when a file (or a link) of that
-// name exists. Throws FileCreateError when it cannot be created or the contents cannot be written
-// whole; nothing of it is left then.
+// an existing one, and writes `contents` in one write, made durable before the call returns: on
+// Linux before the file gets its name, and the folder's names after it. The file appears under
+// its name only with its contents whole (where the file system can make a file without a name
+// first; elsewhere it is created and then filled). Returns false, touching nothing, when a file (or
+// a link) of that name exists. Throws FileCreateError when it cannot be created or the contents
+// cannot be written whole; nothing of it is left then.
 bool CreateNewFile(const std::string& folder, const std::string& name, std::string_view contents,
                    FileCalls& calls = SystemFileCalls());
 
-// Opens the existing file `name` in `folder`, moves to its end and writes `data` in one write.
+// Whether an append also makes the file's data durable (on the disk, not only in the system's
+// cache) before it closes the file.
+enum class Flush { No, Yes };
+
+// Opens the existing file `name` in `folder`, moves to its end and writes `data` in one write;
+// with Flush::Yes the file's data are then made durable, and a flush that fails counts as a
+// failed write.
 // Throws FileOpenError when the file is missing or locked against writing (after waiting out a
 // brief hold), FileWriteError when the write fails or is cut short; the file is then cut back to
 // its size before the write, so no partial data is left in it. Should the cut itself fail, the
 // error is a FilePartlyWrittenError, which says where to cut later (CutBackFile).
 void AppendToFile(const std::string& folder, const std::string& name, std::string_view data,
-                  FileCalls& calls = SystemFileCalls());
+                  FileCalls& calls = SystemFileCalls(), Flush flush = Flush::No);
+
+// Makes what the file `name` in `folder` holds durable. Throws FileOpenError when it cannot be
+// opened, FileWriteError when the flush fails.
+void FlushFile(const std::string& folder, const std::string& name,
+               FileCalls& calls = SystemFileCalls());
 
 // Cuts the file `name` in `folder` back to the size it had before a write that stopped part way.
 // True when no part of that write is left in it any more: cut now, or the file is gone, or it has
@@ -61,6 +73,12 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
 // False when the file is there as the write left it but cannot be cut yet.
 bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,
                  FileCalls& calls = SystemFileCalls());
+
+// Whether the file system of the file `name` in `folder` keeps locks. One without any (a network
+// file system mounted without a lock manager) is written all the same, but other programs are not
+// kept from the log there.
+bool FileLocksWork(const std::string& folder, const std::string& name,
+                   FileCalls& calls = SystemFileCalls());
 
 // The bytes that the disk holding `folder` still takes for this user (statvfs's f_bavail;
 // GetDiskFreeSpaceExW); nothing when it cannot be read (the folder is gone, say).

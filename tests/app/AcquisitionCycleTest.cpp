@@ -413,7 +413,10 @@ TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshF
         clock.tick = state.NextTrigger + c.late;
         clock.local = {2026, 3, 5, 10, 7, 3};
         QueueScan();
+        const int timerStarts = window.intervalsSet;
         ASSERT_TRUE(cycle.Tick());
+        // The timer starts afresh with the schedule, so its next tick is one period on.
+        EXPECT_EQ(window.intervalsSet - timerStarts, c.said ? 1 : 0);
         const auto said =
             std::count_if(messages.lines.begin(), messages.lines.end(),
                           [](const std::string& l) { return l.starts_with("No scans"); });
@@ -457,7 +460,7 @@ TEST_F(AcquisitionCycleTest, ADiskWithRoomForLessThanADayIsSaidOnceUntilTheRoomR
         return std::count_if(messages.lines.begin(), messages.lines.end(),
                              [](const std::string& l) { return l.starts_with("Room for"); });
     };
-    // 0.5 s: 172,800 rows a day of 118 bytes (the header, until a row is written) = 20,390,400.
+    // 0.5 s: 172,800 rows a day of 146 bytes (a row of zeros, until a row is written).
     cycle.Start(5, "0.5");
     EXPECT_EQ(asked, 1) << "at every new log";
     EXPECT_EQ(roomLines(), 0);
@@ -494,6 +497,16 @@ TEST_F(AcquisitionCycleTest, ADiskWithRoomForLessThanADayIsSaidOnceUntilTheRoomR
     EXPECT_EQ(roomLines(), 2);
     EXPECT_TRUE(messages.lines.back().starts_with("Room for about 0 hours"))
         << messages.lines.back();
+}
+
+// Before the first row the estimate is a row's length, not the header's: at 180 s a day is 480
+// rows of 146 bytes, 70,080, which a 64 KiB disk does not hold (the header's 118 bytes would make
+// it 56,640, and nothing would be said).
+TEST_F(AcquisitionCycleTest, AtTheStartTheRoomIsCountedInRowsNotInHeaders) {
+    cycle.FreeSpace = [](const std::string&) -> std::optional<uint64_t> { return 65'536; };
+    cycle.Start(1800, "180");
+    EXPECT_THAT(messages.lines,
+                ::testing::Contains("Room for about 22 hours of logging left on this disk"));
 }
 
 TEST_F(AcquisitionCycleTest, AcquiringKeepsTheComputerAwakeAndSaysWhenItCannot) {

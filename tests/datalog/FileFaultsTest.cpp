@@ -82,6 +82,11 @@ const std::vector<std::string> HeldInTwoFiles = {
     std::string("New log started: ") + Third,
     std::string("Logging again: 1204 held readings written to ") + Third};
 
+// New Log Now on a file system without locks: its file is made and written all the same.
+const std::vector<std::string> NoLocksHere = {
+    "Current log ended with 2 readings", std::string("New log started: ") + Second,
+    "The log folder's file system has no locks: other programs are not kept from the log"};
+
 const std::vector<std::string> NoReport;
 const std::vector<std::string> CannotCreateSecond = {std::string("Cannot create file ") + Second};
 const std::vector<std::string> CannotCreateSecondTwice = {
@@ -98,6 +103,7 @@ struct Case {
     int records = Records;
     int faultTo = FaultTo;
     std::vector<Fault> after = {};  // armed when the fault ends
+    uint32_t stepMs = 0;  // the clock's step between records: with 1000, every row flushed
 };
 
 #ifdef _WIN32
@@ -125,6 +131,17 @@ const Case Cases[] = {
        .after = 2,
        .times = 1,
        .file = Second}}},
+    {"the flush of a row fails once: a failed write, cut back, and a new log takes the row",
+     {{.call = Call::Sync, .error = ERROR_IO_DEVICE, .times = 1}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2,
+     Records,
+     FaultTo,
+     {},
+     1000},
     {"ERROR_HANDLE_DISK_FULL once, part of the row written: cut back, a new log takes it",
      {{.call = Call::Write, .error = ERROR_HANDLE_DISK_FULL, .times = 1, .bytes = 9}},
      false,
@@ -280,6 +297,17 @@ const Case Cases[] = {
      NewLogTookIt,
      NoReport,
      2},
+    {"EIO on the fdatasync of a row: a failed write, cut back, and a new log takes the row",
+     {{.call = Call::Sync, .error = EIO, .times = 1}},
+     false,
+     Condition::Logging,
+     NewLogTookIt,
+     NoReport,
+     2,
+     Records,
+     FaultTo,
+     {},
+     1000},
     {"EIO on one write: a new log takes the row",
      {{.call = Call::Write, .error = EIO, .times = 1}},
      false,
@@ -327,6 +355,13 @@ const Case Cases[] = {
      false,
      Condition::Logging,
      NewLogTookIt,
+     NoReport,
+     2},
+    {"a file system without locks (ENOLCK on every lock): written without them, said once",
+     {{Call::OfdLock, ENOLCK}, {Call::Flock, ENOLCK}},
+     true,
+     Condition::Logging,
+     NoLocksHere,
      NoReport,
      2},
     {"another program's lock (fcntl) for 10 ms: waited out, no new log",
@@ -434,6 +469,7 @@ TEST(FileFaultsTest, EveryFaultLosesNothingLeavesNoPartialRowAndIsSaidAsItShould
                 for (const Fault& f : c.after) calls.Arm(f);
             }
             const std::array<double, 1> values{static_cast<double>(record)};
+            clock.tick += c.stepMs;
             reported([&] { log.WriteRecord(clock.local, values); });
         }
         EXPECT_EQ(messages.lines, c.lines);
@@ -480,6 +516,58 @@ TEST(FileFaultsTest, ABriefHoldIsWaitedOutForFiftyMillisecondsAtTheMost) {
         EXPECT_GE(calls.SleptMs(), std::min(h.ms, 50u));
         EXPECT_LE(calls.SleptMs(), 50u);
     }
+}
+
+// How often rows are made durable: at 0.1 s once a second, at a second and at the timer's
+// jitter below it every row, and rows not yet flushed at Stop. Counted as the flushes of the file
+// after its creation, over some ten seconds of records.
+TEST(FileFaultsTest, ARowIsDurableWithinASecondAndAtStop) {
+    struct Rate {
+        uint32_t intervalMs;
+        int records;
+        int flushed;  // by the rows
+        int atStop;   // by Stop: rows written since the last flush
+    } rates[] = {
+        {100, 105, 10, 1}, {100, 100, 10, 0}, {500, 21, 10, 1}, {1000, 10, 10, 0}, {960, 10, 10, 0},
+    };
+    for (const Rate& r : rates) {
+        SCOPED_TRACE(r.intervalMs);
+        test::TempDir dir;
+        test::FakeClock clock;
+        test::MessageRecorder messages;
+        test::FailingFileCalls calls;
+        LogState state;
+        RegionalSettings regional;
+        DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit,
+                    DataLog::RowsPerLog, calls);
+        log.NewLog();
+        const int atCreation = calls.Synced(First);
+        for (int record = 1; record <= r.records; ++record) {
+            clock.tick += r.intervalMs;
+            const std::array<double, 1> values{static_cast<double>(record)};
+            log.WriteRecord(clock.local, values);
+        }
+        EXPECT_EQ(calls.Synced(First) - atCreation, r.flushed);
+        log.EndMessage();
+        log.Forget();  // Stop
+        EXPECT_EQ(calls.Synced(First) - atCreation, r.flushed + r.atStop);
+    }
+}
+
+// A new file is durable with its header before it has its name: a header whose flush fails is no
+// file at all, and the next try makes it.
+TEST(FileFaultsTest, ANewFileWhoseHeaderCannotBeMadeDurableIsNotMade) {
+    test::TempDir dir;
+    test::FailingFileCalls calls;
+#ifdef _WIN32
+    calls.Arm({.call = Call::Sync, .error = ERROR_IO_DEVICE, .times = 1});
+#else
+    calls.Arm({.call = Call::Sync, .error = EIO, .times = 1});
+#endif
+    EXPECT_THROW(CreateNewFile("", "a.csv", Header, calls), FileCreateError);
+    EXPECT_FALSE(std::filesystem::exists("a.csv"));
+    EXPECT_TRUE(CreateNewFile("", "a.csv", Header, calls));
+    EXPECT_EQ(test::ReadFile("a.csv"), Header);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ enum class Call {
     OfdLock,   // Linux: fcntl(F_OFD_SETLK)
     Flock,     // Linux: flock
     Truncate,  // the cut of a partial row: ftruncate; SetFilePointerEx and SetEndOfFile
+    Sync,      // a file's data made durable: fdatasync; FlushFileBuffers
 };
 
 struct Fault {
@@ -51,6 +52,11 @@ class FailingFileCalls : public FileCalls {
     void Arm(const Fault& fault) { faults_.push_back({fault}); }
     void Clear() { faults_.clear(); }
     unsigned SleptMs() const { return sleptMs_; }
+    // The flushes of a file's data that went through, by file name.
+    int Synced(const std::string& name) const {
+        const auto found = synced_.find(name);
+        return found == synced_.end() ? 0 : found->second;
+    }
 
 #ifdef _WIN32
     HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) override {
@@ -85,6 +91,15 @@ class FailingFileCalls : public FileCalls {
     BOOL CloseHandle(HANDLE file) override {
         names_.erase(file);
         return FileCalls::CloseHandle(file);
+    }
+    BOOL FlushFileBuffers(HANDLE file) override {
+        if (Armed* f = Take(Call::Sync, names_[file])) {
+            SetLastError(static_cast<DWORD>(f->fault.error));
+            return FALSE;
+        }
+        const BOOL flushed = FileCalls::FlushFileBuffers(file);
+        if (flushed) ++synced_[names_[file]];
+        return flushed;
     }
     void Sleep(DWORD milliseconds) override {
         sleptMs_ += milliseconds;
@@ -121,6 +136,12 @@ class FailingFileCalls : public FileCalls {
     int Close(int fd) override {
         names_.erase(fd);
         return FileCalls::Close(fd);
+    }
+    int DataSync(int fd) override {
+        if (Fails(Call::Sync, fd)) return -1;
+        const int synced = FileCalls::DataSync(fd);
+        if (synced == 0) ++synced_[names_[fd]];
+        return synced;
     }
     void Sleep(unsigned milliseconds) override {
         sleptMs_ += milliseconds;
@@ -177,6 +198,7 @@ class FailingFileCalls : public FileCalls {
     std::map<HANDLE, std::string> names_;
 #endif
     std::vector<Armed> faults_;
+    std::map<std::string, int> synced_;
     unsigned sleptMs_ = 0;
 };
 

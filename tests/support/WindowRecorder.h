@@ -13,13 +13,17 @@ class WindowRecorder : public WindowOperations {
   public:
     bool configHidden = false;
     std::optional<uint32_t> interval;
+    int intervalsSet = 0;  // each one starts a running timer afresh
     bool timerEnabled = false;
     std::string state = "stopped";
     std::optional<int32_t> shownCount;
     int countsShown = 0;
 
     void HideConfigWindow() override { configHidden = true; }
-    void SetPollTimeInterval(uint32_t ms) override { interval = ms; }
+    void SetPollTimeInterval(uint32_t ms) override {
+        interval = ms;
+        ++intervalsSet;
+    }
     void EnablePollTime(bool enabled) override { timerEnabled = enabled; }
     void ShowAcquiring() override { state = "acquiring"; }
     void ShowStopped() override { state = "stopped"; }

@@ -29,6 +29,11 @@ class FileCalls {
     virtual int Access(const char* path);
     virtual int Unlink(const char* path);
     virtual int Close(int fd);
+    // fdatasync(2): the file's data, and its size, on the disk.
+    virtual int DataSync(int fd);
+    // open(path, O_RDONLY | O_DIRECTORY), fsync(2) and close: the names in the folder on the
+    // disk.
+    virtual int SyncFolder(const char* path);
     // The wait between two tries of a file another program holds for an instant.
     virtual void Sleep(unsigned milliseconds);
 };

@@ -48,6 +48,16 @@ int FileCalls::Unlink(const char* path) {
 int FileCalls::Close(int fd) {
     return ::close(fd);
 }
+int FileCalls::DataSync(int fd) {
+    return ::fdatasync(fd);
+}
+int FileCalls::SyncFolder(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int synced = ::fsync(fd);
+    ::close(fd);
+    return synced;
+}
 void FileCalls::Sleep(unsigned milliseconds) {
     timespec wait{static_cast<time_t>(milliseconds / 1000),
                   static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -90,17 +100,30 @@ class Descriptor {
     int fd_;
 };
 
-// Takes both kinds of lock over the whole file without waiting. Refused: -1 with errno EAGAIN,
-// EACCES or EWOULDBLOCK, as both calls say it.
-int LockBoth(FileCalls& calls, int fd, bool exclusive) {
+// A file system with no locks at all (a network one mounted without a lock manager) answers
+// every lock with ENOLCK: the file is then written without them.
+constexpr int NoLocksHere = ENOLCK;
+
+struct flock WholeFile(bool exclusive) {
     struct flock region {};
     region.l_type = exclusive ? F_WRLCK : F_RDLCK;
     region.l_whence = SEEK_SET;
     region.l_start = 0;
     region.l_len = 0;
-    if (Uninterrupted([&] { return calls.LockRegion(fd, &region); }) != 0) return -1;
-    return Uninterrupted(
-        [&] { return calls.Flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); });
+    return region;
+}
+
+// Takes both kinds of lock over the whole file without waiting. Refused: -1 with errno EAGAIN,
+// EACCES or EWOULDBLOCK, as both calls say it.
+int LockBoth(FileCalls& calls, int fd, bool exclusive) {
+    struct flock region = WholeFile(exclusive);
+    if (Uninterrupted([&] { return calls.LockRegion(fd, &region); }) != 0 && errno != NoLocksHere)
+        return -1;
+    if (Uninterrupted([&] { return calls.Flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); }) !=
+            0 &&
+        errno != NoLocksHere)
+        return -1;
+    return 0;
 }
 
 bool HeldByAnother(int error) {
@@ -127,6 +150,17 @@ bool WriteWhole(FileCalls& calls, int fd, std::string_view data) {
     return WriteSome(calls, fd, data) == static_cast<ssize_t>(data.size());
 }
 
+bool Durable(FileCalls& calls, int fd) {
+    return Uninterrupted([&] { return calls.DataSync(fd); }) == 0;
+}
+
+// The folder's names on the disk, where its file system can say so: some (network ones among
+// them) refuse a folder's fsync, and the file is there all the same.
+void SyncNames(FileCalls& calls, const std::string& folder) {
+    const std::string where = folder.empty() ? "." : folder;
+    Uninterrupted([&] { return calls.SyncFolder(where.c_str()); });
+}
+
 std::string PathIn(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
 }
@@ -147,7 +181,8 @@ Made CreateUnnamedThenLink(FileCalls& calls, const std::string& folder, const st
         // written, which the ordinary create reports the same way.
         return Made::NotSupported;
     }
-    if (LockBoth(calls, fd.get(), true) != 0 || !WriteWhole(calls, fd.get(), contents)) {
+    if (LockBoth(calls, fd.get(), true) != 0 || !WriteWhole(calls, fd.get(), contents) ||
+        !Durable(calls, fd.get())) {
         // The unnamed file goes with its descriptor. A name taken already is passed over
         // first, as the ordinary create would, so that the failure names a file of ours.
         if (calls.Access(PathIn(folder, name).c_str()) == 0) return Made::NameTaken;
@@ -155,8 +190,10 @@ Made CreateUnnamedThenLink(FileCalls& calls, const std::string& folder, const st
     }
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.get());
-    if (Uninterrupted([&] { return calls.Link(self, PathIn(folder, name).c_str()); }) == 0)
+    if (Uninterrupted([&] { return calls.Link(self, PathIn(folder, name).c_str()); }) == 0) {
+        SyncNames(calls, folder);
         return Made::Created;
+    }
     if (errno == EEXIST) return Made::NameTaken;
     return Made::NotSupported;  // no /proc, say: the ordinary create decides
 }
@@ -193,15 +230,17 @@ bool CreateNewFile(const std::string& folder, const std::string& name, std::stri
         if (errno == EEXIST) return false;
         throw FileCreateError(name);
     }
-    if (LockBoth(calls, fd.get(), true) != 0 || !WriteWhole(calls, fd.get(), contents)) {
+    if (LockBoth(calls, fd.get(), true) != 0 || !WriteWhole(calls, fd.get(), contents) ||
+        !Durable(calls, fd.get())) {
         calls.Unlink(path.c_str());
         throw FileCreateError(name);
     }
+    SyncNames(calls, folder);
     return true;
 }
 
 void AppendToFile(const std::string& folder, const std::string& name, std::string_view data,
-                  FileCalls& calls) {
+                  FileCalls& calls, Flush flush) {
     // O_APPEND moves to the end as part of the write itself, without a call of its own.
     const std::string path = PathIn(folder, name);
     Descriptor fd(calls, Uninterrupted([&] {
@@ -209,7 +248,10 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
                   }));
     if (!fd.valid() || !LockForAppend(calls, fd.get())) throw FileOpenError(name);
     const ssize_t written = WriteSome(calls, fd.get(), data);
-    if (written == static_cast<ssize_t>(data.size())) return;
+    if (written == static_cast<ssize_t>(data.size())) {
+        if (flush == Flush::No || Durable(calls, fd.get())) return;
+        // Written but not durable: a failed write, cut back as one.
+    }
     if (written > 0) {
         // Cut off the part that did get written.
         const off_t end = calls.SizeOf(fd.get());
@@ -218,6 +260,14 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
                 name, {static_cast<uint64_t>(end - written), static_cast<uint64_t>(end)});
     }
     throw FileWriteError(name);
+}
+
+void FlushFile(const std::string& folder, const std::string& name, FileCalls& calls) {
+    Descriptor fd(calls, Uninterrupted([&] {
+                      return calls.Open(PathIn(folder, name).c_str(), O_WRONLY | O_CLOEXEC, 0);
+                  }));
+    if (!fd.valid()) throw FileOpenError(name);
+    if (!Durable(calls, fd.get())) throw FileWriteError(name);
 }
 
 bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,
@@ -230,6 +280,16 @@ bool CutBackFile(const std::string& folder, const std::string& name, const Parti
     if (size < 0) return false;
     if (static_cast<uint64_t>(size) != partial.SizeAfter) return true;
     return CutTo(calls, fd.get(), static_cast<off_t>(partial.SizeBefore));
+}
+
+bool FileLocksWork(const std::string& folder, const std::string& name, FileCalls& calls) {
+    Descriptor fd(calls, Uninterrupted([&] {
+                      return calls.Open(PathIn(folder, name).c_str(), O_RDONLY | O_CLOEXEC, 0);
+                  }));
+    if (!fd.valid()) return true;  // nothing to say of a file that cannot be opened
+    struct flock region = WholeFile(false);
+    return Uninterrupted([&] { return calls.LockRegion(fd.get(), &region); }) == 0 ||
+           errno != NoLocksHere;
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {

@@ -20,6 +20,8 @@ class FileCalls {
     // SetFilePointerEx from the file's beginning, then SetEndOfFile: the file ends at `size`.
     virtual BOOL SetEndOfFileAt(HANDLE file, LARGE_INTEGER size);
     virtual BOOL CloseHandle(HANDLE file);
+    // The file's data on the disk; the handle may write (or append).
+    virtual BOOL FlushFileBuffers(HANDLE file);
     virtual BOOL DeleteFileW(const wchar_t* path);
     // The wait between two tries of a file another program holds for an instant.
     virtual void Sleep(DWORD milliseconds);

@@ -35,6 +35,9 @@ BOOL FileCalls::SetEndOfFileAt(HANDLE file, LARGE_INTEGER size) {
 BOOL FileCalls::CloseHandle(HANDLE file) {
     return ::CloseHandle(file);
 }
+BOOL FileCalls::FlushFileBuffers(HANDLE file) {
+    return ::FlushFileBuffers(file);
+}
 BOOL FileCalls::DeleteFileW(const wchar_t* path) {
     return ::DeleteFileW(path);
 }
@@ -135,7 +138,7 @@ bool CreateNewFile(const std::string& folder, const std::string& name, std::stri
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
         throw FileCreateError(name);
     }
-    if (!WriteWhole(calls, h.get(), contents)) {
+    if (!WriteWhole(calls, h.get(), contents) || !calls.FlushFileBuffers(h.get())) {
         h.Close();  // a file cannot be removed while it is open
         calls.DeleteFileW(path.c_str());
         throw FileCreateError(name);
@@ -144,13 +147,15 @@ bool CreateNewFile(const std::string& folder, const std::string& name, std::stri
 }
 
 void AppendToFile(const std::string& folder, const std::string& name, std::string_view data,
-                  FileCalls& calls) {
+                  FileCalls& calls, Flush flush) {
     const std::wstring path = PathIn(folder, name);
     Handle h(calls, OpenForAppend(calls, path));
     if (!h.valid()) throw FileOpenError(name);
     LARGE_INTEGER before{};
     const bool sized = calls.GetFileSizeEx(h.get(), &before) != 0;
-    if (WriteWhole(calls, h.get(), data)) return;
+    // A flush that fails leaves the row written but not durable: a failed write, cut back as one.
+    if (WriteWhole(calls, h.get(), data) && (flush == Flush::No || calls.FlushFileBuffers(h.get())))
+        return;
     // A failed WriteFile may still have written part of the row, so the size says what is left,
     // not the count the call gave back.
     LARGE_INTEGER after{};
@@ -160,6 +165,12 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
             throw FilePartlyWrittenError(name, {Unsigned(before), Unsigned(after)});
     }
     throw FileWriteError(name);
+}
+
+void FlushFile(const std::string& folder, const std::string& name, FileCalls& calls) {
+    Handle h(calls, OpenForAppend(calls, PathIn(folder, name)));
+    if (!h.valid()) throw FileOpenError(name);
+    if (!calls.FlushFileBuffers(h.get())) throw FileWriteError(name);
 }
 
 bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,
@@ -176,6 +187,10 @@ bool CutBackFile(const std::string& folder, const std::string& name, const Parti
     LARGE_INTEGER before{};
     before.QuadPart = static_cast<LONGLONG>(partial.SizeBefore);
     return calls.SetEndOfFileAt(h.get(), before) != 0;
+}
+
+bool FileLocksWork(const std::string&, const std::string&, FileCalls&) {
+    return true;  // the sharing rules are the system's own, on every file system it writes
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {
