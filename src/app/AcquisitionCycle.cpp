@@ -46,6 +46,7 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
     window_.SetPollTimeInterval(state_.PollInterval);
     window_.EnablePollTime(true);
     messages_.Append("Acquiring...");
+    log_.SayIfEarlierLogCutShort();
     if (!awake_.Begin()) messages_.Append("This computer may sleep while logging");
     state_.RoomSaid = false;
     WatchRoom(clock_.GetTickCount());

@@ -228,6 +228,26 @@ void DataLog::EndMessage() {
     messages_.Append("Current log ended with " + std::to_string(state_.ReadingCount) + " readings");
 }
 
+void DataLog::SayIfEarlierLogCutShort() {
+    if (earlierChecked_) return;
+    earlierChecked_ = true;
+    std::optional<std::pair<LogNameParts, std::string>> newest;
+    for (std::string& name : FileNamesIn(state_.LogFolder)) {
+        const auto parts = PartsOfLogName(name);
+        if (!parts || parts->Stamp >= startStamp_) continue;
+        if (!newest || std::pair(parts->Stamp, parts->Suffix) >
+                           std::pair(newest->first.Stamp, newest->first.Suffix))
+            newest = {*parts, std::move(name)};
+    }
+    if (!newest) return;
+    const auto end = ReadFileEnd(state_.LogFolder, newest->second, CutShortReadBytes);
+    if (!end) return;
+    const auto after = CutShortAfter(end->Bytes, end->Whole);
+    if (!after) return;
+    messages_.Append("Log " + newest->second + " was cut short after " +
+                     (after->empty() ? std::string("its header") : "its row of " + *after));
+}
+
 void DataLog::Forget() {
     FlushCurrent();
     Enter(Held() ? Condition::HeldNoFile : Condition::NoLog, true);  // Stop has said the end

@@ -67,7 +67,8 @@ class DataLog {
           clock_(clock),
           heldLimit_(heldLimit),
           rowsPerLog_(rowsPerLog),
-          files_(files) {}
+          files_(files),
+          startStamp_(LogFileNameFor(clock.GetLocalTime()).substr(0, 15)) {}
 
     // Ends the current log (if any) with its end message and begins a new file named after the
     // local time. A name already taken, by an earlier log or by any other file, is never emptied:
@@ -89,6 +90,12 @@ class DataLog {
 
     // No log is current any more. Rows still held are said, and kept for the next log.
     void Forget();
+
+    // Once a run, at its first Acquire: the newest log in the folder begun before the run started
+    // (by its name) is read, never written, its last 64 KiB at the most; when it ends in anything
+    // but a whole row (a power cut or a crash while it was written), the message log says so.
+    void SayIfEarlierLogCutShort();
+    static constexpr size_t CutShortReadBytes = 65536;
 
     size_t HeldRows() const { return held_.size(); }
     // How many log files have been begun so far: goes up with every new one.
@@ -165,6 +172,9 @@ class DataLog {
     uint32_t lastFlush_ = 0;
     bool unflushed_ = false;
     bool noLocksSaid_ = false;
+    // "YYYYMMDD HHMMSS" of the run's start: logs named before it are an earlier run's.
+    const std::string startStamp_;
+    bool earlierChecked_ = false;
 };
 
 }  // namespace quenlo

@@ -241,4 +241,53 @@ std::string FormatRow(const LocalTime& stamp, std::span<const double> values, ch
     return row;
 }
 
+namespace {
+
+bool Digits(std::string_view text, size_t at, size_t count) {
+    for (size_t i = at; i < at + count; ++i)
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// "MM/DD,HH:MM:SS" at the start of a line: a data row's.
+bool StartsLikeARow(std::string_view line) {
+    return line.size() >= 14 && Digits(line, 0, 2) && line[2] == '/' && Digits(line, 3, 2) &&
+           line[5] == ',' && Digits(line, 6, 2) && line[8] == ':' && Digits(line, 9, 2) &&
+           line[11] == ':' && Digits(line, 12, 2);
+}
+
+}  // namespace
+
+std::optional<std::string> CutShortAfter(std::string_view end, bool whole) {
+    const size_t nul = end.find('\0');
+    if (nul == std::string_view::npos && end.ends_with("\r\n")) return std::nullopt;
+    // What stands before the damage, from the first line the bytes hold whole.
+    std::string_view good = end.substr(0, nul == std::string_view::npos ? end.size() : nul);
+    size_t begin = 0;
+    if (!whole) {
+        const size_t first = good.find("\r\n");
+        begin = first == std::string_view::npos ? good.size() : first + 2;
+    }
+    std::string last;  // the last whole data row's time stamp
+    for (size_t at = begin, eol; (eol = good.find("\r\n", at)) != std::string_view::npos;
+         at = eol + 2) {
+        const std::string_view line = good.substr(at, eol - at);
+        if (StartsLikeARow(line))
+            last = std::string(line.substr(0, 5)) + " " + std::string(line.substr(6, 8));
+    }
+    return last;
+}
+
+std::optional<LogNameParts> PartsOfLogName(std::string_view name) {
+    if (!name.ends_with(".csv") || name.size() < 19) return std::nullopt;
+    if (!Digits(name, 0, 8) || name[8] != ' ' || !Digits(name, 9, 6)) return std::nullopt;
+    LogNameParts parts{std::string(name.substr(0, 15)), 1};
+    const std::string_view rest = name.substr(15, name.size() - 19);
+    if (rest.empty()) return parts;
+    if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || !Digits(rest, 1, rest.size() - 1))
+        return std::nullopt;
+    parts.Suffix = std::stoi(std::string(rest.substr(1)));
+    return parts;
+}
+
 }  // namespace quenlo

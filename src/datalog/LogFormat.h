@@ -3,6 +3,7 @@
 // after the date and the time are whatever the caller hands over, in its order.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,5 +29,19 @@ void AppendLogValue(std::string& out, double value, char separator);
 
 // A data row: "MM/DD,HH:MM:SS" of the time stamp, then ",value" for each value, then CR LF.
 std::string FormatRow(const LocalTime& stamp, std::span<const double> values, char separator);
+
+// How a log was left, from its last bytes (`whole`: they are all of it): nothing when they end
+// in a whole line; otherwise, when a row was cut short or NUL bytes stand where rows were, the
+// time stamp "MM/DD HH:MM:SS" of the last whole data row before the damage, or an empty text
+// when there is none (the header, at most).
+std::optional<std::string> CutShortAfter(std::string_view end, bool whole);
+
+// The time stamp and the suffix of a log file's name ("YYYYMMDD HHMMSS" and 1, 2, ...); nothing
+// for a name that is not a log's.
+struct LogNameParts {
+    std::string Stamp;
+    int Suffix = 1;
+};
+std::optional<LogNameParts> PartsOfLogName(std::string_view name);
 
 }  // namespace quenlo

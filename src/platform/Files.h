@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Errors.h"
 
@@ -79,6 +80,19 @@ bool CutBackFile(const std::string& folder, const std::string& name, const Parti
 // kept from the log there.
 bool FileLocksWork(const std::string& folder, const std::string& name,
                    FileCalls& calls = SystemFileCalls());
+
+// The names of the files in `folder` (not its folders), in no particular order; none when it
+// cannot be read.
+std::vector<std::string> FileNamesIn(const std::string& folder);
+
+// The end of a file another program may be writing: read only, sharing everything, the last
+// `most` bytes of it at the most.
+struct FileEnd {
+    std::string Bytes;
+    bool Whole = false;  // the bytes are the whole file
+};
+// The end of the file `name` in `folder`; nothing when it cannot be read.
+std::optional<FileEnd> ReadFileEnd(const std::string& folder, const std::string& name, size_t most);
 
 // The bytes that the disk holding `folder` still takes for this user (statvfs's f_bavail;
 // GetDiskFreeSpaceExW); nothing when it cannot be read (the folder is gone, say).

@@ -499,6 +499,21 @@ TEST_F(AcquisitionCycleTest, ADiskWithRoomForLessThanADayIsSaidOnceUntilTheRoomR
         << messages.lines.back();
 }
 
+// An earlier run's log cut short by a power cut is said at the first Acquire, after its line.
+TEST_F(AcquisitionCycleTest, TheFirstAcquireSaysAnEarlierLogCutShort) {
+    test::WriteFile("20260304 120000.csv", LogHeader(state.Channels) + "03/04,12:00:0");
+    cycle.Start(5, "0.5");
+    const auto acquiring = std::find(messages.lines.begin(), messages.lines.end(), "Acquiring...");
+    ASSERT_NE(acquiring, messages.lines.end());
+    ASSERT_NE(acquiring + 1, messages.lines.end());
+    EXPECT_EQ(*(acquiring + 1), "Log 20260304 120000.csv was cut short after its header");
+    cycle.Stop();
+    messages.lines.clear();
+    cycle.Start(5, "0.5");  // once a run
+    EXPECT_THAT(messages.lines,
+                ::testing::Not(::testing::Contains(::testing::HasSubstr("cut short"))));
+}
+
 // Before the first row the estimate is a row's length, not the header's: at 180 s a day is 480
 // rows of 146 bytes, 70,080, which a 64 KiB disk does not hold (the header's 118 bytes would make
 // it 56,640, and nothing would be said).

@@ -119,12 +119,13 @@ TEST_F(DataLogTest, ALogHoldsAtMostItsRowsAndTheNextRecordBeginsANewOneAsNewLogN
 
 TEST_F(DataLogTest, NewLogCreatesTheFileWithItsHeader) {
     state.ReadingCount = 9;
+    const int reads = clock.localReads;  // the log read the run's start when it was made
     log.NewLog();
     EXPECT_EQ(state.LogFileName, First);
     EXPECT_EQ(state.ReadingCount, 0);
     EXPECT_EQ(ReadFile(First), Header());
     EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703.csv"));
-    EXPECT_EQ(clock.localReads, 1);
+    EXPECT_EQ(clock.localReads - reads, 1);
 }
 
 TEST_F(DataLogTest, RowsAreAppendedAndNoHandleIsHeldBetweenThem) {
@@ -184,6 +185,30 @@ TEST_F(DataLogTest, AFileFromAnEarlierRunIsNeverTouched) {
     EXPECT_EQ(ReadFile(First), "rows of an earlier run\r\n");
     EXPECT_EQ(ReadFile(Second), "and another\r\n");
     EXPECT_THAT(messages.lines, ElementsAre("New log started: 20260305 090703_3.csv"));
+}
+
+// At the run's first Acquire the newest earlier log (by name: "_10" after "_9", this run's own
+// ones passed over) is read; one cut short is said once, and left as it was.
+TEST_F(DataLogTest, AnEarlierLogCutShortIsSaidOnceAndLeftAsItIs) {
+    const std::string cut = Header() + Row(1, 1) + Row(2, 2).substr(0, 20);
+    test::WriteFile("20260305 080000_9.csv", Header() + Row(7));
+    test::WriteFile("20260305 080000_10.csv", cut);
+    test::WriteFile("20260305 070000.csv", Header() + "03/05,07");  // older: not read
+    test::WriteFile("notes.csv", "not a log");
+    log.NewLog();  // this run's, named after its start: not an earlier one
+    log.SayIfEarlierLogCutShort();
+    log.SayIfEarlierLogCutShort();
+    EXPECT_THAT(messages.lines,
+                ElementsAre("New log started: 20260305 090703.csv",
+                            "Log 20260305 080000_10.csv was cut short after its row of 03/05 "
+                            "09:07:01"));
+    EXPECT_EQ(ReadFile("20260305 080000_10.csv"), cut);
+}
+
+TEST_F(DataLogTest, AWholeEarlierLogOrNoneSaysNothing) {
+    test::WriteFile("20260305 080000.csv", Header() + Row(1));
+    log.SayIfEarlierLogCutShort();
+    EXPECT_TRUE(messages.lines.empty());
 }
 
 TEST_F(DataLogTest, DeletedFileBetweenTwoRecordsStartsANewLogWithTheRecord) {

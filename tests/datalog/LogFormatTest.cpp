@@ -309,5 +309,49 @@ TEST(LogFormatTest, MatchesTheExactReferenceOnRandomAndAdversarialValues) {
                 twoStepMattered);
 }
 
+// How a log was left, read from its end: a whole last row, or where it was cut short.
+TEST(LogFormatTest, ALogCutShortIsToldByItsEnd) {
+    const std::string header = "\"Date\",\"Time\",\"V\"\r\n";
+    const std::string row1 = "03/05,09:07:03,1.0000000\r\n";
+    const std::string row2 = "03/05,09:07:04,2.0000000\r\n";
+    struct Case {
+        const char* what;
+        std::string end;
+        bool whole;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"whole rows", header + row1 + row2, true, std::nullopt},
+        {"its header alone", header, true, std::nullopt},
+        {"a row cut short", header + row1 + row2.substr(0, 9), true, "03/05 09:07:03"},
+        {"a row cut before its line end", header + row1 + row2.substr(0, row2.size() - 1), true,
+         "03/05 09:07:03"},
+        {"zeros where the last rows were", header + row1 + std::string(600, '\0'), true,
+         "03/05 09:07:03"},
+        {"zeros inside a row", header + row1 + "03/05,09:0" + std::string(20, '\0') + "\r\n", true,
+         "03/05 09:07:03"},
+        {"the header cut short", header.substr(0, 7), true, ""},
+        {"a row cut short after the header alone", header + row1.substr(0, 5), true, ""},
+        {"nothing at all", "", true, ""},
+        {"the end of a longer file, from a line's middle",
+         row1.substr(10) + row2 + row1.substr(0, 3), false, "03/05 09:07:04"},
+        {"the end of a longer file, zeros only", std::string(100, '\0'), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CutShortAfter(c.end, c.whole), c.after);
+    }
+}
+
+TEST(LogFormatTest, ALogsNameGivesItsStampAndSuffix) {
+    const auto first = PartsOfLogName("20260305 090703.csv");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Stamp, "20260305 090703");
+    EXPECT_EQ(first->Suffix, 1);
+    EXPECT_EQ(PartsOfLogName("20260305 090703_12.csv")->Suffix, 12);
+    for (const char* other : {"20260305 090703.txt", "notes.csv", "20260305-090703.csv",
+                              "20260305 090703_.csv", "20260305 090703_x.csv", "2026.csv"})
+        EXPECT_FALSE(PartsOfLogName(other)) << other;
+}
+
 }  // namespace
 }  // namespace quenlo

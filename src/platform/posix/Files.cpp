@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -290,6 +291,45 @@ bool FileLocksWork(const std::string& folder, const std::string& name, FileCalls
     struct flock region = WholeFile(false);
     return Uninterrupted([&] { return calls.LockRegion(fd.get(), &region); }) == 0 ||
            errno != NoLocksHere;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat status {};
+        const std::string path = PathIn(folder, entry->d_name);
+        if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            names.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::optional<FileEnd> ReadFileEnd(const std::string& folder, const std::string& name,
+                                   size_t most) {
+    const int fd = ::open(PathIn(folder, name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<FileEnd> end;
+    if (::fstat(fd, &status) == 0) {
+        const auto size = static_cast<uint64_t>(status.st_size);
+        const uint64_t from = size > most ? size - most : 0;
+        std::string bytes(static_cast<size_t>(size - from), '\0');
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n =
+                ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+        end = FileEnd{std::move(bytes), from == 0};
+    }
+    ::close(fd);
+    return end;
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {

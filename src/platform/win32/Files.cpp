@@ -193,6 +193,45 @@ bool FileLocksWork(const std::string&, const std::string&, FileCalls&) {
     return true;  // the sharing rules are the system's own, on every file system it writes
 }
 
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = PathIn(folder, "*");
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(Narrow(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+std::optional<FileEnd> ReadFileEnd(const std::string& folder, const std::string& name,
+                                   size_t most) {
+    HANDLE h = ::CreateFileW(PathIn(folder, name).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<FileEnd> end;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(h, &size)) {
+        const uint64_t total = Unsigned(size);
+        const uint64_t from = total > most ? total - most : 0;
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(from);
+        std::string bytes(static_cast<size_t>(total - from), '\0');
+        DWORD got = 0;
+        if (::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) &&
+            ::ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) {
+            bytes.resize(got);
+            end = FileEnd{std::move(bytes), from == 0};
+        }
+    }
+    ::CloseHandle(h);
+    return end;
+}
+
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {
     ULARGE_INTEGER available{};
     const std::wstring path = ToUtf16(folder.empty() ? "." : folder);
