@@ -53,8 +53,7 @@ void DataLog::CreateUnderFreeName(const LocalTime& now, std::string& name) {
     for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
         name = LogFileNameFor(now, suffix);
         if (CreateNewFile(state_.LogFolder, name, header_, files_)) {  // false: taken
-            lastFlush_ = clock_.GetTickCount();                        // the header is durable
-            unflushed_ = false;
+            unflushedSince_.reset();                                   // the header is durable
             return;
         }
     }
@@ -62,8 +61,8 @@ void DataLog::CreateUnderFreeName(const LocalTime& now, std::string& name) {
 }
 
 void DataLog::FlushCurrent() {
-    if (!unflushed_ || !HasFile()) return;
-    unflushed_ = false;
+    if (!unflushedSince_ || !HasFile()) return;
+    unflushedSince_.reset();
     try {
         FlushFile(state_.LogFolder, state_.LogFileName, files_);
     } catch (const Failure&) {
@@ -163,12 +162,17 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
 // out of use until the cut has been made.
 void DataLog::Append(std::string_view data) {
     const uint32_t now = clock_.GetTickCount();
-    const bool flush = now - lastFlush_ + FlushJitterMs >= FlushMs;
+    const uint32_t oldest = unflushedSince_.value_or(now);
+    const bool flush =
+        !lastAppend_ || now - oldest + (now - *lastAppend_) + FlushJitterMs >= FlushMs;
+    lastAppend_ = now;
     try {
         AppendToFile(state_.LogFolder, state_.LogFileName, data, files_,
                      flush ? Flush::Yes : Flush::No);
-        if (flush) lastFlush_ = now;
-        unflushed_ = !flush;
+        if (flush)
+            unflushedSince_.reset();
+        else if (!unflushedSince_)
+            unflushedSince_ = now;
     } catch (const FilePartlyWrittenError& e) {
         partial_ = PartialRow{state_.LogFileName, e.Partial};
         throw;

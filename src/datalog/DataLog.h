@@ -49,9 +49,11 @@ class DataLog {
     // Data rows of one log file at the most: spreadsheets open 1,048,576 rows. A day at 0.1 s is
     // 864,000.
     static constexpr int32_t RowsPerLog = 1000000;
-    // A power cut costs at most the rows of the last second: an append makes the file durable
-    // when the last flush is this old (less a timer's jitter, so that at an interval of a second
-    // every row is flushed), and so do the end of a log and Stop.
+    // A power cut costs at most the rows of the last second. Rows can be flushed only as they
+    // are appended, so an append makes the file durable when its oldest row not yet flushed would
+    // otherwise be this old by the next append (one interval on, as the last one was, and a
+    // timer's jitter more): at 0.1 s once a second, at a second and more every row. The end of
+    // a log and Stop flush what is left.
     static constexpr uint32_t FlushMs = 1000;
     static constexpr uint32_t FlushJitterMs = 50;
 
@@ -167,10 +169,10 @@ class DataLog {
     size_t heldWritten_ = 0;  // rows that went out during the fault, before the last write
     uint64_t logsBegun_ = 0;
     size_t lastRowBytes_ = 0;
-    // Tick count of the current file's last flush (its creation's, to begin with), and whether
-    // rows have been written to it since.
-    uint32_t lastFlush_ = 0;
-    bool unflushed_ = false;
+    // Tick count of the oldest row of the current file not yet flushed, if any; of the last
+    // append, if there was one.
+    std::optional<uint32_t> unflushedSince_;
+    std::optional<uint32_t> lastAppend_;
     bool noLocksSaid_ = false;
     // "YYYYMMDD HHMMSS" of the run's start: logs named before it are an earlier run's.
     const std::string startStamp_;

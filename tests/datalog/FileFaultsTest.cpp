@@ -518,9 +518,9 @@ TEST(FileFaultsTest, ABriefHoldIsWaitedOutForFiftyMillisecondsAtTheMost) {
     }
 }
 
-// How often rows are made durable: at 0.1 s once a second, at a second and at the timer's
-// jitter below it every row, and rows not yet flushed at Stop. Counted as the flushes of the file
-// after its creation, over some ten seconds of records.
+// How often rows are made durable: the run's first row, then at 0.1 s once a second, at a second
+// and at the timer's jitter below it every row, and rows not yet flushed at Stop. Counted as the
+// flushes of the file after its creation, over some ten seconds of records.
 TEST(FileFaultsTest, ARowIsDurableWithinASecondAndAtStop) {
     struct Rate {
         uint32_t intervalMs;
@@ -528,7 +528,7 @@ TEST(FileFaultsTest, ARowIsDurableWithinASecondAndAtStop) {
         int flushed;  // by the rows
         int atStop;   // by Stop: rows written since the last flush
     } rates[] = {
-        {100, 105, 10, 1}, {100, 100, 10, 0}, {500, 21, 10, 1}, {1000, 10, 10, 0}, {960, 10, 10, 0},
+        {100, 105, 11, 1}, {100, 100, 10, 1}, {500, 21, 11, 0}, {1000, 10, 10, 0}, {960, 10, 10, 0},
     };
     for (const Rate& r : rates) {
         SCOPED_TRACE(r.intervalMs);
