@@ -59,7 +59,7 @@ class CrashingFileCalls : public FileCalls {
             } else if (damage == Damage::ZerosToItsSize) {
                 left.resize(now.size(), '\0');
             }
-            WriteFile((to / name).string(), left);
+            ::quenlo::test::WriteFile((to / name).string(), left);  // not the table's WriteFile
         }
     }
 
