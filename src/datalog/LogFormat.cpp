@@ -286,7 +286,8 @@ std::optional<LogNameParts> PartsOfLogName(std::string_view name) {
     if (rest.empty()) return parts;
     if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || !Digits(rest, 1, rest.size() - 1))
         return std::nullopt;
-    parts.Suffix = std::stoi(std::string(rest.substr(1)));
+    parts.Suffix = 0;
+    for (const char digit : rest.substr(1)) parts.Suffix = parts.Suffix * 10 + (digit - '0');
     return parts;
 }
 

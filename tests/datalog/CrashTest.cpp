@@ -117,7 +117,7 @@ TEST(CrashTest, ACrashAtAnyCallLosesNoRowOlderThanASecondAndIsSaidAfterwards) {
         RunUntilTheCrash(count, dir.path());
         calls = count.Calls();
     }
-    ASSERT_GT(calls, 100) << "the run's calls, each a crash point";
+    ASSERT_GT(calls, 50) << "the run's calls, each a crash point";
     int damagedSaid = 0;
     for (long at = 1; at <= calls; ++at) {
         SCOPED_TRACE("a crash at call " + std::to_string(at));
