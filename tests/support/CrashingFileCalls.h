@@ -25,6 +25,7 @@
 #include "platform/posix/FileCalls.h"
 #endif
 
+#include "support/FileNameOf.h"
 #include "support/TempDir.h"
 
 namespace quenlo::test {
@@ -67,7 +68,7 @@ class CrashingFileCalls : public FileCalls {
     HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) override {
         Step();
         const HANDLE h = FileCalls::CreateFileW(path, access, share, disposition);
-        if (h != INVALID_HANDLE_VALUE) handles_[h] = NameOf(path);
+        if (h != INVALID_HANDLE_VALUE) handles_[h] = FileNameOf(path);
         return h;
     }
     BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) override {
@@ -88,7 +89,7 @@ class CrashingFileCalls : public FileCalls {
     }
     BOOL DeleteFileW(const wchar_t* path) override {
         Step();
-        files_.erase(NameOf(path));
+        files_.erase(FileNameOf(path));
         return FileCalls::DeleteFileW(path);
     }
     // NTFS journals a file's size and name with its flush: both are durable after it.
@@ -110,7 +111,7 @@ class CrashingFileCalls : public FileCalls {
     int Open(const char* path, int flags, mode_t mode) override {
         Step();
         const int fd = FileCalls::Open(path, flags, mode);
-        if (fd >= 0 && (flags & O_TMPFILE) != O_TMPFILE) fds_[fd] = NameOf(path);
+        if (fd >= 0 && (flags & O_TMPFILE) != O_TMPFILE) fds_[fd] = FileNameOf(path);
         return fd;
     }
     ssize_t Write(int fd, const void* data, size_t size) override {
@@ -139,7 +140,7 @@ class CrashingFileCalls : public FileCalls {
         const int linked = FileCalls::Link(from, to);
         if (linked == 0) {
             const int fd = std::atoi(from + std::string("/proc/self/fd/").size());
-            File& f = files_[NameOf(to)];
+            File& f = files_[FileNameOf(to)];
             f.flushedSize = unnamed_[fd];
             f.nameDurable = false;
         }
@@ -151,7 +152,7 @@ class CrashingFileCalls : public FileCalls {
     }
     int Unlink(const char* path) override {
         Step();
-        files_.erase(NameOf(path));
+        files_.erase(FileNameOf(path));
         return FileCalls::Unlink(path);
     }
     int Close(int fd) override {
@@ -198,18 +199,6 @@ class CrashingFileCalls : public FileCalls {
             crashed_ = true;
             throw Crash{};
         }
-    }
-
-    template <typename Char>
-    static std::string NameOf(const Char* path) {
-        std::string name;
-        for (const Char* c = path; *c; ++c) {
-            if (*c == '/' || *c == '\\')
-                name.clear();
-            else
-                name += static_cast<char>(*c);  // the tests' names are plain ASCII
-        }
-        return name;
     }
 
     long crashAt_;

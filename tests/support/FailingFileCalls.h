@@ -24,6 +24,8 @@
 #include "platform/posix/FileCalls.h"
 #endif
 
+#include "support/FileNameOf.h"
+
 namespace quenlo::test {
 
 enum class Call {
@@ -60,7 +62,7 @@ class FailingFileCalls : public FileCalls {
 
 #ifdef _WIN32
     HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) override {
-        const std::string name = NameOf(path);
+        const std::string name = FileNameOf(path);
         const bool create = disposition == CREATE_NEW;
         // A name that exists is refused as taken, whatever else is wrong, as the system does.
         const bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
@@ -106,7 +108,7 @@ class FailingFileCalls : public FileCalls {
     }
 #else
     int Open(const char* path, int flags, mode_t mode) override {
-        const std::string name = NameOf(path);
+        const std::string name = FileNameOf(path);
         const bool create = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
         const bool exists = (flags & O_EXCL) != 0 && ::access(path, F_OK) == 0;
         if (Armed* f = Take(create ? Call::Create : Call::Open, name); f && !exists) {
@@ -156,18 +158,6 @@ class FailingFileCalls : public FileCalls {
         bool started = false;
         unsigned startMs = 0;
     };
-
-    template <typename Char>
-    static std::string NameOf(const Char* path) {
-        std::string name;
-        for (const Char* c = path; *c; ++c) {
-            if (*c == '/' || *c == '\\')
-                name.clear();
-            else
-                name += static_cast<char>(*c);  // the tests' names are plain ASCII
-        }
-        return name;
-    }
 
     // The fault that fails this call, if any; counts the call either way.
     Armed* Take(Call call, const std::string& name) {
