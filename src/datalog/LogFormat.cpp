@@ -249,14 +249,20 @@ bool Digits(std::string_view text, size_t at, size_t count) {
     return true;
 }
 
-// "MM/DD,HH:MM:SS" at the start of a line: a data row's.
-bool StartsLikeARow(std::string_view line) {
-    return line.size() >= 14 && Digits(line, 0, 2) && line[2] == '/' && Digits(line, 3, 2) &&
-           line[5] == ',' && Digits(line, 6, 2) && line[8] == ':' && Digits(line, 9, 2) &&
-           line[11] == ':' && Digits(line, 12, 2);
+int TwoDigitsAt(std::string_view text, size_t at) {
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
 }  // namespace
+
+std::optional<RowStamp> RowStampOf(std::string_view line) {
+    if (line.size() < 14 || !Digits(line, 0, 2) || line[2] != '/' || !Digits(line, 3, 2) ||
+        line[5] != ',' || !Digits(line, 6, 2) || line[8] != ':' || !Digits(line, 9, 2) ||
+        line[11] != ':' || !Digits(line, 12, 2))
+        return std::nullopt;
+    return RowStamp{TwoDigitsAt(line, 0), TwoDigitsAt(line, 3), TwoDigitsAt(line, 6),
+                    TwoDigitsAt(line, 9), TwoDigitsAt(line, 12)};
+}
 
 std::optional<std::string> CutShortAfter(std::string_view end, bool whole) {
     const size_t nul = end.find('\0');
@@ -272,7 +278,7 @@ std::optional<std::string> CutShortAfter(std::string_view end, bool whole) {
     for (size_t at = begin, eol; (eol = good.find("\r\n", at)) != std::string_view::npos;
          at = eol + 2) {
         const std::string_view line = good.substr(at, eol - at);
-        if (StartsLikeARow(line))
+        if (RowStampOf(line))
             last = std::string(line.substr(0, 5)) + " " + std::string(line.substr(6, 8));
     }
     return last;

@@ -30,6 +30,13 @@ void AppendLogValue(std::string& out, double value, char separator);
 // A data row: "MM/DD,HH:MM:SS" of the time stamp, then ",value" for each value, then CR LF.
 std::string FormatRow(const LocalTime& stamp, std::span<const double> values, char separator);
 
+// The date and time that begin a data row, "MM/DD,HH:MM:SS", as the numbers they spell; nothing
+// when the line does not begin so. Whether they are a real moment is the caller's to judge.
+struct RowStamp {
+    int Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+std::optional<RowStamp> RowStampOf(std::string_view line);
+
 // How a log was left, from its last bytes (`whole`: they are all of it): nothing when they end
 // in a whole line; otherwise, when a row was cut short or NUL bytes stand where rows were, the
 // time stamp "MM/DD HH:MM:SS" of the last whole data row before the damage, or an empty text

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "datalog/LogFormat.h"
 #include "platform/FloatingPoint.h"
 #include "platform/Numbers.h"
 
@@ -28,14 +29,6 @@ std::optional<std::vector<std::string_view>> SplitFields(std::string_view line) 
     if (quoted) return std::nullopt;
     fields.push_back(line.substr(start));
     return fields;
-}
-
-bool TwoDigits(std::string_view text, size_t at, int& value, int low, int high) {
-    if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
-        text[at + 1] > '9')
-        return false;
-    value = (text[at] - '0') * 10 + (text[at + 1] - '0');
-    return value >= low && value <= high;
 }
 
 // Whether `text` is "-ddd.ddddddd" (or with a comma): the log's fixed point, seven decimals.
@@ -109,12 +102,17 @@ std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {
     const auto fields = SplitFields(line);
     if (!fields || fields->size() != Fields) return RowDamage::FieldCount;
     LogRow row;
-    const std::string_view date = (*fields)[0], time = (*fields)[1];
-    if (date.size() != 5 || date[2] != '/' || !TwoDigits(date, 0, row.Month, 1, 12) ||
-        !TwoDigits(date, 3, row.Day, 1, 31) || time.size() != 8 || time[2] != ':' ||
-        time[5] != ':' || !TwoDigits(time, 0, row.Hour, 0, 23) ||
-        !TwoDigits(time, 3, row.Minute, 0, 59) || !TwoDigits(time, 6, row.Second, 0, 59))
+    // The date and the time are fields of their own, "MM/DD" and "HH:MM:SS", of a real moment.
+    const auto stamp = RowStampOf(line);
+    if ((*fields)[0].size() != 5 || (*fields)[1].size() != 8 || !stamp || stamp->Month < 1 ||
+        stamp->Month > 12 || stamp->Day < 1 || stamp->Day > 31 || stamp->Hour > 23 ||
+        stamp->Minute > 59 || stamp->Second > 59)
         return RowDamage::Stamp;
+    row.Month = stamp->Month;
+    row.Day = stamp->Day;
+    row.Hour = stamp->Hour;
+    row.Minute = stamp->Minute;
+    row.Second = stamp->Second;
     for (int c = 0; c < ChannelCount; ++c) {
         const auto value = ParseLogValue((*fields)[static_cast<size_t>(2 + c)]);
         if (!value) return RowDamage::Value;
