@@ -276,7 +276,8 @@ PlotTrace TraceOf(const TrendColumns& columns, Rgb colour, const ValueScale& sca
         const int x = area.Left + i;
         const int top = YOf(range->Max, scale, area);
         const int bottom = YOf(range->Min, scale, area);
-        if (previous) {
+        const bool resumes = !columns.Breaks.empty() && columns.Breaks[static_cast<size_t>(i)];
+        if (previous && !resumes) {
             const auto [px, ends] = *previous;
             const auto [ptop, pbottom] = ends;
             if (bottom < ptop)

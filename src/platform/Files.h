@@ -27,6 +27,13 @@
 namespace quenlo {
 
 class FileCalls;
+
+// Between a folder and a name in a path.
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+#else
+inline constexpr char PathSeparator = '/';
+#endif
 // The operating system's own calls; what the program always uses.
 FileCalls& SystemFileCalls();
 
@@ -84,6 +91,30 @@ bool FileLocksWork(const std::string& folder, const std::string& name,
 // The names of the files in `folder` (not its folders), in no particular order; none when it
 // cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& folder);
+
+// A file another program may be writing (the current log, while Quenlo appends to it), open for
+// reading only and sharing everything: on Windows reading, writing and deleting stay allowed to
+// all; on Linux no lock is taken. Its size and contents are read afresh at every call, so a file
+// that grows or shrinks meanwhile is seen as it is.
+class SharedFile {
+  public:
+    // The file at `path` (a whole path, UTF-8); nothing when it cannot be opened.
+    static std::optional<SharedFile> Open(const std::string& path);
+    SharedFile(SharedFile&& other) noexcept : handle_(other.handle_) { other.handle_ = Closed; }
+    SharedFile& operator=(SharedFile&&) = delete;
+    ~SharedFile();
+
+    // Its size now; nothing when it cannot be read.
+    std::optional<uint64_t> Size() const;
+    // Reads up to `size` bytes from `offset` into `into`: how many it read (fewer at the end of
+    // the file), nothing when the read failed.
+    std::optional<size_t> ReadAt(uint64_t offset, char* into, size_t size) const;
+
+  private:
+    static constexpr intptr_t Closed = -1;
+    explicit SharedFile(intptr_t handle) : handle_(handle) {}
+    intptr_t handle_;  // a file descriptor, or a HANDLE
+};
 
 // The end of a file another program may be writing: read only, sharing everything, the last
 // `most` bytes of it at the most.

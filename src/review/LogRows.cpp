@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "datalog/LogFormat.h"
 #include "platform/FloatingPoint.h"
@@ -13,22 +12,29 @@ namespace {
 
 constexpr size_t Fields = 2 + ChannelCount;
 
-// The fields of a line, split at commas outside double quotes; nothing when a quote is left
-// open.
-std::optional<std::vector<std::string_view>> SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The fields of a line, split at commas outside double quotes: how many there are, the first
+// ones of them kept, and whether a quote is left open.
+struct SplitLine {
+    std::array<std::string_view, Fields> Kept;
+    size_t Count = 0;
+    bool OpenQuote = false;
+};
+SplitLine SplitFields(std::string_view line) {
+    SplitLine split;
     size_t start = 0;
     bool quoted = false;
+    auto keep = [&](size_t end) {
+        if (split.Count < Fields) split.Kept[split.Count] = line.substr(start, end - start);
+        ++split.Count;
+        start = end + 1;
+    };
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
-        if (line[i] == ',' && !quoted) {
-            fields.push_back(line.substr(start, i - start));
-            start = i + 1;
-        }
+        if (line[i] == ',' && !quoted) keep(i);
     }
-    if (quoted) return std::nullopt;
-    fields.push_back(line.substr(start));
-    return fields;
+    keep(line.size());
+    split.OpenQuote = quoted;
+    return split;
 }
 
 // Whether `text` is "-ddd.ddddddd" (or with a comma): the log's fixed point, seven decimals.
@@ -59,12 +65,12 @@ std::optional<std::string> HeaderProblem(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.starts_with("\"Date\",\"Time\""))
         return std::string("it does not begin with \"Date\",\"Time\"");
-    const auto fields = SplitFields(line);
-    if (!fields) return std::string("a quotation mark is left open");
-    if (fields->size() != Fields)
-        return "it has " + std::to_string(fields->size()) + " columns, not " +
+    const SplitLine fields = SplitFields(line);
+    if (fields.OpenQuote) return std::string("a quotation mark is left open");
+    if (fields.Count != Fields)
+        return "it has " + std::to_string(fields.Count) + " columns, not " +
                std::to_string(Fields);
-    for (std::string_view field : *fields)
+    for (std::string_view field : fields.Kept)
         if (field.size() < 2 || field.front() != '"' || field.back() != '"')
             return "its column " + std::string(field.substr(0, 40)) + " is not in quotes";
     return std::nullopt;
@@ -99,12 +105,12 @@ std::optional<double> ParseLogValue(std::string_view field) {
 std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\0') != std::string_view::npos) return RowDamage::Nul;
-    const auto fields = SplitFields(line);
-    if (!fields || fields->size() != Fields) return RowDamage::FieldCount;
+    const SplitLine fields = SplitFields(line);
+    if (fields.OpenQuote || fields.Count != Fields) return RowDamage::FieldCount;
     LogRow row;
     // The date and the time are fields of their own, "MM/DD" and "HH:MM:SS", of a real moment.
     const auto stamp = RowStampOf(line);
-    if ((*fields)[0].size() != 5 || (*fields)[1].size() != 8 || !stamp || stamp->Month < 1 ||
+    if (fields.Kept[0].size() != 5 || fields.Kept[1].size() != 8 || !stamp || stamp->Month < 1 ||
         stamp->Month > 12 || stamp->Day < 1 || stamp->Day > 31 || stamp->Hour > 23 ||
         stamp->Minute > 59 || stamp->Second > 59)
         return RowDamage::Stamp;
@@ -114,7 +120,7 @@ std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {
     row.Minute = stamp->Minute;
     row.Second = stamp->Second;
     for (int c = 0; c < ChannelCount; ++c) {
-        const auto value = ParseLogValue((*fields)[static_cast<size_t>(2 + c)]);
+        const auto value = ParseLogValue(fields.Kept[static_cast<size_t>(2 + c)]);
         if (!value) return RowDamage::Value;
         row.Values[static_cast<size_t>(c)] = *value;
     }

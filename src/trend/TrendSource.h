@@ -33,6 +33,9 @@ struct TrendColumns {
     uint64_t To = 0;
     uint64_t BucketMs = 1;
     std::vector<std::optional<TrendRange>> Ranges;
+    // Where the data begin again after a break (the next of several files): the column whose
+    // first data follow it is not joined to the one before. Empty when the data have no break.
+    std::vector<bool> Breaks;
     // The column that a record at `ms` (From <= ms < To) is drawn in.
     int ColumnOf(uint64_t ms) const;
 };
@@ -47,7 +50,7 @@ class TrendSource {
     virtual uint64_t FirstMs() const = 0;
     virtual uint64_t LastMs() const = 0;
     // The time between records, as the data's extent gives it: 100 ms until there are two.
-    uint64_t RecordMs() const {
+    virtual uint64_t RecordMs() const {
         return Count() < 2 ? 100 : std::max<uint64_t>((LastMs() - FirstMs()) / (Count() - 1), 1);
     }
 

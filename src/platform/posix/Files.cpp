@@ -307,29 +307,35 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
-std::optional<FileEnd> ReadFileEnd(const std::string& folder, const std::string& name,
-                                   size_t most) {
-    const int fd = ::open(PathIn(folder, name).c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<SharedFile> SharedFile::Open(const std::string& path) {
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) return std::nullopt;
+    return SharedFile(fd);
+}
+
+SharedFile::~SharedFile() {
+    if (handle_ != Closed) ::close(static_cast<int>(handle_));
+}
+
+std::optional<uint64_t> SharedFile::Size() const {
     struct stat status {};
-    std::optional<FileEnd> end;
-    if (::fstat(fd, &status) == 0) {
-        const auto size = static_cast<uint64_t>(status.st_size);
-        const uint64_t from = size > most ? size - most : 0;
-        std::string bytes(static_cast<size_t>(size - from), '\0');
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n =
-                ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        end = FileEnd{std::move(bytes), from == 0};
+    if (::fstat(static_cast<int>(handle_), &status) != 0) return std::nullopt;
+    return static_cast<uint64_t>(status.st_size);
+}
+
+std::optional<size_t> SharedFile::ReadAt(uint64_t offset, char* into, size_t size) const {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(static_cast<int>(handle_), into + got, size - got,
+                                  static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
-    ::close(fd);
-    return end;
+    return got;
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {

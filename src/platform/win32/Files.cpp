@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -207,29 +208,38 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
-std::optional<FileEnd> ReadFileEnd(const std::string& folder, const std::string& name,
-                                   size_t most) {
-    HANDLE h = ::CreateFileW(PathIn(folder, name).c_str(), GENERIC_READ,
+std::optional<SharedFile> SharedFile::Open(const std::string& path) {
+    HANDLE h = ::CreateFileW(ToUtf16(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::optional<FileEnd> end;
+    return SharedFile(reinterpret_cast<intptr_t>(h));
+}
+
+SharedFile::~SharedFile() {
+    if (handle_ != Closed) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::optional<uint64_t> SharedFile::Size() const {
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(h, &size)) {
-        const uint64_t total = Unsigned(size);
-        const uint64_t from = total > most ? total - most : 0;
-        LARGE_INTEGER at{};
-        at.QuadPart = static_cast<LONGLONG>(from);
-        std::string bytes(static_cast<size_t>(total - from), '\0');
-        DWORD got = 0;
-        if (::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) &&
-            ::ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) {
-            bytes.resize(got);
-            end = FileEnd{std::move(bytes), from == 0};
-        }
+    if (!::GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size)) return std::nullopt;
+    return Unsigned(size);
+}
+
+std::optional<size_t> SharedFile::ReadAt(uint64_t offset, char* into, size_t size) const {
+    const auto h = reinterpret_cast<HANDLE>(handle_);
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) return std::nullopt;
+    size_t got = 0;
+    while (got < size) {
+        DWORD n = 0;
+        const auto most = static_cast<DWORD>(std::min<size_t>(size - got, 1u << 30));
+        if (!::ReadFile(h, into + got, most, &n, nullptr)) return std::nullopt;
+        if (n == 0) break;
+        got += n;
     }
-    ::CloseHandle(h);
-    return end;
+    return got;
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& folder) {
