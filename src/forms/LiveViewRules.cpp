@@ -119,14 +119,14 @@ std::string HeadingText(const char* heading) {
     return text;
 }
 
-std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& channels,
-                                 char separator) {
+std::vector<TableRow> FigureTable(const std::array<std::optional<double>, ChannelCount>& first,
+                                  const Statistics& figures, const ChannelTable& channels,
+                                  char separator) {
     std::vector<TableRow> rows;
-    const Statistics& figures = view.Figures();
     for (int c = 0; c < ChannelCount; ++c) {
         TableRow row{HeadingText(channels[c].Heading), {}};
+        if (first[c]) row.Figures[0] = Figure(*first[c], separator);
         const ChannelFigures& f = figures[c];
-        if (!figures.Empty()) row.Figures[0] = Figure(f.Latest, separator);
         if (f.Count > 0) {
             row.Figures[1] = Figure(f.Min, separator);
             row.Figures[2] = Figure(f.Max, separator);
@@ -137,9 +137,18 @@ std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& c
     return rows;
 }
 
-std::string TableCopyText(const std::vector<TableRow>& rows) {
+std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& channels,
+                                 char separator) {
+    std::array<std::optional<double>, ChannelCount> latest{};
+    if (!view.Figures().Empty())
+        for (int c = 0; c < ChannelCount; ++c) latest[c] = view.Figures()[c].Latest;
+    return FigureTable(latest, view.Figures(), channels, separator);
+}
+
+std::string TableCopyText(const std::vector<TableRow>& rows,
+                          const std::array<const char*, 4>& headings) {
     std::string text = "Channel";
-    for (const char* heading : liveview::FigureHeadings) text += std::string("\t") + heading;
+    for (const char* heading : headings) text += std::string("\t") + heading;
     text += "\n";
     for (const TableRow& row : rows) {
         text += row.Heading;

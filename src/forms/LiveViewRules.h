@@ -64,7 +64,6 @@ inline constexpr int HeadingWidth = 64;
 inline constexpr int FigureLeft = 104;
 inline constexpr int FigureWidth = 96;
 inline constexpr int TableWidth = FigureLeft + 4 * FigureWidth - 8;
-inline constexpr const char* FigureHeadings[] = {"Latest", "Minimum", "Maximum", "Mean"};
 inline constexpr Rect SpanLabel{500, 26, 92, 14};
 inline constexpr Rect SpanChooser{500, 42, 92, 160};  // its list drops down to this height
 inline constexpr Rect ResetButton{500, 72, 92, 23};
@@ -122,18 +121,29 @@ inline constexpr Rgb CursorColour = Black;
 std::string HeadingText(const char* heading);
 
 // One row of the value table: the heading and the four figures, each with seven decimals and
-// the regional separator as the log writes them (never quoted); empty before the first record,
-// and the three since-Reset figures empty until the record after a Reset.
+// the regional separator as the log writes them (never quoted), empty where there is none.
 struct TableRow {
     std::string Heading;
     std::array<std::string, 4> Figures;
 };
+
+// The table's rows: each channel's heading, a first figure of the kind of window's own (the
+// latest value, the value at the cursor; none left empty), then the minimum, maximum and mean of
+// `figures` (empty while they have no record).
+std::vector<TableRow> FigureTable(const std::array<std::optional<double>, ChannelCount>& first,
+                                  const Statistics& figures, const ChannelTable& channels,
+                                  char separator);
+
+// The table as tab-separated lines for a spreadsheet: a line of column headings ("Channel" and
+// the four `headings`), then one line per channel (heading and figures), each ended by "\n".
+inline constexpr std::array<const char*, 4> LiveViewHeadings{"Latest", "Minimum", "Maximum",
+                                                            "Mean"};
+std::string TableCopyText(const std::vector<TableRow>& rows,
+                          const std::array<const char*, 4>& headings = LiveViewHeadings);
+
+// The Live View's rows: the latest value, and the figures since Acquire or Reset.
 std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& channels,
                                  char separator);
-
-// The table as tab-separated lines for a spreadsheet: a line of column headings, then one line
-// per channel (heading, latest, minimum, maximum, mean), each ended by "\n".
-std::string TableCopyText(const std::vector<TableRow>& rows);
 
 // "Latest record: HH:MM:SS", or "No record yet".
 std::string LatestRecordText(const LiveViewData& view);

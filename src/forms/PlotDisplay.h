@@ -1,0 +1,119 @@
+// A window with a value table and a trend plot over a source, as the Live View and the log review
+// show them: what the operator has chosen there, where the two painted controls go, and what
+// they show, as pictures. The window hands over what the operator does (each call answers which
+// of the two controls to repaint) and paints the pictures; it decides nothing itself. What the
+// plot is drawn from, and what the table says, is the kind of window's own.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acquisition/Channels.h"
+#include "forms/LiveViewRules.h"
+#include "forms/Picture.h"
+#include "platform/Clock.h"
+#include "platform/Regional.h"
+#include "trend/Statistics.h"
+#include "trend/TrendSource.h"
+
+namespace quenlo {
+
+// The plot's keys, when it has the focus: Left and Right move the cursor, Page Up and Page Down
+// move a width back and forward, + and - zoom about the cursor (the middle without one), Home
+// goes to the start of the run and End follows the latest record again.
+enum class PlotKey { Left, Right, PageUp, PageDown, ZoomIn, ZoomOut, Home, End };
+
+// Which of the painted controls to repaint.
+struct LiveViewRepaint {
+    bool Table = false;
+    bool Plot = false;
+    bool operator==(const LiveViewRepaint&) const = default;
+};
+
+class PlotDisplay {
+  public:
+    // `channels` and `regional` give the headings and the separator as they are at each paint;
+    // both must outlive the display.
+    PlotDisplay(const ChannelTable& channels, const RegionalSettings& regional, int span)
+        : channels_(channels), regional_(regional) {
+        choices_.ChooseSpan(span);
+    }
+    virtual ~PlotDisplay() = default;
+    PlotDisplay(const PlotDisplay&) = delete;
+    PlotDisplay& operator=(const PlotDisplay&) = delete;
+
+    const LiveViewChoices& Choices() const { return choices_; }
+    // The span chooser's captions: the last one is the whole of the data.
+    virtual std::array<const char*, PlotSpans.size()> SpanCaptions() const;
+
+    // What the operator does in the window.
+    LiveViewRepaint TraceTicked(int channel, bool ticked);
+    LiveViewRepaint SpanChosen(int span);
+    LiveViewRepaint HoldScaleClicked(bool hold);
+    LiveViewRepaint OverlayClicked(bool overlay);
+    LiveViewRepaint FollowClicked();
+    // The mouse at `x` in a plot control of `width` x `height` pixels, moved or clicked: the
+    // cursor goes to its column while it is over the data area, and stays where it was outside.
+    LiveViewRepaint PlotPointed(int x, int width, int height);
+    // Dragging with the left button from `x`: the plot moves with the mouse, back in time to the
+    // right, as a sheet of paper would.
+    LiveViewRepaint DragStarted(int x, int width, int height);
+    LiveViewRepaint Dragged(int x, int width, int height);
+    LiveViewRepaint DragEnded();
+    // The wheel turned `steps` notches over the plot at `x` (positive: away from the operator):
+    // zooms the time axis about the pointer, in and out; with `pan` (Shift) moves a tenth of the
+    // width a notch instead, back for a turn away.
+    LiveViewRepaint WheelTurned(int x, int steps, bool pan, int width, int height);
+    LiveViewRepaint KeyPressed(PlotKey key, int width, int height);
+
+    // The table control: the line above it, the swatches, headings and figures.
+    virtual Picture TableToPaint() const = 0;
+    // A plot control of `width` x `height` pixels: the plot and the cursor's readout below it. The
+    // value scale follows the data as it is painted.
+    Picture PlotToPaint(int width, int height);
+    // The plot's window onto the data, as it is now.
+    PlotWindow Window() const { return choices_.Navigation.Window(ExtentOf(Source())); }
+    // Ctrl+C: the table as tab-separated lines.
+    virtual std::string CopyText() const = 0;
+
+    // Where the two painted controls go in a client area of the given size: the table at the
+    // top left, the plot filling the rest below it, never smaller than 100 x 80.
+    static Rect TableControl();
+    static Rect PlotControl(int clientWidth, int clientHeight);
+
+  protected:
+    virtual const TrendSource& Source() const = 0;
+    // The local time of the source's time 0.
+    virtual LocalTime Started() const = 0;
+    // Whether the table shows what is at the cursor, and so repaints with it.
+    virtual bool TableFollowsCursor() const { return false; }
+    // The time under the cursor, where there is one on a painted plot.
+    std::optional<uint64_t> CursorMs() const;
+    // The table as painted: `label` on the line above it, the four columns' headings, the rows.
+    Picture TablePicture(std::string label, const std::array<const char*, 4>& headings,
+                         std::vector<TableRow> rows) const;
+
+    const ChannelTable& channels_;
+    const RegionalSettings& regional_;
+
+  private:
+    // The data area of a plot control of this size: the one painted last, whose label column
+    // follows its labels, or the narrowest before the first paint.
+    Rect AreaOf(int width, int height) const;
+    // The time at pixel `x` of the control.
+    uint64_t TimeAt(int x, const Rect& area) const;
+    LiveViewRepaint Moved();
+    LiveViewRepaint CursorOnly() const { return {TableFollowsCursor(), true}; }
+
+    LiveViewChoices choices_;
+    struct Painted {
+        int Width, Height;
+        Rect Area;
+    };
+    std::optional<Painted> painted_;
+    std::optional<int> dragX_;
+};
+
+}  // namespace quenlo
