@@ -20,6 +20,22 @@ int64_t DaysFromCivil(int year, int month, int day) {
     return era * 146097 + dayOfEra - 719468;
 }
 
+// The date of a day since 1970-01-01, the other way round.
+LocalTime CivilFromDays(int64_t days) {
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    LocalTime date;
+    date.Day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    date.Month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    date.Year = static_cast<int>(yearOfEra + era * 400 + (date.Month <= 2 ? 1 : 0));
+    return date;
+}
+
 int64_t SecondOf(int year, int month, int day, int hour, int minute, int second) {
     return DaysFromCivil(year, month, day) * 86400 + (hour * 60 + minute) * 60 + second;
 }
@@ -139,6 +155,21 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [key, file] : opened) files_.push_back(std::move(file));
     if (!files_.empty()) placing_.Year = files_.front().Year;
+}
+
+LocalTime LogReview::TimeAt(uint64_t ms) const {
+    if (!originMs_) return started_;
+    const int64_t second = (*originMs_ + static_cast<int64_t>(ms)) / 1000;
+    int64_t days = second / 86400, rest = second % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    LocalTime time = CivilFromDays(days);
+    time.Hour = static_cast<int>(rest / 3600);
+    time.Minute = static_cast<int>(rest / 60 % 60);
+    time.Second = static_cast<int>(rest % 60);
+    return time;
 }
 
 std::vector<std::string> LogReview::Names() const {

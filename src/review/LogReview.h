@@ -84,6 +84,8 @@ class LogReview final : public TrendSource {
     const Statistics& Figures() const { return figures_; }
     // The local time of the first row: the plot's time 0. Zero before the first row.
     const LocalTime& Started() const { return started_; }
+    // The local time `ms` after the first row.
+    LocalTime TimeAt(uint64_t ms) const;
 
     // TrendSource
     uint64_t Count() const override { return count_; }

@@ -1,0 +1,97 @@
+// A log review window as it shows one or several log files: the Live View's plot and navigation
+// over the files, a table of each channel's value at the cursor and its minimum, maximum and mean
+// over the files, a status line with what was wrong in them, and a progress bar with Cancel
+// while a long read goes on. The window's one timer drives the reading: a slice at a time, so
+// that the window (and the acquisition, on the same thread) never waits long, then a look at the
+// files once a second for new rows.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/PlotDisplay.h"
+#include "platform/Clock.h"
+#include "review/LogReview.h"
+
+namespace quenlo {
+
+inline constexpr const char* ReviewTitle = "Log Review";
+inline constexpr const char* OpenLogCaption = "&Open Log...";
+inline constexpr const char* CancelCaption = "Cancel";
+inline constexpr std::array<const char*, 4> ReviewHeadings{"At cursor", "Minimum", "Maximum",
+                                                          "Mean"};
+
+// The review window's design, in pixels of its client area: the Live View's, with a status line
+// at the bottom, and the progress bar and Cancel at its right while they show.
+namespace review {
+inline constexpr int ClientWidth = 600;
+inline constexpr int ClientHeight = 548;
+inline constexpr int StatusHeight = 24;
+inline constexpr int ProgressWidth = 160;
+inline constexpr int CancelWidth = 80;
+// The status line, the progress bar and Cancel in a client area of the given size.
+Rect StatusLine(int clientWidth, int clientHeight, bool progress);
+Rect ProgressBar(int clientWidth, int clientHeight);
+Rect CancelButton(int clientWidth, int clientHeight);
+// The plot control, above the status line.
+Rect PlotControl(int clientWidth, int clientHeight);
+}  // namespace review
+
+class ReviewDisplay final : public PlotDisplay {
+  public:
+    // Each slice of reading takes about this long before the window's other work goes on.
+    static constexpr uint32_t SliceMs = 30;
+    // A file is looked at again for new rows this often once it is read.
+    static constexpr uint32_t LookMs = 1000;
+    // A read that goes on longer than this shows its progress.
+    static constexpr uint32_t ProgressAfterMs = 500;
+    // While reading, the plot and the table are repainted at most this often.
+    static constexpr uint32_t RepaintMs = 250;
+
+    // Shows `review`, read with `clock`; `channels` and `regional` as for any plot window.
+    ReviewDisplay(std::unique_ptr<LogReview> review, const ChannelTable& channels,
+                  const RegionalSettings& regional, Clock& clock);
+
+    // "Log Review - 20261214 100000.csv", or with the first and last of several files.
+    std::string Title() const;
+    std::array<const char*, PlotSpans.size()> SpanCaptions() const override;
+
+    // The window's timer went off: reads a slice, or looks at the files again: what to repaint.
+    LiveViewRepaint TimerFired();
+    // How long until the timer should go off again: at once while reading, LookMs after.
+    uint32_t TimerMs() const { return review_->Reading() ? 0 : LookMs; }
+    // How far the read is, in percent, while the progress bar shows.
+    std::optional<int> Progress() const;
+    // The rows shown, and each kind of trouble found, once.
+    std::string StatusText() const;
+
+    Picture TableToPaint() const override;
+    std::vector<TableRow> Rows() const;
+    std::string CopyText() const override;
+    const LogReview& Review() const { return *review_; }
+
+  protected:
+    const TrendSource& Source() const override { return *review_; }
+    LocalTime Started() const override { return review_->Started(); }
+    bool TableFollowsCursor() const override { return true; }
+
+  private:
+    std::unique_ptr<LogReview> review_;
+    Clock& clock_;
+    uint32_t began_;
+    uint32_t looked_;
+    RepaintPace pace_;
+};
+
+// Log files chosen for review: the display of those that are logs, or, when none is, why not
+// (a line for each file).
+struct ReviewOpening {
+    std::unique_ptr<ReviewDisplay> Display;
+    std::string Problem;
+};
+ReviewOpening OpenReview(const std::vector<std::string>& paths, const ChannelTable& channels,
+                         const RegionalSettings& regional, Clock& clock);
+
+}  // namespace quenlo

@@ -1,0 +1,106 @@
+// A review window's display: its title, the read in slices by the window's timer with the
+// progress shown only for a long one, the status line, the table of the value at the cursor and
+// the figures over the files, and what is said when none of the chosen files is a log.
+#include <gtest/gtest.h>
+
+#include "forms/ReviewDisplay.h"
+#include "support/FakeClock.h"
+#include "support/LogText.h"
+#include "support/TempDir.h"
+
+namespace quenlo {
+namespace {
+
+double Value(size_t row, int channel) {
+    return static_cast<double>(row % 1000) / 8 + channel;
+}
+
+class ReviewDisplayTest : public ::testing::Test {
+  protected:
+    std::string Write(const std::string& name, size_t rows, const LocalTime& start,
+                      int secondsApart = 1, int perSecond = 10) {
+        const std::string path = (dir.path() / name).string();
+        test::WriteFile(path, test::LogHeader() + test::LogRows(start, 0, rows, perSecond, Value,
+                                                                '.', secondsApart));
+        return path;
+    }
+    ReviewOpening Open(const std::vector<std::string>& paths) {
+        return OpenReview(paths, channels, regional, clock);
+    }
+    test::TempDir dir;
+    ChannelTable channels = DefaultChannels;
+    RegionalSettings regional;
+    test::FakeClock clock;
+};
+
+TEST_F(ReviewDisplayTest, TheTitleNamesTheFileOrTheFirstAndLast) {
+    const auto one = Write("20261214 100000.csv", 10, {2026, 12, 14, 10, 0, 0});
+    EXPECT_EQ(Open({one}).Display->Title(), "Log Review - 20261214 100000.csv");
+    const auto two = Write("20261215 100000.csv", 10, {2026, 12, 15, 10, 0, 0});
+    const auto three = Write("20261216 100000.csv", 10, {2026, 12, 16, 10, 0, 0});
+    EXPECT_EQ(Open({three, one, two}).Display->Title(),
+              "Log Review - 20261214 100000.csv to 20261216 100000.csv");
+}
+
+TEST_F(ReviewDisplayTest, NoneOfTheFilesALogSaysWhyForEach) {
+    const std::string a = (dir.path() / "a.csv").string(), b = (dir.path() / "b.txt").string();
+    test::WriteFile(a, "x,y\n");
+    const ReviewOpening opening = Open({a, b});
+    EXPECT_FALSE(opening.Display);
+    EXPECT_EQ(opening.Problem,
+              "a.csv is not a Quenlo log: it does not begin with \"Date\",\"Time\"\n"
+              "b.txt cannot be opened");
+}
+
+TEST_F(ReviewDisplayTest, ALongReadGoesInSlicesAndShowsItsProgressAfterHalfASecond) {
+    const auto path = Write("20261214 100000.csv", 60'000, {2026, 12, 14, 10, 0, 0});
+    ReviewOpening opening = Open({path});
+    ReviewDisplay& display = *opening.Display;
+    clock.stepPerRead = 20;  // each look at the clock: 20 ms on
+    EXPECT_EQ(display.TimerMs(), 0u);
+    std::vector<std::optional<int>> progress;
+    int slices = 0;
+    while (display.Review().Reading()) {
+        display.TimerFired();
+        progress.push_back(display.Progress());
+        ASSERT_LT(++slices, 10'000);
+    }
+    EXPECT_GT(slices, 5);
+    EXPECT_FALSE(progress.front()) << "not within the first half second";
+    EXPECT_FALSE(progress.back()) << "not once read";
+    const auto shown = std::find_if(progress.begin(), progress.end(),
+                                    [](const auto& p) { return p.has_value(); });
+    ASSERT_NE(shown, progress.end());
+    EXPECT_LE(**std::prev(progress.end(), 2), 100);
+    EXPECT_GE(**std::prev(progress.end(), 2), **shown);
+    EXPECT_EQ(display.TimerMs(), ReviewDisplay::LookMs);
+    EXPECT_EQ(display.StatusText(), "60,000 rows");
+}
+
+TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFiles) {
+    // A row every ten seconds for ten minutes: a column of the plot holds about two seconds.
+    const auto path = Write("20261214 100000.csv", 60, {2026, 12, 14, 10, 0, 0}, 10, 1);
+    test::WriteFile(path, test::ReadFile(path) + "junk\r\n");
+    ReviewOpening opening = Open({path});
+    ReviewDisplay& display = *opening.Display;
+    while (display.Review().Reading()) display.TimerFired();
+    EXPECT_EQ(display.StatusText(), "60 rows; 1 damaged row skipped, at line 62");
+    // Before a cursor the first column is empty.
+    display.PlotToPaint(360, 200);
+    EXPECT_EQ(display.Rows()[0].Figures,
+              (std::array<std::string, 4>{"", "0.0000000", "7.3750000", "3.6875000"}));
+    EXPECT_EQ(display.PlotPointed(60, 360, 200), (LiveViewRepaint{true, true}))
+        << "the table follows the cursor";
+    EXPECT_EQ(display.Rows()[2].Figures[0], "2.0000000") << "the first row's";
+    EXPECT_EQ(display.KeyPressed(PlotKey::End, 360, 200), (LiveViewRepaint{true, true}));
+    display.PlotPointed(355, 360, 200);  // the last column
+    EXPECT_EQ(display.Rows()[2].Figures[0], "9.3750000") << "the last row's";
+    EXPECT_EQ(display.CopyText().substr(0, 39), "Channel\tAt cursor\tMinimum\tMaximum\tMean\n");
+    const Picture table = display.TableToPaint();
+    const auto* label = std::get_if<TextBox>(&table[1]);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Text, "From 12/14 10:00:00 to 12/14 10:09:50");
+}
+
+}  // namespace
+}  // namespace quenlo
