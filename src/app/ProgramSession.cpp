@@ -1,6 +1,7 @@
 #include "app/ProgramSession.h"
 
 #include "forms/ChannelRow.h"
+#include "platform/Files.h"
 
 namespace quenlo {
 
@@ -9,10 +10,19 @@ ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
     : state_(state),
       board_(board),
       report_(report),
+      clock_(clock),
       liveViewDisplay_(liveViewData_, state.Channels, state, clock),
       interval_(state),
       cycle_(state, board, clock, *this, *this, awake) {
     cycle_.AddRecordTaker(liveViewData_);
+}
+
+std::string ProgramSession::LogFolder() const {
+    return CurrentFolder();
+}
+
+ReviewOpening ProgramSession::OpenLogs(const std::vector<std::string>& paths) {
+    return OpenReview(paths, state_.Channels, state_, clock_);
 }
 
 void ProgramSession::Attach(MainWindow& window) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "acquisition/Board.h"
 #include "app/AcquisitionCycle.h"
@@ -20,6 +21,7 @@
 #include "forms/IntervalSetting.h"
 #include "forms/LiveViewDisplay.h"
 #include "forms/MainWindowRules.h"
+#include "forms/ReviewDisplay.h"
 #include "platform/Clock.h"
 #include "platform/MessageLog.h"
 #include "platform/StayAwake.h"
@@ -78,6 +80,11 @@ class ProgramSession : private WindowOperations, private MessageLog {
     LiveViewDisplay& LiveView() { return liveViewDisplay_; }
     // The records the Live View shows, taken from the cycle; tests hand it records directly.
     LiveViewData& LiveViewRecords() { return liveViewData_; }
+    // Open Log: where its file dialog begins (the folder the logs are written to), and the review
+    // of the files chosen there, or why none of them can be shown. Reviews read their files on
+    // the window's timer between the ticks, and never touch the log being written.
+    std::string LogFolder() const;
+    ReviewOpening OpenLogs(const std::vector<std::string>& paths);
 
   private:
     // What the cycle asks of the windows.
@@ -96,6 +103,7 @@ class ProgramSession : private WindowOperations, private MessageLog {
     ProgramState& state_;
     Board& board_;
     HandlerBoundary& report_;
+    Clock& clock_;
     LiveViewData liveViewData_;  // takes every record, whether its window is open or not
     LiveViewDisplay liveViewDisplay_;
     IntervalSetting interval_;

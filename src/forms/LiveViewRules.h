@@ -70,6 +70,7 @@ inline constexpr Rect ResetButton{500, 72, 92, 23};
 inline constexpr Rect HoldScaleBox{500, 102, 92, 17};
 inline constexpr Rect OverlayBox{500, 124, 92, 17};
 inline constexpr Rect FollowButton{500, 148, 92, 23};
+inline constexpr Rect OpenLogButton{500, 200, 92, 23};
 inline constexpr Rect Plot{8, 258, 584, 232};
 inline constexpr Rect Readout{8, 494, 584, 18};
 // Inside the plot: a line saying what it shows at the top, the value axes' labels on the left

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
 
@@ -11,7 +13,7 @@
 
 namespace quenlo::ui {
 
-TValueTable::TValueTable(const LiveViewDisplay& display, QWidget* parent)
+TValueTable::TValueTable(const PlotDisplay& display, QWidget* parent)
     : QWidget(parent), display_(display) {}
 
 void TValueTable::paintEvent(QPaintEvent*) {
@@ -19,7 +21,7 @@ void TValueTable::paintEvent(QPaintEvent*) {
     PaintPicture(painter, palette(), display_.TableToPaint());
 }
 
-TTrendPlot::TTrendPlot(LiveViewDisplay& display, QWidget* parent)
+TTrendPlot::TTrendPlot(PlotDisplay& display, QWidget* parent)
     : QWidget(parent), display_(display) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -32,7 +34,7 @@ void TTrendPlot::paintEvent(QPaintEvent*) {
 }
 
 void TTrendPlot::Repaint(LiveViewRepaint parts) {
-    if (parts.Plot) update();
+    if (Repainted) Repainted(parts);
 }
 
 void TTrendPlot::mousePressEvent(QMouseEvent* event) {
@@ -73,50 +75,92 @@ void TTrendPlot::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), display_(session.LiveView()) {
+TPlotForm::TPlotForm(PlotDisplay& display, QWidget* parent)
+    : QWidget(parent, Qt::Window), display_(display) {
     using namespace liveview;
-    setWindowTitle(LiveViewTitle);
     setFont(WindowFont());
-    resize(ClientWidth, ClientHeight);
 
     Table = new TValueTable(display_, this);
-    Table->setGeometry(ToQRect(LiveViewDisplay::TableControl()));
+    Table->setGeometry(ToQRect(PlotDisplay::TableControl()));
     for (int c = 0; c < ChannelCount; ++c) {
         TraceBoxes[c] = new QCheckBox(this);
         TraceBoxes[c]->setGeometry(ToQRect(CheckBox(c)));
         TraceBoxes[c]->setChecked(display_.Choices().Ticked[c]);
         connect(TraceBoxes[c], &QCheckBox::toggled, this,
-                [this, c](bool ticked) { Repaint(display_.TraceTicked(c, ticked)); });
+                [this, c](bool ticked) { RepaintParts(display_.TraceTicked(c, ticked)); });
     }
     SpanLabel = new QLabel(SpanCaption, this);
     SpanLabel->setGeometry(ToQRect(liveview::SpanLabel));
     SpanChooser = new QComboBox(this);
     SpanChooser->setGeometry(liveview::SpanChooser.Left, liveview::SpanChooser.Top,
                              liveview::SpanChooser.Width, 22);
-    for (const PlotSpan& span : PlotSpans) SpanChooser->addItem(span.Caption);
+    for (const char* caption : display_.SpanCaptions()) SpanChooser->addItem(caption);
     SpanChooser->setCurrentIndex(display_.Choices().Span);
     SpanLabel->setBuddy(SpanChooser);
     connect(SpanChooser, &QComboBox::currentIndexChanged, this,
-            [this](int span) { Repaint(display_.SpanChosen(span)); });
-    ResetButton = new QPushButton(ResetCaption, this);
-    ResetButton->setGeometry(ToQRect(liveview::ResetButton));
-    connect(ResetButton, &QPushButton::clicked, this, [this] { Repaint(display_.ResetClicked()); });
+            [this](int span) { RepaintParts(display_.SpanChosen(span)); });
     HoldScaleBox = new QCheckBox(HoldScaleCaption, this);
     HoldScaleBox->setGeometry(ToQRect(liveview::HoldScaleBox));
     connect(HoldScaleBox, &QCheckBox::toggled, this,
-            [this](bool hold) { Repaint(display_.HoldScaleClicked(hold)); });
+            [this](bool hold) { RepaintParts(display_.HoldScaleClicked(hold)); });
     OverlayBox = new QCheckBox(OverlayCaption, this);
     OverlayBox->setGeometry(ToQRect(liveview::OverlayBox));
     connect(OverlayBox, &QCheckBox::toggled, this,
-            [this](bool overlay) { Repaint(display_.OverlayClicked(overlay)); });
+            [this](bool overlay) { RepaintParts(display_.OverlayClicked(overlay)); });
     FollowButton = new QPushButton(FollowCaption, this);
     FollowButton->setGeometry(ToQRect(liveview::FollowButton));
     connect(FollowButton, &QPushButton::clicked, this,
-            [this] { Repaint(display_.FollowClicked()); });
+            [this] { RepaintParts(display_.FollowClicked()); });
     Plot = new TTrendPlot(display_, this);
+    Plot->Repainted = [this](LiveViewRepaint parts) { RepaintParts(parts); };
     auto* copy = new QShortcut(QKeySequence::Copy, this);
-    connect(copy, &QShortcut::activated, this, &TLiveViewForm::CopyTable);
+    connect(copy, &QShortcut::activated, this, &TPlotForm::CopyTable);
+}
+
+void TPlotForm::RepaintParts(LiveViewRepaint parts) {
+    if (parts.Table) Table->update();
+    if (parts.Plot) Plot->update();
+}
+
+void TPlotForm::CopyTable() {
+    QApplication::clipboard()->setText(QString::fromStdString(display_.CopyText()));
+}
+
+Rect TPlotForm::PlotRect(int width, int height) const {
+    return PlotDisplay::PlotControl(width, height);
+}
+
+void TPlotForm::resizeEvent(QResizeEvent* event) {
+    Plot->setGeometry(ToQRect(PlotRect(width(), height())));
+    QWidget::resizeEvent(event);
+}
+
+TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
+    : TPlotForm(session.LiveView(), parent), session_(session), display_(session.LiveView()) {
+    setWindowTitle(LiveViewTitle);
+    resize(liveview::ClientWidth, liveview::ClientHeight);
+    ResetButton = new QPushButton(ResetCaption, this);
+    ResetButton->setGeometry(ToQRect(liveview::ResetButton));
+    connect(ResetButton, &QPushButton::clicked, this,
+            [this] { RepaintParts(display_.ResetClicked()); });
+    OpenLogButton = new QPushButton(OpenLogCaption, this);
+    OpenLogButton->setGeometry(ToQRect(liveview::OpenLogButton));
+    connect(OpenLogButton, &QPushButton::clicked, this, &TLiveViewForm::OpenLog);
+    // In the order of the window's design: the buttons after the span, before Hold scale.
+    setTabOrder(SpanChooser, ResetButton);
+    setTabOrder(ResetButton, HoldScaleBox);
+    setTabOrder(FollowButton, OpenLogButton);
+    ChooseLogs = [this](const std::string& folder) {
+        std::vector<std::string> paths;
+        for (const QString& path :
+             QFileDialog::getOpenFileNames(this, OpenLogCaption, QString::fromStdString(folder),
+                                           QString(LogFilesFilter) + ";;All files (*)"))
+            paths.push_back(path.toStdString());
+        return paths;
+    };
+    ShowProblem = [this](const std::string& problem) {
+        QMessageBox::warning(this, ReviewTitle, QString::fromStdString(problem));
+    };
     session_.Attach(*this);
 }
 
@@ -124,18 +168,58 @@ TLiveViewForm::~TLiveViewForm() {
     session_.Detach(*this);
 }
 
-void TLiveViewForm::Repaint(LiveViewRepaint parts) {
-    if (parts.Table) Table->update();
-    if (parts.Plot) Plot->update();
+void TLiveViewForm::OpenLog() {
+    const std::vector<std::string> paths = ChooseLogs(session_.LogFolder());
+    if (paths.empty()) return;
+    ReviewOpening opening = session_.OpenLogs(paths);
+    if (!opening.Display) return ShowProblem(opening.Problem);
+    auto* review = new TReviewForm(std::move(opening.Display));
+    review->show();
 }
 
-void TLiveViewForm::CopyTable() {
-    QApplication::clipboard()->setText(QString::fromStdString(display_.CopyText()));
+TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display)
+    : TPlotForm(*display, nullptr), display_(std::move(display)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromStdString(display_->Title()));
+    StatusLine = new QLabel(this);
+    Progress = new QProgressBar(this);
+    Progress->setRange(0, 100);
+    Progress->hide();
+    CancelButton = new QPushButton(CancelCaption, this);
+    CancelButton->hide();
+    connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    resize(review::ClientWidth, review::ClientHeight);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &TReviewForm::TimerFired);
+    ShowState();
+    timer_.start(0);
 }
 
-void TLiveViewForm::resizeEvent(QResizeEvent* event) {
-    Plot->setGeometry(ToQRect(LiveViewDisplay::PlotControl(width(), height())));
-    QWidget::resizeEvent(event);
+Rect TReviewForm::PlotRect(int width, int height) const {
+    return review::PlotControl(width, height);
+}
+
+void TReviewForm::resizeEvent(QResizeEvent* event) {
+    TPlotForm::resizeEvent(event);
+    ShowState();
+}
+
+void TReviewForm::TimerFired() {
+    RepaintParts(display_->TimerFired());
+    ShowState();
+    timer_.start(static_cast<int>(display_->TimerMs()));
+}
+
+void TReviewForm::ShowState() {
+    const auto progress = display_->Progress();
+    StatusLine->setGeometry(ToQRect(review::StatusLine(width(), height(), progress.has_value())));
+    Progress->setGeometry(ToQRect(review::ProgressBar(width(), height())));
+    CancelButton->setGeometry(ToQRect(review::CancelButton(width(), height())));
+    const QString status = QString::fromStdString(display_->StatusText());
+    if (StatusLine->text() != status) StatusLine->setText(status);
+    if (progress) Progress->setValue(*progress);
+    Progress->setVisible(progress.has_value());
+    CancelButton->setVisible(progress.has_value());
 }
 
 }  // namespace quenlo::ui

@@ -1,42 +1,51 @@
-// The Live View window on Qt: the latest values with their minimum, maximum and mean since
-// Acquire in a table, and a trend plot of the ticked channels over a chosen span, with a cursor
-// to read values off. It paints the pictures of the session's Live View display and hands it the
-// operator's clicks and keys; the figures themselves go on in the core while the window is
-// closed. Closing it only hides it.
+// The plot windows on Qt: the Live View, with the latest values and their minimum, maximum and
+// mean since Acquire, and a log review window over log files, with the values at the cursor and
+// the figures over the files. Both have a painted table with a tick box a row and a trend plot
+// with a cursor; they paint the pictures of their core display and hand it the operator's clicks
+// and keys. The Live View's figures go on in the core while its window is closed, and closing it
+// only hides it; a review window ends when it is closed.
 #pragma once
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ProgramSession.h"
 #include "app/SessionWindows.h"
-#include "forms/LiveViewDisplay.h"
+#include "forms/PlotDisplay.h"
+#include "forms/ReviewDisplay.h"
 #include "ui/Fields.h"
 
 namespace quenlo::ui {
 
-// The table: the time of the latest record, the headings and the four figures of each channel,
-// painted in one go (with every record a QLabel each would cost more than the whole rest).
+// The table: the line above it, the headings and the four figures of each channel, painted in
+// one go (with every record a QLabel each would cost more than the whole rest).
 class TValueTable : public QWidget {
   public:
-    TValueTable(const LiveViewDisplay& display, QWidget* parent);
+    TValueTable(const PlotDisplay& display, QWidget* parent);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    const LiveViewDisplay& display_;
+    const PlotDisplay& display_;
 };
 
 // The trend plot with the cursor's readout below it. Takes the focus, for its keys; the mouse
 // moves the cursor, drags the plot through time and zooms it with the wheel.
 class TTrendPlot : public QWidget {
   public:
-    TTrendPlot(LiveViewDisplay& display, QWidget* parent);
+    TTrendPlot(PlotDisplay& display, QWidget* parent);
+    std::function<void(LiveViewRepaint)> Repainted;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,10 +58,39 @@ class TTrendPlot : public QWidget {
   private:
     void Repaint(LiveViewRepaint parts);
 
-    LiveViewDisplay& display_;
+    PlotDisplay& display_;
 };
 
-class TLiveViewForm : public QWidget, public LiveViewWindow {
+// What both plot windows have: the table with its tick boxes, the span, Hold scale, Overlay and
+// Follow, and the plot.
+class TPlotForm : public QWidget {
+    Q_OBJECT
+  public:
+    TPlotForm(PlotDisplay& display, QWidget* parent);
+
+    void RepaintParts(LiveViewRepaint parts);
+    // Ctrl+C: the table to the clipboard, as tab-separated lines.
+    void CopyTable();
+
+    TValueTable* Table;
+    std::array<QCheckBox*, ChannelCount> TraceBoxes{};
+    QLabel* SpanLabel;
+    QComboBox* SpanChooser;
+    QCheckBox* HoldScaleBox;
+    QCheckBox* OverlayBox;
+    QPushButton* FollowButton;
+    TTrendPlot* Plot;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // Where the plot goes in a client area of this size.
+    virtual Rect PlotRect(int width, int height) const;
+
+  private:
+    PlotDisplay& display_;
+};
+
+class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     Q_OBJECT
   public:
     explicit TLiveViewForm(ProgramSession& session, QWidget* parent = nullptr);
@@ -62,27 +100,45 @@ class TLiveViewForm : public QWidget, public LiveViewWindow {
     void ShowAndRaise() override { ui::ShowAndRaise(*this); }
     void Hide() override { hide(); }
     bool Visible() const override { return isVisible(); }
-    void Repaint(LiveViewRepaint parts) override;
+    void Repaint(LiveViewRepaint parts) override { RepaintParts(parts); }
 
-    // Ctrl+C: the table to the clipboard, as tab-separated lines.
-    void CopyTable();
+    // Open Log: the files chosen, each opened in a review window of its own.
+    void OpenLog();
+    // The system's file dialog, unless a test chooses; and the box that says why no file could be
+    // shown.
+    std::function<std::vector<std::string>(const std::string& folder)> ChooseLogs;
+    std::function<void(const std::string& problem)> ShowProblem;
 
-    TValueTable* Table;
-    std::array<QCheckBox*, ChannelCount> TraceBoxes{};
-    QLabel* SpanLabel;
-    QComboBox* SpanChooser;
     QPushButton* ResetButton;
-    QCheckBox* HoldScaleBox;
-    QCheckBox* OverlayBox;
-    QPushButton* FollowButton;
-    TTrendPlot* Plot;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
+    QPushButton* OpenLogButton;
 
   private:
     ProgramSession& session_;
     LiveViewDisplay& display_;
+};
+
+// A log review window: the files' plot and table, a status line, and while a long read goes on a
+// progress bar with Cancel, which closes the window. Deleted when it is closed.
+class TReviewForm : public TPlotForm {
+    Q_OBJECT
+  public:
+    explicit TReviewForm(std::unique_ptr<ReviewDisplay> display);
+
+    QLabel* StatusLine;
+    QProgressBar* Progress;
+    QPushButton* CancelButton;
+    ReviewDisplay& Display() { return *display_; }
+
+  protected:
+    Rect PlotRect(int width, int height) const override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void TimerFired();
+    void ShowState();
+
+    std::unique_ptr<ReviewDisplay> display_;
+    QTimer timer_;
 };
 
 }  // namespace quenlo::ui

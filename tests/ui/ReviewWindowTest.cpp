@@ -1,0 +1,119 @@
+// Open Log in the Live View offscreen, with real clicks and keys: the chosen log opens in a
+// review window of its own, read on the window's timer, with its table and its status line; a
+// file that is no log opens nothing and is said; a long read shows its progress, and Cancel
+// closes the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "support/FakeClock.h"
+#include "support/FakeDriver.h"
+#include "support/FakeStayAwake.h"
+#include "support/LogText.h"
+#include "support/TempDir.h"
+#include "ui/ErrorReport.h"
+#include "ui/LiveViewUnit.h"
+
+namespace quenlo::ui {
+namespace {
+
+double Value(size_t row, int channel) {
+    return static_cast<double>(row % 500) / 4 - channel;
+}
+
+class ReviewWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        session.LiveViewButtonClick();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.ChooseLogs = [this](const std::string& folder) {
+            folders.push_back(folder);
+            return chosen;
+        };
+        form.ShowProblem = [this](const std::string& problem) { problems.push_back(problem); };
+    }
+    std::string Log(const std::string& name, size_t rows) {
+        const std::string path = (dir.path() / name).string();
+        test::WriteFile(path, test::LogHeader() + test::LogRows({2026, 12, 14, 10, 0, 0}, 0, rows,
+                                                                10, Value));
+        return path;
+    }
+    // Alt+P in the Live View, and the review window it opened, if any.
+    TReviewForm* OpenLog() {
+        form.activateWindow();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &form, Qt::Key_P, Qt::AltModifier);
+        QTest::qWait(250);  // a mnemonic clicks its button after a short press
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* review = dynamic_cast<TReviewForm*>(window); review && review->isVisible())
+                return review;
+        return nullptr;
+    }
+
+    test::TempDir dir;
+    ProgramState state;
+    test::FakeDriver driver;
+    test::FakeClock clock;
+    ErrorReport report;
+    Board board{driver, clock, state};
+    test::FakeStayAwake awake;
+    ProgramSession session{state, board, clock, report, awake};
+    TLiveViewForm form{session};
+    std::vector<std::string> chosen, folders, problems;
+};
+
+TEST_F(ReviewWindowTest, TheChosenLogOpensInAReviewWindowOfItsOwn) {
+    chosen = {Log("20261214 100000.csv", 3000)};
+    QPointer<TReviewForm> review = OpenLog();
+    ASSERT_TRUE(review);
+    EXPECT_EQ(folders, std::vector<std::string>{session.LogFolder()});
+    EXPECT_EQ(review->windowTitle(), "Log Review - 20261214 100000.csv");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !review->Display().Review().Reading(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(review->StatusLine->text(), "3,000 rows");
+    EXPECT_FALSE(review->Progress->isVisible());
+    EXPECT_EQ(review->Display().Rows()[0].Figures[2], "124.7500000");
+    // The plot's keys and Overlay's Alt+O are the review window's own.
+    review->Plot->setFocus();
+    QTest::keyClick(review->Plot, Qt::Key_Left);
+    EXPECT_TRUE(review->Display().Choices().Cursor);
+    const std::string atEnd = review->Display().Rows()[0].Figures[0];
+    EXPECT_NE(atEnd, "") << "the table follows the cursor";
+    for (int i = 0; i < 100; ++i) QTest::keyClick(review->Plot, Qt::Key_Left);
+    EXPECT_NE(review->Display().Rows()[0].Figures[0], atEnd);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(250);
+    EXPECT_TRUE(review->OverlayBox->isChecked());
+    EXPECT_FALSE(session.LiveView().Choices().Overlay);
+
+    review->close();
+    QTest::qWait(10);
+    EXPECT_FALSE(review) << "a review window ends when it is closed";
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(ReviewWindowTest, AFileThatIsNoLogOpensNothingAndIsSaid) {
+    chosen = {(dir.path() / "notes.csv").string()};
+    test::WriteFile(chosen[0], "Dear diary,\n");
+    EXPECT_FALSE(OpenLog());
+    EXPECT_EQ(problems, std::vector<std::string>{
+                            "notes.csv is not a Quenlo log: it does not begin with \"Date\",\"Time\""});
+}
+
+TEST_F(ReviewWindowTest, ALongReadShowsItsProgressAndCancelClosesTheWindow) {
+    chosen = {Log("20261214 100000.csv", 100'000)};
+    clock.stepPerRead = 25;  // the read seems slow: every look at the clock is 25 ms later
+    QPointer<TReviewForm> review = OpenLog();
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->CancelButton->isVisible(); }));
+    EXPECT_TRUE(review->Progress->isVisible());
+    EXPECT_TRUE(review->Display().Review().Reading());
+    QTest::mouseClick(review->CancelButton, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_FALSE(review);
+}
+
+}  // namespace
+}  // namespace quenlo::ui
