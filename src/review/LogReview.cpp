@@ -40,6 +40,13 @@ int64_t SecondOf(int year, int month, int day, int hour, int minute, int second)
     return DaysFromCivil(year, month, day) * 86400 + (hour * 60 + minute) * 60 + second;
 }
 
+// The number the digits of `text` spell (the name's stamp has digits only there).
+int DigitsValue(std::string_view text) {
+    int value = 0;
+    for (char digit : text) value = value * 10 + (digit - '0');
+    return value;
+}
+
 std::string NameOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -128,15 +135,15 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year) {
         shown.Name = name;
         shown.Year = year;
         const auto parts = PartsOfLogName(name);
-        if (parts) shown.Year = std::stoi(parts->Stamp.substr(0, 4));
+        if (parts) shown.Year = DigitsValue(std::string_view(parts->Stamp).substr(0, 4));
         shown.DataStart = shown.Next = end + 1;
         // In time order by the first row; a file without one by the time in its name.
         int64_t key = INT64_MAX;
         if (parts) {
-            const std::string& s = parts->Stamp;
-            key = SecondOf(shown.Year, std::stoi(s.substr(4, 2)), std::stoi(s.substr(6, 2)),
-                           std::stoi(s.substr(9, 2)), std::stoi(s.substr(11, 2)),
-                           std::stoi(s.substr(13, 2)));
+            const std::string_view s = parts->Stamp;
+            key = SecondOf(shown.Year, DigitsValue(s.substr(4, 2)), DigitsValue(s.substr(6, 2)),
+                           DigitsValue(s.substr(9, 2)), DigitsValue(s.substr(11, 2)),
+                           DigitsValue(s.substr(13, 2)));
         }
         for (size_t at = end + 1; at < start.size();) {
             const size_t next = start.find('\n', at);

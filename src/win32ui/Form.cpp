@@ -1,5 +1,7 @@
 #include "win32ui/Form.h"
 
+#include <string_view>
+
 #include "win32ui/Controls.h"
 #include "win32ui/res/ResourceIds.h"
 
@@ -19,6 +21,16 @@ HICON TForm::ProgramIcon(HINSTANCE instance, int size) {
                                    LR_DEFAULTCOLOR))
         return static_cast<HICON>(icon);
     return ::LoadIconW(nullptr, IDI_APPLICATION);
+}
+
+TForm* TForm::OfWindow(HWND root) {
+    // Every form's class is "Quenlo...Form"; other top-level windows (message boxes, the file
+    // dialog) keep their own data where a form keeps itself.
+    wchar_t name[64] = {};
+    const int length = ::GetClassNameW(root, name, 64);
+    const std::wstring_view className(name, length > 0 ? static_cast<size_t>(length) : 0);
+    if (!className.starts_with(L"Quenlo") || !className.ends_with(L"Form")) return nullptr;
+    return reinterpret_cast<TForm*>(::GetWindowLongPtrW(root, GWLP_USERDATA));
 }
 
 void TForm::Create(HINSTANCE instance, const wchar_t* windowClass, const char* caption, DWORD style,

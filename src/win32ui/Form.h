@@ -21,6 +21,9 @@ class TForm {
     void ShowAndRaise();
     void Hide();
 
+    // The form whose top-level window `root` is, if it is one of Quenlo's.
+    static TForm* OfWindow(HWND root);
+
     // A key the window takes before the dialog manager sees it (Ctrl+C in the Live View); true
     // when it took it.
     virtual bool TranslateKey(const MSG&) { return false; }

@@ -1,5 +1,8 @@
 #include "win32ui/LiveViewUnit.h"
 
+#include <commctrl.h>
+#include <commdlg.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -14,12 +17,16 @@ namespace {
 constexpr const wchar_t* LiveViewClass = L"QuenloLiveViewForm";
 constexpr const wchar_t* TableClass = L"QuenloValueTable";
 constexpr const wchar_t* PlotClass = L"QuenloTrendPlot";
+constexpr const wchar_t* ReviewClass = L"QuenloReviewForm";
 constexpr int TraceBoxId = 120;  // 120 to 132
 constexpr int SpanChooserId = 140;
 constexpr int ResetButtonId = 141;
 constexpr int HoldScaleBoxId = 142;
 constexpr int OverlayBoxId = 143;
 constexpr int FollowButtonId = 144;
+constexpr int OpenLogButtonId = 145;
+constexpr int CancelButtonId = 146;
+constexpr UINT_PTR ReviewTimerId = 1;
 
 // The plot's keys, by virtual key: + and - on the main keys (with or without Shift) and on the
 // number pad.
@@ -48,12 +55,12 @@ std::optional<PlotKey> PlotKeyOf(WPARAM key) {
     }
 }
 
-TLiveViewForm* FormOf(HWND child) {
-    return reinterpret_cast<TLiveViewForm*>(::GetWindowLongPtrW(child, GWLP_USERDATA));
+TPlotForm* FormOf(HWND child) {
+    return reinterpret_cast<TPlotForm*>(::GetWindowLongPtrW(child, GWLP_USERDATA));
 }
 
 HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND parent, Rect at,
-               TLiveViewForm* form) {
+               TPlotForm* form) {
     WNDCLASSEXW child{};
     child.cbSize = sizeof child;
     child.lpfnWndProc = proc;
@@ -68,21 +75,10 @@ HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND paren
 
 }  // namespace
 
-TLiveViewForm::TLiveViewForm(ProgramSession& session, HINSTANCE instance)
-    : session_(session), display_(session.LiveView()) {
-    Create(instance, LiveViewClass, LiveViewTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-           liveview::ClientWidth, liveview::ClientHeight);
-    session_.Attach(*this);
-}
-
-TLiveViewForm::~TLiveViewForm() {
-    session_.Detach(*this);
-}
-
-void TLiveViewForm::CreateControls() {
+void TPlotForm::CreatePlotControls() {
     using namespace liveview;
     Table = MakeChild(TableClass, TableProc, WS_CLIPSIBLINGS, Handle,
-                      LiveViewDisplay::TableControl(), this);
+                      PlotDisplay::TableControl(), this);
     for (int c = 0; c < ChannelCount; ++c) {
         // In front of the table, which paints around them.
         TraceBoxes[c] = MakeControl(L"BUTTON", "", WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
@@ -94,12 +90,10 @@ void TLiveViewForm::CreateControls() {
     SpanLabel = MakeControl(L"STATIC", SpanCaption, SS_LEFT, Handle, liveview::SpanLabel);
     SpanChooser = MakeControl(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, Handle,
                               liveview::SpanChooser, SpanChooserId);
-    for (const PlotSpan& span : PlotSpans)
+    for (const char* caption : display_.SpanCaptions())
         ::SendMessageW(SpanChooser, CB_ADDSTRING, 0,
-                       reinterpret_cast<LPARAM>(ToUtf16(span.Caption).c_str()));
+                       reinterpret_cast<LPARAM>(ToUtf16(caption).c_str()));
     ::SendMessageW(SpanChooser, CB_SETCURSEL, static_cast<WPARAM>(display_.Choices().Span), 0);
-    ResetButton = MakeControl(L"BUTTON", ResetCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
-                              liveview::ResetButton, ResetButtonId);
     HoldScaleBox = MakeControl(L"BUTTON", HoldScaleCaption, WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
                                liveview::HoldScaleBox, HoldScaleBoxId);
     OverlayBox = MakeControl(L"BUTTON", OverlayCaption, WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
@@ -110,12 +104,12 @@ void TLiveViewForm::CreateControls() {
     lastFocus_ = Plot;
 }
 
-void TLiveViewForm::Repaint(LiveViewRepaint parts) {
+void TPlotForm::RepaintParts(LiveViewRepaint parts) {
     if (parts.Table) ::InvalidateRect(Table, nullptr, FALSE);
     if (parts.Plot) ::InvalidateRect(Plot, nullptr, FALSE);
 }
 
-void TLiveViewForm::CopyTable() {
+void TPlotForm::CopyTable() {
     std::wstring text;
     for (wchar_t ch : ToUtf16(display_.CopyText())) {
         if (ch == L'\n') text += L'\r';  // the clipboard's text has CR LF line ends
@@ -136,7 +130,7 @@ void TLiveViewForm::CopyTable() {
     ::CloseClipboard();
 }
 
-bool TLiveViewForm::TranslateKey(const MSG& message) {
+bool TPlotForm::TranslateKey(const MSG& message) {
     if (message.message == WM_KEYDOWN && message.wParam == 'C' &&
         (::GetKeyState(VK_CONTROL) & 0x8000)) {
         CopyTable();
@@ -145,26 +139,24 @@ bool TLiveViewForm::TranslateKey(const MSG& message) {
     return false;
 }
 
-void TLiveViewForm::Command(int id, int code) {
+void TPlotForm::Command(int id, int code) {
     auto checked = [](HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; };
     if (id >= TraceBoxId && id < TraceBoxId + ChannelCount && code == BN_CLICKED) {
         const int c = id - TraceBoxId;
-        Repaint(display_.TraceTicked(c, checked(TraceBoxes[c])));
+        RepaintParts(display_.TraceTicked(c, checked(TraceBoxes[c])));
     } else if (id == SpanChooserId && code == CBN_SELCHANGE) {
-        Repaint(
+        RepaintParts(
             display_.SpanChosen(static_cast<int>(::SendMessageW(SpanChooser, CB_GETCURSEL, 0, 0))));
-    } else if (id == ResetButtonId && code == BN_CLICKED) {
-        Repaint(display_.ResetClicked());
     } else if (id == HoldScaleBoxId && code == BN_CLICKED) {
-        Repaint(display_.HoldScaleClicked(checked(HoldScaleBox)));
+        RepaintParts(display_.HoldScaleClicked(checked(HoldScaleBox)));
     } else if (id == OverlayBoxId && code == BN_CLICKED) {
-        Repaint(display_.OverlayClicked(checked(OverlayBox)));
+        RepaintParts(display_.OverlayClicked(checked(OverlayBox)));
     } else if (id == FollowButtonId && code == BN_CLICKED) {
-        Repaint(display_.FollowClicked());
+        RepaintParts(display_.FollowClicked());
     }
 }
 
-LRESULT TLiveViewForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TPlotForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lParam) {
     RECT client;
     ::GetClientRect(plot, &client);
     switch (message) {
@@ -174,21 +166,21 @@ LRESULT TLiveViewForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARA
         case WM_LBUTTONDOWN:
             ::SetFocus(plot);
             ::SetCapture(plot);  // the drag goes on outside the plot
-            Repaint(display_.DragStarted(static_cast<short>(LOWORD(lParam)), client.right,
+            RepaintParts(display_.DragStarted(static_cast<short>(LOWORD(lParam)), client.right,
                                          client.bottom));
             return 0;
         case WM_MOUSEMOVE: {
             const int x = static_cast<short>(LOWORD(lParam));
             if (wParam & MK_LBUTTON)
-                Repaint(display_.Dragged(x, client.right, client.bottom));
+                RepaintParts(display_.Dragged(x, client.right, client.bottom));
             else
-                Repaint(display_.PlotPointed(x, client.right, client.bottom));
+                RepaintParts(display_.PlotPointed(x, client.right, client.bottom));
             return 0;
         }
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED:
             if (message == WM_LBUTTONUP) ::ReleaseCapture();
-            Repaint(display_.DragEnded());
+            RepaintParts(display_.DragEnded());
             return 0;
         case WM_MOUSEWHEEL: {
             // The wheel's position is on the screen; the notches come in 120ths.
@@ -196,12 +188,12 @@ LRESULT TLiveViewForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARA
             ::ScreenToClient(plot, &at);
             const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
             const bool pan = GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT;
-            Repaint(display_.WheelTurned(at.x, steps, pan, client.right, client.bottom));
+            RepaintParts(display_.WheelTurned(at.x, steps, pan, client.right, client.bottom));
             return 0;
         }
         case WM_KEYDOWN:
             if (const auto key = PlotKeyOf(wParam)) {
-                Repaint(display_.KeyPressed(*key, client.right, client.bottom));
+                RepaintParts(display_.KeyPressed(*key, client.right, client.bottom));
                 return 0;
             }
             break;
@@ -225,14 +217,14 @@ LRESULT TLiveViewForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARA
     return ::DefWindowProcW(plot, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TLiveViewForm::PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (TLiveViewForm* form = FormOf(window))
+LRESULT CALLBACK TPlotForm::PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (TPlotForm* form = FormOf(window))
         return form->PlotMessage(window, message, wParam, lParam);
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TLiveViewForm::TableProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    TLiveViewForm* form = FormOf(window);
+LRESULT CALLBACK TPlotForm::TableProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TPlotForm* form = FormOf(window);
     if (form && message == WM_PAINT) {
         PaintBuffered(window, [form](int, int) { return form->display_.TableToPaint(); });
         return 0;
@@ -241,18 +233,20 @@ LRESULT CALLBACK TLiveViewForm::TableProc(HWND window, UINT message, WPARAM wPar
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+Rect TPlotForm::PlotRect(int width, int height) const {
+    return PlotDisplay::PlotControl(width, height);
+}
+
+LRESULT TPlotForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            CreateControls();
-            return 0;
         case WM_COMMAND:
             Command(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_SIZE:
             if (Plot) {
-                const Rect at = LiveViewDisplay::PlotControl(LOWORD(lParam), HIWORD(lParam));
+                const Rect at = PlotRect(LOWORD(lParam), HIWORD(lParam));
                 ::MoveWindow(Plot, at.Left, at.Top, at.Width, at.Height, TRUE);
+                Resized(LOWORD(lParam), HIWORD(lParam));
             }
             return 0;
         case WM_MOUSEWHEEL: {
@@ -264,13 +258,189 @@ LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (Plot && ::PtInRect(&plot, at)) return ::SendMessageW(Plot, message, wParam, lParam);
             break;
         }
+        default:
+            break;
+    }
+    return DefaultHandling(message, wParam, lParam);
+}
+
+TLiveViewForm::TLiveViewForm(ProgramSession& session, HINSTANCE instance)
+    : TPlotForm(session.LiveView()),
+      session_(session),
+      display_(session.LiveView()),
+      instance_(instance) {
+    Create(instance, LiveViewClass, LiveViewTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+           liveview::ClientWidth, liveview::ClientHeight);
+    session_.Attach(*this);
+}
+
+TLiveViewForm::~TLiveViewForm() {
+    session_.Detach(*this);
+}
+
+LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            CreatePlotControls();
+            ResetButton = MakeControl(L"BUTTON", ResetCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
+                                      liveview::ResetButton, ResetButtonId);
+            // After the span in the Tab order, as it stands in the window.
+            ::SetWindowPos(ResetButton, SpanChooser, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            OpenLogButton = MakeControl(L"BUTTON", OpenLogCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                                        Handle, liveview::OpenLogButton, OpenLogButtonId);
+            ::SetWindowPos(OpenLogButton, FollowButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            return 0;
         case WM_CLOSE:
             Hide();  // the view goes on; the window only hides
             return 0;
         default:
             break;
     }
-    return DefaultHandling(message, wParam, lParam);
+    return TPlotForm::HandleMessage(message, wParam, lParam);
+}
+
+void TLiveViewForm::Command(int id, int code) {
+    if (id == ResetButtonId && code == BN_CLICKED) return RepaintParts(display_.ResetClicked());
+    if (id == OpenLogButtonId && code == BN_CLICKED) return OpenLog();
+    TPlotForm::Command(id, code);
+}
+
+void TLiveViewForm::OpenLog() {
+    const std::vector<std::string> paths = ChooseLogFiles(Handle, session_.LogFolder());
+    if (paths.empty()) return;
+    ReviewOpening opening = session_.OpenLogs(paths);
+    if (!opening.Display) {
+        ::MessageBoxW(Handle, ToUtf16(opening.Problem).c_str(), ToUtf16(ReviewTitle).c_str(),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    new TReviewForm(std::move(opening.Display), instance_);  // it deletes itself when closed
+}
+
+std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder) {
+    // The filter's pairs are separated by NULs, and end with two.
+    std::wstring filter = ToUtf16(LogFilesFilter);
+    filter += L'\0';
+    filter += L"*.csv";
+    filter += L'\0';
+    filter += L"All files";
+    filter += L'\0';
+    filter += L"*.*";
+    filter += L'\0';
+    const std::wstring start = ToUtf16(folder);
+    std::wstring caption;  // the button's, without its mnemonic
+    for (wchar_t ch : ToUtf16(OpenLogCaption))
+        if (ch != L'&') caption += ch;
+    std::vector<wchar_t> chosen(65536, L'\0');  // a folder, then the names chosen in it
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = chosen.data();
+    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+    dialog.lpstrInitialDir = start.c_str();
+    dialog.lpstrTitle = caption.c_str();
+    dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!::GetOpenFileNameW(&dialog)) return {};
+    // One file: its whole path. Several: the folder, then each name, each ended by a NUL.
+    std::vector<std::wstring> parts;
+    for (const wchar_t* at = chosen.data(); *at; at += wcslen(at) + 1) parts.emplace_back(at);
+    std::vector<std::string> paths;
+    if (parts.size() == 1) return {Narrow(parts[0])};
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::wstring path = parts[0];
+        if (!path.empty() && path.back() != L'\\') path += L'\\';
+        paths.push_back(Narrow(path + parts[i]));
+    }
+    return paths;
+}
+
+TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display, HINSTANCE instance)
+    : TPlotForm(*display), display_(std::move(display)) {
+    Create(instance, ReviewClass, display_->Title().c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+           review::ClientWidth, review::ClientHeight);
+    ShowAndRaise();
+    ::SetTimer(Handle, ReviewTimerId, 1, nullptr);
+}
+
+TReviewForm::~TReviewForm() {
+    if (Handle) ::KillTimer(Handle, ReviewTimerId);
+}
+
+LRESULT TReviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: {
+            CreatePlotControls();
+            RECT client;
+            ::GetClientRect(Handle, &client);
+            StatusLine = MakeControl(L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, Handle,
+                                     review::StatusLine(client.right, client.bottom, false));
+            Progress = MakeControl(PROGRESS_CLASSW, "", 0, Handle,
+                                   review::ProgressBar(client.right, client.bottom));
+            ::SendMessageW(Progress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+            ::ShowWindow(Progress, SW_HIDE);
+            CancelButton = MakeControl(L"BUTTON", CancelCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
+                                       review::CancelButton(client.right, client.bottom),
+                                       CancelButtonId);
+            ::ShowWindow(CancelButton, SW_HIDE);
+            ShowState();
+            return 0;
+        }
+        case WM_TIMER:
+            if (wParam == ReviewTimerId) TimerFired();
+            return 0;
+        case WM_CLOSE:
+            delete this;  // the window goes with it; nothing of the object is touched after
+            return 0;
+        default:
+            break;
+    }
+    return TPlotForm::HandleMessage(message, wParam, lParam);
+}
+
+Rect TReviewForm::PlotRect(int width, int height) const {
+    return review::PlotControl(width, height);
+}
+
+void TReviewForm::Resized(int, int) {
+    ShowState();
+}
+
+void TReviewForm::Command(int id, int code) {
+    if (id == CancelButtonId && code == BN_CLICKED) {
+        ::PostMessageW(Handle, WM_CLOSE, 0, 0);
+        return;
+    }
+    TPlotForm::Command(id, code);
+}
+
+void TReviewForm::TimerFired() {
+    RepaintParts(display_->TimerFired());
+    ShowState();
+    // While reading, the next slice as soon as the timer can (some 10 ms on); then once a second.
+    ::SetTimer(Handle, ReviewTimerId, std::max<UINT>(display_->TimerMs(), 1), nullptr);
+}
+
+void TReviewForm::ShowState() {
+    if (!StatusLine) return;
+    RECT client;
+    ::GetClientRect(Handle, &client);
+    const auto progress = display_->Progress();
+    auto place = [](HWND control, const Rect& at) {
+        ::MoveWindow(control, at.Left, at.Top, at.Width, at.Height, TRUE);
+    };
+    place(StatusLine, review::StatusLine(client.right, client.bottom, progress.has_value()));
+    place(Progress, review::ProgressBar(client.right, client.bottom));
+    place(CancelButton, review::CancelButton(client.right, client.bottom));
+    std::string status = display_->StatusText();
+    if (status != status_) {
+        status_ = std::move(status);
+        ::SetWindowTextW(StatusLine, ToUtf16(status_).c_str());
+    }
+    if (progress) ::SendMessageW(Progress, PBM_SETPOS, static_cast<WPARAM>(*progress), 0);
+    const int show = progress ? SW_SHOWNA : SW_HIDE;
+    ::ShowWindow(Progress, show);
+    ::ShowWindow(CancelButton, show);
 }
 
 }  // namespace quenlo::win32ui

@@ -1,33 +1,31 @@
-// The Live View window on Win32: the value table, a tick box per row, the span, Reset and Hold
-// scale, and the trend plot with its cursor. It paints the pictures of the session's Live View
-// display with GDI, as the Qt window paints them with QPainter, and hands the display the
-// operator's clicks and keys; the figures go on in the core while the window is closed. Closing it
-// only hides it.
+// The plot windows on Win32: the Live View, with the latest values and their figures since
+// Acquire, and a log review window over log files, with the values at the cursor and the figures
+// over the files. Both have the value table, a tick box per row, the span, Hold scale, Overlay and
+// Follow, and the trend plot with its cursor; they paint the pictures of their core display with
+// GDI, as the Qt windows paint them with QPainter, and hand the display the operator's clicks and
+// keys. The Live View's figures go on in the core while its window is closed, and closing it only
+// hides it; a review window ends when it is closed.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ProgramSession.h"
 #include "app/SessionWindows.h"
-#include "forms/LiveViewDisplay.h"
+#include "forms/PlotDisplay.h"
+#include "forms/ReviewDisplay.h"
 #include "win32ui/Form.h"
 
 namespace quenlo::win32ui {
 
-class TLiveViewForm : public TForm, public LiveViewWindow {
+class TPlotForm : public TForm {
   public:
-    TLiveViewForm(ProgramSession& session, HINSTANCE instance);
-    ~TLiveViewForm() override;
-
-    // LiveViewWindow
-    void ShowAndRaise() override { TForm::ShowAndRaise(); }
-    void Hide() override { TForm::Hide(); }
-    bool Visible() const override { return ::IsWindowVisible(Handle) != FALSE; }
-    void Repaint(LiveViewRepaint parts) override;
-
+    void RepaintParts(LiveViewRepaint parts);
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
     bool TranslateKey(const MSG& message) override;
@@ -36,22 +34,82 @@ class TLiveViewForm : public TForm, public LiveViewWindow {
     std::array<HWND, ChannelCount> TraceBoxes{};
     HWND SpanLabel = nullptr;
     HWND SpanChooser = nullptr;
-    HWND ResetButton = nullptr;
     HWND HoldScaleBox = nullptr;
     HWND OverlayBox = nullptr;
     HWND FollowButton = nullptr;
     HWND Plot = nullptr;
 
-  private:
+  protected:
+    explicit TPlotForm(PlotDisplay& display) : display_(display) {}
+    // The controls both windows have, made at WM_CREATE.
+    void CreatePlotControls();
+    // The messages of those controls and of the window's size; the rest go to the default.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void CreateControls();
-    void Command(int id, int code);
+    // Where the plot goes in a client area of this size, and what else moves with the size.
+    virtual Rect PlotRect(int width, int height) const;
+    virtual void Resized(int, int) {}
+    virtual void Command(int id, int code);
+
+  private:
     static LRESULT CALLBACK TableProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lParam);
 
+    PlotDisplay& display_;
+};
+
+class TLiveViewForm : public TPlotForm, public LiveViewWindow {
+  public:
+    TLiveViewForm(ProgramSession& session, HINSTANCE instance);
+    ~TLiveViewForm() override;
+
+    // LiveViewWindow
+    void ShowAndRaise() override { TForm::ShowAndRaise(); }
+    void Hide() override { TForm::Hide(); }
+    bool Visible() const override { return ::IsWindowVisible(Handle) != FALSE; }
+    void Repaint(LiveViewRepaint parts) override { RepaintParts(parts); }
+
+    // Open Log: the system's file dialog in the log folder, and the files chosen opened in a
+    // review window of their own, or a box that says why none of them could be.
+    void OpenLog();
+
+    HWND ResetButton = nullptr;
+    HWND OpenLogButton = nullptr;
+
+  private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Command(int id, int code) override;
+
     ProgramSession& session_;
     LiveViewDisplay& display_;
+    HINSTANCE instance_;
 };
+
+// A log review window: the files' plot and table, a status line, and while a long read goes on a
+// progress bar with Cancel, which closes the window. It deletes itself when it is closed.
+class TReviewForm : public TPlotForm {
+  public:
+    TReviewForm(std::unique_ptr<ReviewDisplay> display, HINSTANCE instance);
+
+    HWND StatusLine = nullptr;
+    HWND Progress = nullptr;
+    HWND CancelButton = nullptr;
+
+  private:
+    ~TReviewForm() override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    Rect PlotRect(int width, int height) const override;
+    void Resized(int width, int height) override;
+    void Command(int id, int code) override;
+    void TimerFired();
+    void ShowState();
+
+    std::unique_ptr<ReviewDisplay> display_;
+    std::string status_;
+};
+
+// The paths chosen in the system's file dialog for opening logs, several at once, beginning in
+// `folder`; none when the operator cancels it.
+std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder);
 
 }  // namespace quenlo::win32ui

@@ -7,8 +7,6 @@
 #include <commctrl.h>  // after windows.h, whose types it uses
 // clang-format on
 
-#include <algorithm>
-#include <initializer_list>
 
 #include "acquisition/Board.h"
 #include "app/ProgramSession.h"
@@ -25,16 +23,14 @@
 namespace {
 
 // Keys go through the dialog manager of the window they are typed into, so that Tab moves
-// between the controls and Alt with a letter clicks the button it underlines.
-int RunMessageLoop(std::initializer_list<quenlo::win32ui::TForm*> forms) {
+// between the controls and Alt with a letter clicks the button it underlines: any of Quenlo's
+// windows, the review windows opened meanwhile too.
+int RunMessageLoop() {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        const auto form =
-            std::find_if(forms.begin(), forms.end(),
-                         [root](quenlo::win32ui::TForm* f) { return root && f->Handle == root; });
-        if (form != forms.end() &&
-            ((*form)->TranslateKey(message) || ::IsDialogMessageW(root, &message)))
+        quenlo::win32ui::TForm* form = root ? quenlo::win32ui::TForm::OfWindow(root) : nullptr;
+        if (form && (form->TranslateKey(message) || ::IsDialogMessageW(root, &message)))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
@@ -56,7 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 0;
     }
 
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
 
     ProgramState state;  // everything the run keeps, made once and handed down
@@ -74,5 +70,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!session.StartUp()) return 0;
 
     ::ShowWindow(MainForm.Handle, SW_SHOWDEFAULT);
-    return RunMessageLoop({&MainForm, &ConfigForm, &LiveViewForm});
+    return RunMessageLoop();
 }
