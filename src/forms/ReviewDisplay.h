@@ -20,6 +20,7 @@ namespace quenlo {
 inline constexpr const char* ReviewTitle = "Log Review";
 // Alt+O is Overlay's in both plot windows: Open Log takes its P.
 inline constexpr const char* OpenLogCaption = "O&pen Log...";
+inline constexpr const char* OpenLogTitle = "Open Log";
 inline constexpr const char* LogFilesFilter = "Quenlo logs (*.csv)";
 inline constexpr const char* CancelCaption = "Cancel";
 inline constexpr std::array<const char*, 4> ReviewHeadings{"At cursor", "Minimum", "Maximum",

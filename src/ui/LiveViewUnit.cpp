@@ -153,7 +153,7 @@ TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
     ChooseLogs = [this](const std::string& folder) {
         std::vector<std::string> paths;
         for (const QString& path :
-             QFileDialog::getOpenFileNames(this, OpenLogCaption, QString::fromStdString(folder),
+             QFileDialog::getOpenFileNames(this, OpenLogTitle, QString::fromStdString(folder),
                                            QString(LogFilesFilter) + ";;All files (*)"))
             paths.push_back(path.toStdString());
         return paths;

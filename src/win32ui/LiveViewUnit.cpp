@@ -328,9 +328,7 @@ std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder) {
     filter += L"*.*";
     filter += L'\0';
     const std::wstring start = ToUtf16(folder);
-    std::wstring caption;  // the button's, without its mnemonic
-    for (wchar_t ch : ToUtf16(OpenLogCaption))
-        if (ch != L'&') caption += ch;
+    const std::wstring caption = ToUtf16(OpenLogTitle);
     std::vector<wchar_t> chosen(65536, L'\0');  // a folder, then the names chosen in it
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
