@@ -8,8 +8,9 @@ QUENLO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-de
 # A real X server for the end-to-end tests, keys and clicks typed into it, screenshots and the
 # clipboard read back, fonts for the windows, python3 for the CSV checks.
 # A private system bus with a mock logind for the inhibitor lock.
+# Debian's clang with its libFuzzer and sanitizer runtimes for the log reader's fuzz test.
 QUENLO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip fonts-dejavu-core python3 bc
-    dbus-daemon python3-dbusmock)
+    dbus-daemon python3-dbusmock clang libclang-rt-14-dev)
 
 ensure_packages() {
     local missing=()

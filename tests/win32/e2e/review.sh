@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Reviewing logs on Windows: while Quenlo logs at 0.5 s, Open Log (Alt+P) in the Live View opens
+# the system's file dialog, and the log being written opens in a review window, whose plot shows
+# the new rows as they arrive; then a generated day-long log opens in another, whose table copied
+# with Ctrl+C equals the exact reference computed from the file once it is read.
+source "$(dirname "$0")/lib.sh"
+mkdir "$WORK/generated"
+day="$WORK/generated/20261214 000000.csv"
+python3 "$(dirname "$0")/../../e2e/gen-day-log.py" "$day"
+start_acquiring 0.5
+keys "$main" alt+l
+view=$(wait_window "Live View")
+sleep 3
+current=$(csv_files)
+[ "$(echo "$current" | wc -l)" -eq 1 ] && [ -n "$current" ] || fail "expected one log file: $current"
+
+# The file dialog takes the file's whole path (Wine's Z: drive is the root), pasted into its name
+# field, which has the focus, and Return.
+open_log() {
+    activate "$view" 300 10
+    keys "$view" alt+p
+    local dialog
+    dialog=$(wait_window "Open Log")
+    sleep 1
+    printf 'Z:%s' "${1//\//\\}" | xclip -selection clipboard >/dev/null 2>&1
+    keys "$dialog" ctrl+v Return
+}
+open_log "$WORK/$current"
+review=$(wait_window "Log Review - $current")
+sleep 4
+screenshot "$review" review-current
+check_traces "$ARTIFACTS/review-current.png" "0,90,200"
+sleep 4
+screenshot "$review" review-current-later
+! same_plot "$ARTIFACTS/review-current.png" "$ARTIFACTS/review-current-later.png" ||
+    fail "the rows the log took meanwhile did not show"
+
+open_log "$day"
+reviewed=$(wait_window "Log Review - 20261214 000000.csv")
+sleep 2
+screenshot "$reviewed" review-day-reading
+for _ in $(seq 40); do
+    sleep 5
+    activate "$reviewed" 300 10
+    : | xclip -selection clipboard >/dev/null 2>&1
+    keys "$reviewed" ctrl+c
+    timeout 20 xclip -o -selection clipboard >"$WORK/table.tsv" 2>/dev/null || true
+    python3 "$(dirname "$0")/../../e2e/check-review-table.py" "$day" "$WORK/table.tsv" \
+        >"$WORK/check.out" 2>&1 && break
+done
+cat "$WORK/check.out"
+grep -q "equals the exact reference" "$WORK/check.out" ||
+    fail "the copied table: $(cat "$WORK/table.tsv")"
+screenshot "$reviewed" review-day
+check_traces "$ARTIFACTS/review-day.png" "0,90,200"
+echo "review: the current log's new rows arrived; the day's table equals the exact reference"
