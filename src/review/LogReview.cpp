@@ -161,6 +161,9 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year) {
     std::stable_sort(opened.begin(), opened.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [key, file] : opened) files_.push_back(std::move(file));
+    // A bucket for every second of rows, as far as the bytes tell (a row takes some 150), up to
+    // the most there can be: the summary then grows without copying itself.
+    buckets_.reserve(static_cast<size_t>(std::min<uint64_t>(MostBuckets, bytesTotal_ / 150 / 10 + 1)));
     if (!files_.empty()) placing_.Year = files_.front().Year;
 }
 

@@ -22,12 +22,18 @@ struct SplitLine {
 SplitLine SplitFields(std::string_view line) {
     SplitLine split;
     size_t start = 0;
-    bool quoted = false;
     auto keep = [&](size_t end) {
         if (split.Count < Fields) split.Kept[split.Count] = line.substr(start, end - start);
         ++split.Count;
         start = end + 1;
     };
+    if (line.find('"') == std::string_view::npos) {
+        // No quotes, as in every row with a dot for the separator: each comma ends a field.
+        for (size_t comma; (comma = line.find(',', start)) != std::string_view::npos;) keep(comma);
+        keep(line.size());
+        return split;
+    }
+    bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
         if (line[i] == ',' && !quoted) keep(i);
@@ -37,26 +43,82 @@ SplitLine SplitFields(std::string_view line) {
     return split;
 }
 
-// Whether `text` is "-ddd.ddddddd" (or with a comma): the log's fixed point, seven decimals.
-bool IsFixedPoint(std::string_view text, char separator) {
-    if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-    const size_t point = text.find(separator);
-    if (point == std::string_view::npos || point == 0 || text.size() - point - 1 != 7) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (i != point && (text[i] < '0' || text[i] > '9')) return false;
-    return true;
+// The log's fixed point, "-ddd.ddddddd" with exactly seven decimals (a comma for the separator
+// inside quotes), of up to eleven whole digits, as ten-millionths: 18 digits, within an int64.
+// Nothing for any other text.
+std::optional<int64_t> TenMillionths(std::string_view text, char separator) {
+    size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++at;
+    const size_t whole = at;
+    int64_t value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        value = value * 10 + (text[at++] - '0');
+    const size_t digits = at - whole;
+    if (digits == 0 || digits > 11 || at + 8 != text.size() || text[at] != separator)
+        return std::nullopt;
+    for (++at; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9') return std::nullopt;
+        value = value * 10 + (text[at] - '0');
+    }
+    return negative ? -value : value;
 }
 
-// A fixed-point value of up to eleven whole digits as ten-millionths: 18 digits, within an
-// int64.
-std::optional<int64_t> TenMillionths(std::string_view text, char separator) {
-    const bool negative = text[0] == '-';
-    if (negative) text.remove_prefix(1);
-    if (text.find(separator) > 11) return std::nullopt;
-    int64_t value = 0;
-    for (char digit : text)
-        if (digit != separator) value = value * 10 + (digit - '0');
-    return negative ? -value : value;
+// Ten-millionths as the nearest double: one division where both are exact doubles (up to 2^53,
+// a billion whole units), which both the x87 unit at 53 bits and SSE round once; the exact
+// quotient in integers beyond that.
+double FromTenMillionths(int64_t units) {
+    constexpr int64_t Exact = int64_t{1} << 53;
+    if (units > -Exact && units < Exact) return static_cast<double>(units) / 1e7;
+    return Quotient(static_cast<long double>(units), 10'000'000);
+}
+
+// A row as the log writes it, in one pass: the stamp of a real moment, then 13 fixed-point values,
+// each after a comma (in quotes with a comma for the separator) and nothing after the last. False
+// for anything else, which the general reading then takes and judges; what this takes, it reads
+// as that would.
+bool ParseWrittenRow(std::string_view line, LogRow& row) {
+    const auto stamp = RowStampOf(line);
+    if (!stamp || stamp->Month < 1 || stamp->Month > 12 || stamp->Day < 1 || stamp->Day > 31 ||
+        stamp->Hour > 23 || stamp->Minute > 59 || stamp->Second > 59)
+        return false;
+    const char* at = line.data() + 14;
+    const char* const end = line.data() + line.size();
+    auto digit = [](char ch) { return static_cast<unsigned>(ch - '0') < 10; };
+    for (int c = 0; c < ChannelCount; ++c) {
+        // ",-123.4567890" or ",\"-123,4567890\"": at least 10 bytes, 12 quoted.
+        if (end - at < 10 || *at != ',') return false;
+        ++at;
+        const bool quoted = *at == '"';
+        at += quoted ? 1 : 0;
+        const bool negative = *at == '-';
+        at += negative ? 1 : 0;
+        const char* const whole = at;
+        int64_t units = 0;
+        while (at < end && digit(*at) && at - whole < 12) units = units * 10 + (*at++ - '0');
+        const auto digits = at - whole;
+        if (digits == 0 || digits > 11 || end - at < 8 + (quoted ? 1 : 0) ||
+            *at != (quoted ? ',' : '.'))
+            return false;
+        // The seven decimals, each on its own rather than in a chain.
+        const char* d = at + 1;
+        for (int i = 0; i < 7; ++i)
+            if (!digit(d[i])) return false;
+        const int64_t decimals = (d[0] - '0') * 1000000 + (d[1] - '0') * 100000 +
+                                 (d[2] - '0') * 10000 + (d[3] - '0') * 1000 + (d[4] - '0') * 100 +
+                                 (d[5] - '0') * 10 + (d[6] - '0');
+        at = d + 7;
+        if (quoted && *at++ != '"') return false;
+        units = units * 10'000'000 + decimals;
+        row.Values[static_cast<size_t>(c)] = FromTenMillionths(negative ? -units : units);
+    }
+    if (at != end) return false;
+    row.Month = stamp->Month;
+    row.Day = stamp->Day;
+    row.Hour = stamp->Hour;
+    row.Minute = stamp->Minute;
+    row.Second = stamp->Second;
+    return true;
 }
 
 }  // namespace
@@ -82,20 +144,21 @@ std::optional<double> ParseLogValue(std::string_view field) {
         field = field.substr(1, field.size() - 2);
         separator = ',';
     }
+    if (const auto units = TenMillionths(field, separator)) return FromTenMillionths(*units);
     if (field == "INF") return HUGE_VAL;
     if (field == "-INF") return -HUGE_VAL;
     if (field == "NAN") return NAN;
-    if (IsFixedPoint(field, separator)) {
-        if (const auto units = TenMillionths(field, separator))
-            return Quotient(static_cast<long double>(*units), 10'000'000);
-    } else {
-        // From 10^18 up the log writes a scientific form: "1E18", "-1.5E20". Nothing but what
-        // that is made of goes to the general parse, which would take blanks and other
-        // spellings too.
-        const std::string spelling = std::string("0123456789-+E") + separator;
-        if (field.find('E') == std::string_view::npos ||
-            field.find_first_not_of(spelling) != std::string_view::npos)
-            return std::nullopt;
+    // From 10^18 up the log writes a scientific form: "1E18", "-1.5E20". Nothing but what that
+    // is made of goes to the general parse, which would take blanks and other spellings too;
+    // fixed point of more whole digits than the log writes takes it too.
+    const std::string_view spelling = separator == '.' ? "0123456789-+E." : "0123456789-+E,";
+    if (field.find_first_not_of(spelling) != std::string_view::npos) return std::nullopt;
+    if (field.find('E') == std::string_view::npos) {
+        // Fixed point, of more whole digits: "-", digits, the separator, seven digits.
+        std::string_view digits = field.substr(field.starts_with('-') ? 1 : 0);
+        if (digits.size() < 9 || digits[digits.size() - 8] != separator) return std::nullopt;
+        digits.remove_suffix(8);
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
     }
     const auto value = ParseFloat(field, separator);
     if (!value) return std::nullopt;
@@ -104,10 +167,11 @@ std::optional<double> ParseLogValue(std::string_view field) {
 
 std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    LogRow row;
+    if (ParseWrittenRow(line, row)) return row;
     if (line.find('\0') != std::string_view::npos) return RowDamage::Nul;
     const SplitLine fields = SplitFields(line);
     if (fields.OpenQuote || fields.Count != Fields) return RowDamage::FieldCount;
-    LogRow row;
     // The date and the time are fields of their own, "MM/DD" and "HH:MM:SS", of a real moment.
     const auto stamp = RowStampOf(line);
     if (fields.Kept[0].size() != 5 || fields.Kept[1].size() != 8 || !stamp || stamp->Month < 1 ||

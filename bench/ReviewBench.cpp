@@ -1,0 +1,129 @@
+// Reviewing logs: one pass over a log of a million rows at 0.1 s (a day and four hours, as
+// Quenlo writes it), from a warm cache, to the summary the review window shows; and a week of
+// logs at 0.1 s (six million rows in seven files) opened at once, with what the review then
+// holds in memory (the counter "bytes") and the process's peak (the counter "peak_rss").
+//
+//   quenlo_review_bench write DIR   writes the logs to DIR (the log format's own writer)
+//   quenlo_review_bench DIR [...]   runs the benchmarks over them (Google Benchmark's flags after)
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datalog/LogFormat.h"
+#include "review/LogReview.h"
+#include "support/LogText.h"
+
+namespace {
+
+using namespace quenlo;
+
+std::string folder;
+
+class StillClock : public Clock {
+  public:
+    uint32_t GetTickCount() override { return 0; }
+    LocalTime GetLocalTime() override { return {2026, 12, 17, 9, 0, 0}; }
+};
+
+double Value(size_t row, int channel) {
+    return static_cast<double>((row * 7919 + static_cast<size_t>(channel) * 104729) % 200003) /
+               1e4 - 10;
+}
+
+// `rows` rows at 0.1 s from `start`, written in pieces.
+void WriteLog(const std::filesystem::path& path, const LocalTime& start, size_t rows) {
+    std::ofstream out(path, std::ios::binary);
+    out << test::LogHeader();
+    for (size_t first = 0; first < rows; first += 100'000)
+        out << test::LogRows(start, first, std::min<size_t>(100'000, rows - first), 10, Value);
+}
+
+std::filesystem::path MillionRows() {
+    return std::filesystem::path(folder) / "20261201 000000.csv";
+}
+
+std::vector<std::string> Week() {
+    std::vector<std::string> paths;
+    for (int day = 0; day < 7; ++day)
+        paths.push_back((std::filesystem::path(folder) / "week" /
+                         ("2026121" + std::to_string(day) + " 000000.csv"))
+                            .string());
+    return paths;
+}
+
+// The peak of the process's resident memory so far, in bytes (Linux; 0 elsewhere).
+double PeakRss() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+    return 0;
+}
+
+void Read(LogReview& review) {
+    StillClock clock;
+    review.ReadOn(clock, 1);
+}
+
+void BM_Review_Read1MRows(benchmark::State& state) {
+    const std::string path = MillionRows().string();
+    uint64_t rows = 0;
+    for (auto _ : state) {
+        LogReview review({path}, 2026);
+        Read(review);
+        rows = review.Count();
+        benchmark::DoNotOptimize(review.Query(0, 0, review.LastMs() + 1, 800));
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_Review_Read1MRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Review_OpenAWeek(benchmark::State& state) {
+    size_t memory = 0;
+    uint64_t rows = 0;
+    for (auto _ : state) {
+        LogReview review(Week(), 2026);
+        Read(review);
+        // Zoomed in somewhere, so that rows read back are held too.
+        review.Query(3, 300'000'000, 300'400'000, 800);
+        review.Nearest(300'200'000);
+        memory = review.MemoryBytes();
+        rows = review.Count();
+    }
+    state.counters["bytes"] = static_cast<double>(memory);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_rss"] = PeakRss();
+}
+BENCHMARK(BM_Review_OpenAWeek)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "write") == 0) {
+        folder = argv[2];
+        std::filesystem::create_directories(std::filesystem::path(folder) / "week");
+        WriteLog(MillionRows(), {2026, 12, 1, 0, 0, 0}, 1'000'000);
+        for (int day = 0; day < 7; ++day)
+            WriteLog(Week()[static_cast<size_t>(day)], {2026, 12, 10 + day, 0, 0, 0}, 864'000);
+        return 0;
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s write DIR | %s DIR [benchmark flags]\n", argv[0], argv[0]);
+        return 2;
+    }
+    folder = argv[1];
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
