@@ -63,13 +63,13 @@ std::array<const char*, PlotSpans.size()> ReviewDisplay::SpanCaptions() const {
 }
 
 LiveViewRepaint ReviewDisplay::TimerFired() {
-    bool now = false;
-    if (review_->Reading()) {
-        now = review_->ReadOn(clock_, SliceMs);  // the end of a read shows at once
-    } else if (clock_.GetTickCount() - looked_ >= LookMs) {
+    if (!review_->Reading() && clock_.GetTickCount() - looked_ >= LookMs) {
         looked_ = clock_.GetTickCount();
         review_->LookAgain();
+        began_ = looked_;  // a read of new rows shows its progress only if it is long itself
     }
+    bool now = false;
+    if (review_->Reading()) now = review_->ReadOn(clock_, SliceMs);  // its end shows at once
     if (!pace_.Due(clock_.GetTickCount(), review_->Version(), now)) return {};
     return {true, true};
 }

@@ -83,7 +83,7 @@ class ReviewDisplay final : public PlotDisplay {
   private:
     std::unique_ptr<LogReview> review_;
     Clock& clock_;
-    uint32_t began_;
+    uint32_t began_;  // when the read going on began
     uint32_t looked_;
     RepaintPace pace_;
 };

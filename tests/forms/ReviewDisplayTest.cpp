@@ -77,6 +77,22 @@ TEST_F(ReviewDisplayTest, ALongReadGoesInSlicesAndShowsItsProgressAfterHalfASeco
     EXPECT_EQ(display.StatusText(), "60,000 rows");
 }
 
+TEST_F(ReviewDisplayTest, NewRowsOfAGrowingFileShowAtTheNextLookWithoutAProgressBar) {
+    const LocalTime start{2026, 12, 14, 10, 0, 0};
+    const auto path = Write("20261214 100000.csv", 100, start);
+    ReviewOpening opening = Open({path});
+    ReviewDisplay& display = *opening.Display;
+    while (display.Review().Reading()) display.TimerFired();
+    clock.tick += 5000;
+    test::WriteFile(path, test::ReadFile(path) + test::LogRows(start, 100, 20, 10, Value));
+    EXPECT_EQ(display.TimerFired(), (LiveViewRepaint{true, true}));
+    EXPECT_EQ(display.Review().Count(), 120u) << "read at the look itself";
+    EXPECT_FALSE(display.Progress());
+    EXPECT_EQ(display.StatusText(), "120 rows");
+    clock.tick += 500;
+    EXPECT_EQ(display.TimerFired(), LiveViewRepaint{}) << "looked at once a second at most";
+}
+
 TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFiles) {
     // A row every ten seconds for ten minutes: a column of the plot holds about two seconds.
     const auto path = Write("20261214 100000.csv", 60, {2026, 12, 14, 10, 0, 0}, 10, 1);

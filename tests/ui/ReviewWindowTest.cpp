@@ -8,13 +8,10 @@
 #include <QPointer>
 #include <QTest>
 
-#include "support/FakeClock.h"
-#include "support/FakeDriver.h"
-#include "support/FakeStayAwake.h"
 #include "support/LogText.h"
 #include "support/TempDir.h"
-#include "ui/ErrorReport.h"
 #include "ui/LiveViewUnit.h"
+#include "ui/SessionParts.h"
 
 namespace quenlo::ui {
 namespace {
@@ -36,7 +33,7 @@ class ReviewWindowTest : public ::testing::Test {
     }
     std::string Log(const std::string& name, size_t rows) {
         const std::string path = (dir.path() / name).string();
-        test::WriteFile(path, test::LogHeader() + test::LogRows({2026, 12, 14, 10, 0, 0}, 0, rows,
+        quenlo::test::WriteFile(path, quenlo::test::LogHeader() + quenlo::test::LogRows({2026, 12, 14, 10, 0, 0}, 0, rows,
                                                                 10, Value));
         return path;
     }
@@ -52,14 +49,10 @@ class ReviewWindowTest : public ::testing::Test {
         return nullptr;
     }
 
-    test::TempDir dir;
-    ProgramState state;
-    test::FakeDriver driver;
-    test::FakeClock clock;
-    ErrorReport report;
-    Board board{driver, clock, state};
-    test::FakeStayAwake awake;
-    ProgramSession session{state, board, clock, report, awake};
+    quenlo::test::TempDir dir;
+    test::SessionParts parts;
+    ProgramSession& session = parts.session;
+    quenlo::test::FakeClock& clock = parts.clock;
     TLiveViewForm form{session};
     std::vector<std::string> chosen, folders, problems;
 };
@@ -96,7 +89,7 @@ TEST_F(ReviewWindowTest, TheChosenLogOpensInAReviewWindowOfItsOwn) {
 
 TEST_F(ReviewWindowTest, AFileThatIsNoLogOpensNothingAndIsSaid) {
     chosen = {(dir.path() / "notes.csv").string()};
-    test::WriteFile(chosen[0], "Dear diary,\n");
+    quenlo::test::WriteFile(chosen[0], "Dear diary,\n");
     EXPECT_FALSE(OpenLog());
     EXPECT_EQ(problems, std::vector<std::string>{
                             "notes.csv is not a Quenlo log: it does not begin with \"Date\",\"Time\""});
@@ -105,7 +98,11 @@ TEST_F(ReviewWindowTest, AFileThatIsNoLogOpensNothingAndIsSaid) {
 TEST_F(ReviewWindowTest, ALongReadShowsItsProgressAndCancelClosesTheWindow) {
     chosen = {Log("20261214 100000.csv", 100'000)};
     clock.stepPerRead = 25;  // the read seems slow: every look at the clock is 25 ms later
-    QPointer<TReviewForm> review = OpenLog();
+    // Clicked, so that the window's timer has not run before the waiting below begins.
+    QTest::mouseClick(form.OpenLogButton, Qt::LeftButton);
+    QPointer<TReviewForm> review;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<TReviewForm*>(window)) review = found;
     ASSERT_TRUE(review);
     ASSERT_TRUE(QTest::qWaitFor([&] { return review->CancelButton->isVisible(); }));
     EXPECT_TRUE(review->Progress->isVisible());

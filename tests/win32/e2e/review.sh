@@ -34,6 +34,11 @@ sleep 4
 screenshot "$review" review-current-later
 ! same_plot "$ARTIFACTS/review-current.png" "$ARTIFACTS/review-current-later.png" ||
     fail "the rows the log took meanwhile did not show"
+# Closed, the review window is gone, and the Live View is in front again.
+activate "$review" 300 10
+keys "$review" alt+F4
+sleep 2
+[ -z "$(windows_titled "Log Review - $current")" ] || fail "the review window stayed after Alt+F4"
 
 open_log "$day"
 reviewed=$(wait_window "Log Review - 20261214 000000.csv")
