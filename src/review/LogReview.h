@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -158,7 +159,10 @@ class LogReview final : public TrendSource {
     static int64_t Place(Placing& placing, const LogRow& row, bool* back);
     void Coarsen();
     void BuildLevels() const;
-    uint64_t BucketMsOf(int level) const { return bucketMs_ << (2 * level); }
+    // A bucket's length at `level`, the largest there is where it would be longer.
+    uint64_t BucketMsOf(int level) const {
+        return 2 * level < std::countl_zero(bucketMs_) ? bucketMs_ << (2 * level) : UINT64_MAX;
+    }
     // The buckets [first, last] read back from their files; false when a file no longer holds
     // them as they were read.
     bool ReadRows(size_t first, size_t last, ReadBack& into) const;
