@@ -43,25 +43,29 @@ SplitLine SplitFields(std::string_view line) {
     return split;
 }
 
-// The log's fixed point, "-ddd.ddddddd" with exactly seven decimals (a comma for the separator
-// inside quotes), of up to eleven whole digits, as ten-millionths: 18 digits, within an int64.
-// Nothing for any other text.
-std::optional<int64_t> TenMillionths(std::string_view text, char separator) {
-    size_t at = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) ++at;
-    const size_t whole = at;
+// The log's fixed point at `at`: "-ddd.ddddddd" with exactly seven decimals (a comma for the
+// separator inside quotes), of up to eleven whole digits, as ten-millionths (18 digits, within an
+// int64). Where the text from `at` (up to `end`) begins so, the end of the number; null otherwise.
+const char* ReadFixed(const char* at, const char* end, char separator, int64_t& units) {
+    auto digit = [](char ch) { return static_cast<unsigned>(ch - '0') < 10; };
+    const bool negative = at < end && *at == '-';
+    at += negative ? 1 : 0;
+    const char* const whole = at;
     int64_t value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-        value = value * 10 + (text[at++] - '0');
-    const size_t digits = at - whole;
-    if (digits == 0 || digits > 11 || at + 8 != text.size() || text[at] != separator)
-        return std::nullopt;
-    for (++at; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9') return std::nullopt;
-        value = value * 10 + (text[at] - '0');
+    while (at < end && digit(*at)) {
+        if (at - whole == 11) return nullptr;  // more whole digits than an int64 holds with seven more
+        value = value * 10 + (*at++ - '0');
     }
-    return negative ? -value : value;
+    if (at == whole || end - at < 8 || *at != separator) return nullptr;
+    // The seven decimals, each on its own rather than in a chain.
+    const char* const d = at + 1;
+    for (int i = 0; i < 7; ++i)
+        if (!digit(d[i])) return nullptr;
+    value = value * 10'000'000 + (d[0] - '0') * 1000000 + (d[1] - '0') * 100000 +
+            (d[2] - '0') * 10000 + (d[3] - '0') * 1000 + (d[4] - '0') * 100 + (d[5] - '0') * 10 +
+            (d[6] - '0');
+    units = negative ? -value : value;
+    return d + 7;
 }
 
 // Ten-millionths as the nearest double: one division where both are exact doubles (up to 2^53,
@@ -84,33 +88,16 @@ bool ParseWrittenRow(std::string_view line, LogRow& row) {
         return false;
     const char* at = line.data() + 14;
     const char* const end = line.data() + line.size();
-    auto digit = [](char ch) { return static_cast<unsigned>(ch - '0') < 10; };
     for (int c = 0; c < ChannelCount; ++c) {
-        // ",-123.4567890" or ",\"-123,4567890\"": at least 10 bytes, 12 quoted.
-        if (end - at < 10 || *at != ',') return false;
+        // ",-123.4567890", or ",\"-123,4567890\"".
+        if (at == end || *at != ',') return false;
         ++at;
-        const bool quoted = *at == '"';
+        const bool quoted = at < end && *at == '"';
         at += quoted ? 1 : 0;
-        const bool negative = *at == '-';
-        at += negative ? 1 : 0;
-        const char* const whole = at;
         int64_t units = 0;
-        while (at < end && digit(*at) && at - whole < 12) units = units * 10 + (*at++ - '0');
-        const auto digits = at - whole;
-        if (digits == 0 || digits > 11 || end - at < 8 + (quoted ? 1 : 0) ||
-            *at != (quoted ? ',' : '.'))
-            return false;
-        // The seven decimals, each on its own rather than in a chain.
-        const char* d = at + 1;
-        for (int i = 0; i < 7; ++i)
-            if (!digit(d[i])) return false;
-        const int64_t decimals = (d[0] - '0') * 1000000 + (d[1] - '0') * 100000 +
-                                 (d[2] - '0') * 10000 + (d[3] - '0') * 1000 + (d[4] - '0') * 100 +
-                                 (d[5] - '0') * 10 + (d[6] - '0');
-        at = d + 7;
-        if (quoted && *at++ != '"') return false;
-        units = units * 10'000'000 + decimals;
-        row.Values[static_cast<size_t>(c)] = FromTenMillionths(negative ? -units : units);
+        at = ReadFixed(at, end, quoted ? ',' : '.', units);
+        if (!at || (quoted && (at == end || *at++ != '"'))) return false;
+        row.Values[static_cast<size_t>(c)] = FromTenMillionths(units);
     }
     if (at != end) return false;
     row.Month = stamp->Month;
@@ -144,7 +131,10 @@ std::optional<double> ParseLogValue(std::string_view field) {
         field = field.substr(1, field.size() - 2);
         separator = ',';
     }
-    if (const auto units = TenMillionths(field, separator)) return FromTenMillionths(*units);
+    int64_t units = 0;
+    if (ReadFixed(field.data(), field.data() + field.size(), separator, units) ==
+        field.data() + field.size())
+        return FromTenMillionths(units);
     if (field == "INF") return HUGE_VAL;
     if (field == "-INF") return -HUGE_VAL;
     if (field == "NAN") return NAN;

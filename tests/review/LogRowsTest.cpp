@@ -36,6 +36,11 @@ TEST(LogRowsTest, EveryValueTheLogWritesReadsBack) {
     EXPECT_TRUE(std::isnan(*ParseLogValue("NAN")));
     EXPECT_EQ(*ParseLogValue("1.4628571"), 1.4628571);
     EXPECT_EQ(*ParseLogValue("\"-0,5000000\""), -0.5);
+    // More whole digits than the log writes in fixed point: the general parse, no overflow.
+    EXPECT_EQ(*ParseLogValue("15333333333333333333333.0000000"), 1.5333333333333333e22);
+    EXPECT_FALSE(ParseLogValue("1.00000000"));
+    EXPECT_FALSE(ParseLogValue("1.000000"));
+    EXPECT_FALSE(ParseLogValue("-.0000000"));
 }
 
 TEST(LogRowsTest, ARowsStampAndValues) {
