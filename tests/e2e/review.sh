@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reviewing logs: while Quenlo logs at 0.2 s, Open Log (Alt+P) in the Live View opens the log it
-# is writing in a review window, whose plot shows the new rows as they arrive; then a generated
-# day-long log opens in another, whose table copied with Ctrl+C equals the exact reference
-# computed from the file.
+# is writing in a review window, whose plot shows the new rows as they arrive (and no other log
+# begins); then a generated day-long log opens in another, whose table copied with Ctrl+C equals
+# the exact reference computed from the file.
 source "$(dirname "$0")/lib.sh"
 mkdir "$WORK/generated"
 day="$WORK/generated/20261214 000000.csv"
@@ -33,6 +33,8 @@ sleep 3
 screenshot "$review" review-current-later
 ! same_plot "$ARTIFACTS/review-current.png" "$ARTIFACTS/review-current-later.png" ||
     fail "the rows the log took meanwhile did not show"
+
+[ "$(csv_files)" = "$current" ] || fail "opening the log being written began another: $(csv_files)"
 
 open_log "$day"
 reviewed=$(wait_window "Log Review - 20261214 000000.csv")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Reviewing logs on Windows: while Quenlo logs at 0.5 s, Open Log (Alt+P) in the Live View opens
 # the system's file dialog, and the log being written opens in a review window, whose plot shows
-# the new rows as they arrive; then a generated day-long log opens in another, whose table copied
-# with Ctrl+C equals the exact reference computed from the file once it is read.
+# the new rows as they arrive (and no other log begins); Alt+F4 closes it; then a generated
+# day-long log opens in another, whose table copied with Ctrl+C equals the exact reference
+# computed from the file once it is read.
 source "$(dirname "$0")/lib.sh"
 mkdir "$WORK/generated"
 day="$WORK/generated/20261214 000000.csv"
@@ -39,6 +40,8 @@ activate "$review" 300 10
 keys "$review" alt+F4
 sleep 2
 [ -z "$(windows_titled "Log Review - $current")" ] || fail "the review window stayed after Alt+F4"
+
+[ "$(csv_files)" = "$current" ] || fail "opening the log being written began another: $(csv_files)"
 
 open_log "$day"
 reviewed=$(wait_window "Log Review - 20261214 000000.csv")
