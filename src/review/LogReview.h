@@ -3,7 +3,7 @@
 // work, into a summary of each channel's minimum and maximum per time bucket and, for every
 // bucket, where its rows begin in the file; the rows themselves stay in the files and are read
 // back where the plot zooms in below a bucket. The summary never holds more than MostBuckets
-// buckets (they grow twice as long when it would), so a week of logs takes some 25 MB and no file
+// buckets (they grow twice as long when it would), so a week of logs takes some 33 MB and no file
 // is ever mapped or held whole.
 //
 // The files are read as others may be writing them (the current log): shared, opened afresh for
