@@ -287,7 +287,10 @@ std::optional<std::string> CutShortAfter(std::string_view end, bool whole) {
 std::optional<LogNameParts> PartsOfLogName(std::string_view name) {
     if (!name.ends_with(".csv") || name.size() < 19) return std::nullopt;
     if (!Digits(name, 0, 8) || name[8] != ' ' || !Digits(name, 9, 6)) return std::nullopt;
-    LogNameParts parts{std::string(name.substr(0, 15)), 1};
+    LogNameParts parts{std::string(name.substr(0, 15)), 1,
+                       {TwoDigitsAt(name, 0) * 100 + TwoDigitsAt(name, 2), TwoDigitsAt(name, 4),
+                        TwoDigitsAt(name, 6), TwoDigitsAt(name, 9), TwoDigitsAt(name, 11),
+                        TwoDigitsAt(name, 13)}};
     const std::string_view rest = name.substr(15, name.size() - 19);
     if (rest.empty()) return parts;
     if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || !Digits(rest, 1, rest.size() - 1))

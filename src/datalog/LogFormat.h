@@ -48,6 +48,7 @@ std::optional<std::string> CutShortAfter(std::string_view end, bool whole);
 struct LogNameParts {
     std::string Stamp;
     int Suffix = 1;
+    LocalTime Time;  // the stamp's date and time, as its digits spell them
 };
 std::optional<LogNameParts> PartsOfLogName(std::string_view name);
 

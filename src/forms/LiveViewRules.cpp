@@ -158,6 +158,11 @@ std::string TableCopyText(const std::vector<TableRow>& rows,
     return text;
 }
 
+std::string StampText(const LocalTime& t) {
+    return TwoDigits(t.Month) + "/" + TwoDigits(t.Day) + " " + TwoDigits(t.Hour) + ":" +
+           TwoDigits(t.Minute) + ":" + TwoDigits(t.Second);
+}
+
 std::string LatestRecordText(const LiveViewData& view) {
     const auto& stamp = view.LatestStamp();
     if (!stamp) return "No record yet";

@@ -146,6 +146,9 @@ std::string TableCopyText(const std::vector<TableRow>& rows,
 std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& channels,
                                  char separator);
 
+// "MM/DD HH:MM:SS", as the log's rows stamp a moment.
+std::string StampText(const LocalTime& time);
+
 // "Latest record: HH:MM:SS", or "No record yet".
 std::string LatestRecordText(const LiveViewData& view);
 

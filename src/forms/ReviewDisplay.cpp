@@ -4,21 +4,6 @@
 #include <cmath>
 
 namespace quenlo {
-namespace {
-
-std::string TwoDigitsOf(int n) {
-    return std::string(1, static_cast<char>('0' + n / 10 % 10)) +
-           static_cast<char>('0' + n % 10);
-}
-
-// "MM/DD HH:MM:SS", as the log's rows stamp it.
-std::string StampText(const LocalTime& t) {
-    return TwoDigitsOf(t.Month) + "/" + TwoDigitsOf(t.Day) + " " + TwoDigitsOf(t.Hour) + ":" +
-           TwoDigitsOf(t.Minute) + ":" + TwoDigitsOf(t.Second);
-}
-
-}  // namespace
-
 namespace review {
 
 Rect StatusLine(int clientWidth, int clientHeight, bool progress) {

@@ -40,13 +40,6 @@ int64_t SecondOf(int year, int month, int day, int hour, int minute, int second)
     return DaysFromCivil(year, month, day) * 86400 + (hour * 60 + minute) * 60 + second;
 }
 
-// The number the digits of `text` spell (the name's stamp has digits only there).
-int DigitsValue(std::string_view text) {
-    int value = 0;
-    for (char digit : text) value = value * 10 + (digit - '0');
-    return value;
-}
-
 std::string NameOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -71,26 +64,17 @@ std::variant<LogRow, ReviewTrouble> Classify(std::string_view line) {
     return ReviewTrouble::Value;
 }
 
-void Stretch(TrendRange& range, double value) {
-    range.Min = std::min(range.Min, value);
-    range.Max = std::max(range.Max, value);
-}
-
-void Widen(TrendRange& range, const TrendRange& other) {
-    range.Min = std::min(range.Min, other.Min);
-    range.Max = std::max(range.Max, other.Max);
-}
-
 // Puts a bucket's or a row's range into its column; a column that it begins says whether the data
 // begin again there after a break.
 void Put(TrendColumns& columns, uint64_t ms, const TrendRange& range, bool resumes) {
-    auto& column = columns.Ranges[static_cast<size_t>(columns.ColumnOf(ms))];
+    const auto at = static_cast<size_t>(columns.ColumnOf(ms));
+    auto& column = columns.Ranges[at];
     if (!column) {
         column = range;
-        columns.Breaks[static_cast<size_t>(columns.ColumnOf(ms))] = resumes;
+        columns.Breaks[at] = resumes;
         return;
     }
-    Widen(*column, range);
+    column->Widen(range);
 }
 
 }  // namespace
@@ -135,15 +119,13 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year) {
         shown.Name = name;
         shown.Year = year;
         const auto parts = PartsOfLogName(name);
-        if (parts) shown.Year = DigitsValue(std::string_view(parts->Stamp).substr(0, 4));
+        if (parts) shown.Year = parts->Time.Year;
         shown.DataStart = shown.Next = end + 1;
         // In time order by the first row; a file without one by the time in its name.
         int64_t key = INT64_MAX;
         if (parts) {
-            const std::string_view s = parts->Stamp;
-            key = SecondOf(shown.Year, DigitsValue(s.substr(4, 2)), DigitsValue(s.substr(6, 2)),
-                           DigitsValue(s.substr(9, 2)), DigitsValue(s.substr(11, 2)),
-                           DigitsValue(s.substr(13, 2)));
+            const LocalTime& t = parts->Time;
+            key = SecondOf(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
         }
         for (size_t at = end + 1; at < start.size();) {
             const size_t next = start.find('\n', at);
@@ -327,7 +309,7 @@ void LogReview::AddRow(const LogRow& row, uint64_t offset, uint64_t line) {
     }
     Bucket& bucket = buckets_.back();
     if (bucket.Rows++ > 0)
-        for (int c = 0; c < ChannelCount; ++c) Stretch(bucket.Ranges[c], row.Values[c]);
+        for (int c = 0; c < ChannelCount; ++c) bucket.Ranges[c].Take(row.Values[c]);
     File& file = files_[current_];
     if (file.Rows++ == 0) file.FirstMs = ms;
     file.LastMs = ms;
@@ -347,7 +329,7 @@ void LogReview::Coarsen() {
         if (kept > 0 && buckets_[kept - 1].Index == bucket.Index &&
             buckets_[kept - 1].File == bucket.File) {
             Bucket& into = buckets_[kept - 1];
-            for (int c = 0; c < ChannelCount; ++c) Widen(into.Ranges[c], bucket.Ranges[c]);
+            for (int c = 0; c < ChannelCount; ++c) into.Ranges[c].Widen(bucket.Ranges[c]);
             into.Rows += bucket.Rows;
             continue;
         }
@@ -368,7 +350,7 @@ void LogReview::BuildLevels() const {
         into.clear();
         auto take = [&](uint64_t index, bool resumes, const auto& ranges) {
             if (!into.empty() && into.back().Index == index / 4) {
-                for (int c = 0; c < ChannelCount; ++c) Widen(into.back().Ranges[c], ranges[c]);
+                for (int c = 0; c < ChannelCount; ++c) into.back().Ranges[c].Widen(ranges[c]);
                 return;
             }
             into.push_back({index / 4, resumes, ranges});

@@ -22,6 +22,15 @@ struct TrendRecord {
 struct TrendRange {
     double Min = 0;
     double Max = 0;
+    // Stretched to take in `value`, or all of `other`.
+    void Take(double value) {
+        Min = std::min(Min, value);
+        Max = std::max(Max, value);
+    }
+    void Widen(const TrendRange& other) {
+        Min = std::min(Min, other.Min);
+        Max = std::max(Max, other.Max);
+    }
 };
 
 // One channel's minimum and maximum in each of a plot's columns, from [From, To) split into equal

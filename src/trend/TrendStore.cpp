@@ -5,18 +5,12 @@
 namespace quenlo {
 namespace {
 
-void Stretch(TrendStore::Range& range, double value) {
-    range.Min = std::min(range.Min, value);
-    range.Max = std::max(range.Max, value);
-}
-
 void Merge(std::optional<TrendStore::Range>& into, TrendStore::Range range) {
     if (!into) {
         into = range;
         return;
     }
-    into->Min = std::min(into->Min, range.Min);
-    into->Max = std::max(into->Max, range.Max);
+    into->Widen(range);
 }
 
 }  // namespace
@@ -63,7 +57,7 @@ void TrendStore::Add(uint64_t ms, std::span<const double, ChannelCount> values) 
             for (int c = 0; c < ChannelCount; ++c) bucket.Channels[c] = {values[c], values[c]};
             continue;
         }
-        for (int c = 0; c < ChannelCount; ++c) Stretch(bucket.Channels[c], values[c]);
+        for (int c = 0; c < ChannelCount; ++c) bucket.Channels[c].Take(values[c]);
     }
 }
 
