@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,7 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
     const auto milliseconds = RoundToInt64(seconds, 1000);
     if (!milliseconds) throw InvalidOperationError();
     state_.PollInterval = static_cast<uint32_t>(*milliseconds);
+    log_.FlushChancesEvery(state_.PollInterval);
     window_.SetPollTimeInterval(state_.PollInterval);
     window_.EnablePollTime(true);
     messages_.Append("Acquiring...");
@@ -79,6 +81,9 @@ bool AcquisitionCycle::Tick() {
     }
     WatchDeliveries(now, delivered);
     WatchRoom(now);
+    // Last, record or not: through a stall of the board the rows written are made durable all
+    // the same. A failure here is the log's, said once all else is done.
+    log_.FlushIfDue();
     return written;
 }
 
@@ -164,10 +169,20 @@ bool AcquisitionCycle::CompleteRecord() {
 void AcquisitionCycle::Stop() {
     board_.IdleBoard();
     awake_.End();
+    // The last rows durable before the log's end is said: a flush that fails writes them again
+    // to a new log, which ends here too. Stop goes on whatever happens, and says the failure
+    // after.
+    std::exception_ptr failure;
+    try {
+        log_.Flush();
+    } catch (const Failure&) {
+        failure = std::current_exception();
+    }
     log_.EndMessage();
     log_.Forget();  // says so when rows are still held
     window_.EnablePollTime(false);
     window_.ShowStopped();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace quenlo

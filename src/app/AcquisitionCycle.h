@@ -54,9 +54,11 @@ std::string TimeOfDayBefore(const LocalTime& now, uint32_t milliseconds);
 
 class AcquisitionCycle {
   public:
+    // `files`: the operating system's, unless a test makes the log's faults.
     AcquisitionCycle(ProgramState& state, Board& board, Clock& clock, WindowOperations& window,
-                     MessageLog& messages, StayAwake& awake)
-        : log_(state, state, LogHeader(state.Channels), messages, clock),
+                     MessageLog& messages, StayAwake& awake, FileCalls& files = SystemFileCalls())
+        : log_(state, state, LogHeader(state.Channels), messages, clock, DataLog::DefaultHeldLimit,
+               DataLog::RowsPerLog, files),
           state_(state),
           board_(board),
           clock_(clock),
@@ -80,6 +82,9 @@ class AcquisitionCycle {
 
     // New Log Now: the current log ends and a new file begins, whether or not acquiring.
     void NewLog() { log_.NewLog(); }
+
+    // Closing the program: what the log has written made durable.
+    void FlushLog() { log_.Flush(); }
 
     // Hands every finished record to `taker` as well, from the next Start on; the taker must
     // outlive the cycle.

@@ -88,6 +88,7 @@ void ProgramSession::PollTimeTimer() {
 
 void ProgramSession::FormClose() {
     report_.Run([this] { board_.IdleBoard(); });
+    report_.Run([this] { cycle_.FlushLog(); });
     if (config_) config_->Hide();
     if (liveViewWindow_) liveViewWindow_->Hide();
 }

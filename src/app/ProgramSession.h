@@ -60,8 +60,9 @@ class ProgramSession : private WindowOperations, private MessageLog {
     void NewLogButtonClick();
     // A tick of PollTime: the cycle, the status text's fade and the Live View's repaint.
     void PollTimeTimer();
-    // Closing the main window: the board is idled, whether or not acquiring, and the other two
-    // windows are hidden; the main window then ends the program.
+    // Closing the main window: the board is idled, whether or not acquiring, the log's last rows
+    // are made durable, and the other two windows are hidden; the main window then ends the
+    // program.
     void FormClose();
     // The system announced a change of regional settings: the separator read again.
     void DecimalSeparatorChanged(char separator) { state_.DecimalSeparator = separator; }

@@ -1,5 +1,8 @@
 #include "datalog/DataLog.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace quenlo {
 namespace {
 
@@ -9,6 +12,14 @@ constexpr int MaxNameSuffix = 9999;
 // Held rows go out in writes of at most this many, each whole or not at all, so that a disk with
 // a little room takes what fits and a full one refuses cheaply.
 constexpr size_t RowsPerWrite = 1000;
+
+// A flush that failed, alone or after a whole write: what the file holds may never reach the
+// disk.
+bool FlushFailed(const Failure& failure) {
+    if (dynamic_cast<const FileFlushError*>(&failure)) return true;
+    const auto* partial = dynamic_cast<const FilePartlyWrittenError*>(&failure);
+    return partial && partial->FlushFailed;
+}
 
 }  // namespace
 
@@ -52,27 +63,87 @@ void DataLog::Enter(Condition next, bool endSaid) {
 void DataLog::CreateUnderFreeName(const LocalTime& now, std::string& name) {
     for (int suffix = 1; suffix <= MaxNameSuffix; ++suffix) {
         name = LogFileNameFor(now, suffix);
-        if (CreateNewFile(state_.LogFolder, name, header_, files_)) {  // false: taken
-            unflushedSince_.reset();                                   // the header is durable
-            return;
-        }
+        if (CreateNewFile(state_.LogFolder, name, header_, files_)) return;  // false: taken
     }
     throw FileCreateError(name);
 }
 
+DataLog::Condition DataLog::HeldAfter(const Failure& failure) const {
+    return condition_ == Condition::Logging && !FlushFailed(failure) ? Condition::HeldFile
+                                                                     : Condition::HeldNoFile;
+}
+
+bool DataLog::FlushDue(uint32_t now, uint32_t oldest) const {
+    return uint64_t{now - oldest} + chanceMs_ + FlushJitterMs >= FlushMs;
+}
+
 void DataLog::FlushCurrent() {
-    if (!unflushedSince_ || !HasFile()) return;
-    unflushedSince_.reset();
+    if (unflushed_ == 0) return;
     try {
         FlushFile(state_.LogFolder, state_.LogFileName, files_);
+    } catch (const FileFlushError&) {
+        TakeBack();
+        return;
     } catch (const Failure&) {
-        // The rows were written; only their way to the disk is the system's now.
+    }
+    Flushed();
+}
+
+void DataLog::Flushed() {
+    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(unflushed_));
+    unflushed_ = 0;
+}
+
+void DataLog::TakeBack() {
+    state_.ReadingCount -= static_cast<int32_t>(unflushed_);
+    if (Held()) heldWritten_ -= std::min(heldWritten_, unflushed_);
+    takenBack_ += unflushed_;
+    unflushed_ = 0;
+}
+
+void DataLog::FlushIfDue() {
+    if (unflushed_ > 0 && FlushDue(clock_.GetTickCount(), rows_.front().Made)) Flush();
+}
+
+void DataLog::Flush() {
+    FlushCurrent();
+    if (takenBack_ == 0) return;
+    if (Held()) {
+        // During a fault the rows go with the held ones, without a word, and the next record
+        // tries another file.
+        takenBack_ = 0;
+        Enter(Condition::HeldNoFile);
+        return;
+    }
+    Recover();
+}
+
+std::string DataLog::WriteErrorLine() {
+    const size_t again = std::exchange(takenBack_, 0);
+    if (again == 0) return "Error writing to log";
+    return "Error writing to log: " + std::to_string(again) +
+           " readings written again to the new log";
+}
+
+int32_t DataLog::Recover() {
+    FlushCurrent();  // what the failed file holds stays there only once it is durable
+    messages_.Append(WriteErrorLine());
+    try {
+        NewLog();
+        return WriteHeld();
+    } catch (const Failure& failure) {
+        Enter(HeldAfter(failure));
+        throw;
     }
 }
 
 void DataLog::NewLog() {
     const LocalTime now = clock_.GetLocalTime();
     FlushCurrent();
+    // Rows whose flush failed go again into the new log, at once: no record may be waited for.
+    const bool again = takenBack_ > 0 && !Held();
+    if (again) messages_.Append(WriteErrorLine());
+    takenBack_ = 0;
     if (!state_.LogFileName.empty()) EndMessage();
     const bool held = Held();
     auto announce = [this](const std::string& name, Condition condition) {
@@ -85,6 +156,7 @@ void DataLog::NewLog() {
         CreateUnderFreeName(now, name);
     } catch (const FileCreateError&) {
         announce(name, held ? Condition::HeldNoFile : Condition::NoLog);
+        if (again) Enter(Condition::HeldNoFile);
         throw;
     }
     announce(name, held ? Condition::HeldFile : Condition::Logging);
@@ -94,6 +166,13 @@ void DataLog::NewLog() {
         noLocksSaid_ = true;  // once a run: it is the folder's, not the file's
         messages_.Append(
             "The log folder's file system has no locks: other programs are not kept from the log");
+    }
+    if (!again) return;
+    try {
+        WriteHeld();
+    } catch (const Failure& failure) {
+        Enter(HeldAfter(failure));
+        throw;
     }
 }
 
@@ -114,7 +193,6 @@ bool DataLog::NewLogDuringFault() {
 }
 
 int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> values) {
-    Hold(FormatRow(stamp, values, regional_.DecimalSeparator));
     CutBackPartialRow();
     // A log no longer than a spreadsheet opens: the next record begins a new one first, as New
     // Log Now does. Should that fail, the name tried is current but not made, and the recovery
@@ -122,13 +200,16 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
     if (condition_ == Condition::Logging && state_.ReadingCount >= rowsPerLog_) {
         try {
             NewLog();
-        } catch (const FileCreateError&) {
+        } catch (const Failure&) {
         }
     }
+    Hold(FormatRow(stamp, values, regional_.DecimalSeparator));
     // A file of ours to try: one is current, and it does not end in a partial row not yet cut.
     if (HasFile() && !(partial_ && partial_->Name == state_.LogFileName)) {
         try {
             return WriteHeld();
+        } catch (const FileFlushError&) {
+            // What it holds may never reach the disk: it takes no more rows.
         } catch (const FilePartlyWrittenError&) {
             // Out of use until cut back: as a file that cannot be opened.
         } catch (const FileOpenError&) {
@@ -139,42 +220,35 @@ int32_t DataLog::WriteRecord(const LocalTime& stamp, std::span<const double> val
         }
     }
     if (Held()) {
-        Enter(Condition::HeldNoFile);  // whatever was current cannot be written to now
+        // Whatever was current cannot be written to now; rows of it whose flush fails are held
+        // with the rest, without a word.
+        FlushCurrent();
+        takenBack_ = 0;
+        Enter(Condition::HeldNoFile);
         if (NewLogDuringFault()) {
             try {
                 return WriteHeld();
-            } catch (const Failure&) {
+            } catch (const Failure& failure) {
+                if (FlushFailed(failure)) Enter(Condition::HeldNoFile);
             }
         }
         return 0;
     }
-    messages_.Append("Error writing to log");
-    try {
-        NewLog();
-        return WriteHeld();
-    } catch (const Failure&) {
-        Enter(condition_ == Condition::Logging ? Condition::HeldFile : Condition::HeldNoFile);
-        throw;
-    }
+    return Recover();
 }
 
 // Every append of the log: a write that stops part way and cannot be cut back leaves the file
-// out of use until the cut has been made.
-void DataLog::Append(std::string_view data) {
-    const uint32_t now = clock_.GetTickCount();
-    const uint32_t oldest = unflushedSince_.value_or(now);
-    const bool flush =
-        !lastAppend_ || now - oldest + (now - *lastAppend_) + FlushJitterMs >= FlushMs;
-    lastAppend_ = now;
+// out of use until the cut has been made; a flush that fails takes back what was not durable.
+void DataLog::Append(std::string_view data, bool flush) {
     try {
         AppendToFile(state_.LogFolder, state_.LogFileName, data, files_,
                      flush ? Flush::Yes : Flush::No);
-        if (flush)
-            unflushedSince_.reset();
-        else if (!unflushedSince_)
-            unflushedSince_ = now;
     } catch (const FilePartlyWrittenError& e) {
         partial_ = PartialRow{state_.LogFileName, e.Partial};
+        if (e.FlushFailed) TakeBack();
+        throw;
+    } catch (const FileFlushError&) {
+        TakeBack();
         throw;
     }
 }
@@ -187,24 +261,26 @@ void DataLog::CutBackPartialRow() {
 int32_t DataLog::WriteHeld() {
     int32_t written = 0;
     try {
-        while (!held_.empty()) {
-            const size_t count = std::min(held_.size(), RowsPerWrite);
+        while (rows_.size() > unflushed_) {
+            const size_t count = std::min(rows_.size() - unflushed_, RowsPerWrite);
+            const bool flush = FlushDue(clock_.GetTickCount(), rows_.front().Made);
             if (count == 1) {
-                Append(held_.front());
+                Append(rows_[unflushed_].Text, flush);
             } else {
                 std::string batch;
-                for (size_t i = 0; i < count; ++i) batch += held_[i];
-                Append(batch);
+                for (size_t i = unflushed_; i < unflushed_ + count; ++i) batch += rows_[i].Text;
+                Append(batch, flush);
             }
-            held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
+            unflushed_ += count;
             written += static_cast<int32_t>(count);
             state_.ReadingCount += static_cast<int32_t>(count);
             if (Held()) heldWritten_ += count;
+            if (flush) Flushed();
         }
-    } catch (const Failure&) {
-        if (written == 0) throw;
+    } catch (const Failure& failure) {
         // Part went out, to a file that is ours and now said; the rest stays held for the next
-        // record.
+        // record. A file whose flush failed has had its rows taken back, and is left.
+        if (written == 0 || FlushFailed(failure)) throw;
         Enter(Condition::HeldPartFile);
         return written;
     }
@@ -213,15 +289,15 @@ int32_t DataLog::WriteHeld() {
 }
 
 void DataLog::Hold(std::string row) {
-    if (held_.size() >= heldLimit_) {
+    if (HeldRows() >= heldLimit_ && HeldRows() > 0) {
         if (dropped_ == 0)
             messages_.Append(std::to_string(heldLimit_) +
                              " readings held: from now on the oldest are dropped");
-        held_.pop_front();
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(unflushed_));
         ++dropped_;
     }
     lastRowBytes_ = row.size();
-    held_.push_back(std::move(row));
+    rows_.push_back({std::move(row), clock_.GetTickCount()});
 }
 
 std::string DataLog::DroppedSummary() const {
@@ -254,10 +330,11 @@ void DataLog::SayIfEarlierLogCutShort() {
 
 void DataLog::Forget() {
     FlushCurrent();
-    Enter(Held() ? Condition::HeldNoFile : Condition::NoLog, true);  // Stop has said the end
+    takenBack_ = 0;  // a flush that failed at Stop a second time: its rows are held
+    Enter(HeldRows() > 0 ? Condition::HeldNoFile : Condition::NoLog, true);  // Stop said the end
     state_.LogFileName.clear();
-    if (!held_.empty())
-        messages_.Append(std::to_string(held_.size()) + " readings held for the next log" +
+    if (HeldRows() > 0)
+        messages_.Append(std::to_string(HeldRows()) + " readings held for the next log" +
                          DroppedSummary());
 }
 

@@ -49,11 +49,13 @@ class DataLog {
     // Data rows of one log file at the most: spreadsheets open 1,048,576 rows. A day at 0.1 s is
     // 864,000.
     static constexpr int32_t RowsPerLog = 1000000;
-    // A power cut costs at most the rows of the last second. Rows can be flushed only as they
-    // are appended, so an append makes the file durable when its oldest row not yet flushed would
-    // otherwise be this old by the next append (one interval on, as the last one was, and a
-    // timer's jitter more): at 0.1 s once a second, at a second and more every row. The end of
-    // a log and Stop flush what is left.
+    // A power cut costs at most the rows of the last second. The log has a chance to flush at
+    // every append and at every tick of the acquisition's timer, record or not (FlushIfDue); at
+    // each it makes the file durable when its oldest row not yet flushed would otherwise be this
+    // old by the next chance, one tick on and a timer's jitter more: at 0.1 s once a second, at a
+    // second and more every row, and through a stall of the board or a busy computer at the first
+    // tick that could not wait. New Log Now, the end of a log, Stop and closing flush what is
+    // left.
     static constexpr uint32_t FlushMs = 1000;
     static constexpr uint32_t FlushJitterMs = 50;
 
@@ -81,11 +83,28 @@ class DataLog {
 
     // Appends the row of one record to the current log, behind any held rows; a log that holds
     // RowsPerLog rows is ended first and a new one begun, as NewLog does. When that file
-    // cannot take them (missing, locked against writing, or the write failed), reports it and
-    // begins a new log for them. Returns how many rows reached the current log (0 when the row is
-    // held, more than 1 when held rows went ahead of it). The first failure of a fault is thrown,
-    // with the row held; while the fault lasts, rows are held without a word.
+    // cannot take them (missing, locked against writing, the write or its flush failed), reports
+    // it and begins a new log for them. Returns how many rows reached the current log (0 when the
+    // row is held, more than 1 when held rows went ahead of it). The first failure of a fault is
+    // thrown, with the row held; while the fault lasts, rows are held without a word.
+    //
+    // A flush that fails is a failed write of every row since the last good one, wherever it
+    // happens (an append, a tick, New Log Now, Stop): those rows go again, ahead of the held ones,
+    // into the next log that takes rows, and "Error writing to log: N readings written again to
+    // the new log" says so. The file that failed may still hold some of them, so a reviewer may
+    // see such a row twice, in two files, and never in none; its end message counts only the rows
+    // it holds for sure.
     int32_t WriteRecord(const LocalTime& stamp, std::span<const double> values);
+
+    // The acquisition's timer gives the log a chance to flush every `milliseconds`. Until it is
+    // told, every row is flushed as it is appended.
+    void FlushChancesEvery(uint32_t milliseconds) { chanceMs_ = milliseconds; }
+    // A tick's chance: the rows not yet durable are flushed when they could not wait for the
+    // next one. A failed flush is handled as a failed write (WriteRecord); should the new log fail
+    // too, that failure is thrown, with the rows held.
+    void FlushIfDue();
+    // Everything written made durable now (Stop, closing the program), failures as FlushIfDue's.
+    void Flush();
 
     // "Current log ended with N readings".
     void EndMessage();
@@ -99,7 +118,7 @@ class DataLog {
     void SayIfEarlierLogCutShort();
     static constexpr size_t CutShortReadBytes = 65536;
 
-    size_t HeldRows() const { return held_.size(); }
+    size_t HeldRows() const { return rows_.size() - unflushed_; }
     // How many log files have been begun so far: goes up with every new one.
     uint64_t LogsBegun() const { return logsBegun_; }
     // The length of the latest row, CR LF included; 0 before the first.
@@ -131,17 +150,36 @@ class DataLog {
     Condition CurrentCondition() const { return condition_; }
 
   private:
+    // A row on its way to the disk: its text, and the tick count of its record.
+    struct Row {
+        std::string Text;
+        uint32_t Made = 0;
+    };
+
     // Moves to `next`, saying what the move means to the operator. `endSaid`: the current log's
     // end has been said already (New Log Now, Stop).
     void Enter(Condition next, bool endSaid = false);
+    // Where a fault leaves the log after `failure`: a file of ours that may take rows again later
+    // (a full disk) is kept, one whose flush failed never is.
+    Condition HeldAfter(const Failure& failure) const;
     void Hold(std::string row);
     int32_t WriteHeld();
-    void Append(std::string_view data);
+    void Append(std::string_view data, bool flush);
+    // Whether rows not yet durable, the oldest of them made at tick `oldest`, must be flushed now.
+    bool FlushDue(uint32_t now, uint32_t oldest) const;
+    // The current file's rows not yet durable made so; when the flush fails they are taken back
+    // (TakeBack). A file that cannot be opened any more (deleted, or held by another program)
+    // keeps what it holds, as a file that is deleted after its flush does.
+    void FlushCurrent();
+    void Flushed();
+    // The rows of a failed flush, held again ahead of the rest and no longer counted in the file.
+    void TakeBack();
+    // "Error writing to log", with the rows taken back if any; a new log is begun and takes what
+    // is held. Throws when it cannot, the rows held.
+    int32_t Recover();
+    std::string WriteErrorLine();
     void CutBackPartialRow();
     void CreateUnderFreeName(const LocalTime& now, std::string& name);
-    // The current file's last rows on the disk, if some have not been flushed; a failure leaves
-    // them in the system's hands, as before.
-    void FlushCurrent();
     bool NewLogDuringFault();
     bool Held() const;
     bool HasFile() const;
@@ -164,15 +202,17 @@ class DataLog {
         PartialWrite Where;
     };
     std::optional<PartialRow> partial_;
-    std::deque<std::string> held_;
+    // The rows of the current file not yet durable (the first `unflushed_`), then the rows held,
+    // oldest first.
+    std::deque<Row> rows_;
+    size_t unflushed_ = 0;
+    // Rows taken back from a failed flush and not yet said.
+    size_t takenBack_ = 0;
     size_t dropped_ = 0;
     size_t heldWritten_ = 0;  // rows that went out during the fault, before the last write
     uint64_t logsBegun_ = 0;
     size_t lastRowBytes_ = 0;
-    // Tick count of the oldest row of the current file not yet flushed, if any; of the last
-    // append, if there was one.
-    std::optional<uint32_t> unflushedSince_;
-    std::optional<uint32_t> lastAppend_;
+    uint32_t chanceMs_ = FlushMs;
     bool noLocksSaid_ = false;
     // "YYYYMMDD HHMMSS" of the run's start: logs named before it are an earlier run's.
     const std::string startStamp_;

@@ -31,19 +31,29 @@ class FileWriteError : public Failure {
     explicit FileWriteError(const std::string& name) : Failure("Cannot write to file " + name) {}
 };
 
+// A flush that failed: what was written since the last good one may never reach the disk, and a
+// second flush cannot be trusted to say so (after an EIO from fsync, Linux marks the failed pages
+// clean), so it counts as a failed write of all of it.
+class FileFlushError : public FileWriteError {
+  public:
+    using FileWriteError::FileWriteError;
+};
+
 // Where a write that stopped part way left a file: its size before the write, and after it.
 struct PartialWrite {
     uint64_t SizeBefore = 0;
     uint64_t SizeAfter = 0;
 };
 
-// A write that stopped part way, whose partial data could not be cut off again: the file ends in
-// a partial row until it is cut back, and takes no row before that.
+// A write that stopped part way, or was whole but could not be flushed, whose data could not be
+// cut off again: the file ends in a partial row until it is cut back, and takes no row before
+// that.
 class FilePartlyWrittenError : public FileWriteError {
   public:
-    FilePartlyWrittenError(const std::string& name, PartialWrite partial)
-        : FileWriteError(name), Partial(partial) {}
+    FilePartlyWrittenError(const std::string& name, PartialWrite partial, bool flushFailed = false)
+        : FileWriteError(name), Partial(partial), FlushFailed(flushFailed) {}
     PartialWrite Partial;
+    bool FlushFailed;  // the write was whole: the flush after it failed
 };
 
 // Text that is not a number in the one syntax numbers are entered in.

@@ -61,17 +61,17 @@ bool CreateNewFile(const std::string& folder, const std::string& name, std::stri
 enum class Flush { No, Yes };
 
 // Opens the existing file `name` in `folder`, moves to its end and writes `data` in one write;
-// with Flush::Yes the file's data are then made durable, and a flush that fails counts as a
-// failed write.
+// with Flush::Yes the file's data are then made durable.
 // Throws FileOpenError when the file is missing or locked against writing (after waiting out a
-// brief hold), FileWriteError when the write fails or is cut short; the file is then cut back to
-// its size before the write, so no partial data is left in it. Should the cut itself fail, the
-// error is a FilePartlyWrittenError, which says where to cut later (CutBackFile).
+// brief hold), FileWriteError when the write fails or is cut short, FileFlushError when it was
+// written whole but the flush failed; the file is then cut back to its size before the write, so
+// no partial data is left in it. Should the cut itself fail, the error is a
+// FilePartlyWrittenError, which says where to cut later (CutBackFile).
 void AppendToFile(const std::string& folder, const std::string& name, std::string_view data,
                   FileCalls& calls = SystemFileCalls(), Flush flush = Flush::No);
 
 // Makes what the file `name` in `folder` holds durable. Throws FileOpenError when it cannot be
-// opened, FileWriteError when the flush fails.
+// opened, FileFlushError when the flush fails.
 void FlushFile(const std::string& folder, const std::string& name,
                FileCalls& calls = SystemFileCalls());
 

@@ -9,6 +9,7 @@
 
 #include "app/AcquisitionCycle.h"
 #include "platform/Errors.h"
+#include "support/FailingFileCalls.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/FakeStayAwake.h"
@@ -564,6 +565,33 @@ TEST_F(AcquisitionCycleTest, StopWithRecordsHeldSaysSo) {
     EXPECT_FALSE(ScanTick());  // held, and nothing is flashed for it
     cycle.Stop();
     EXPECT_EQ(messages.lines.back(), "2 readings held for the next log");
+}
+
+// The rows are made durable at the ticks, not only with the next record: through a stall of the
+// board the tick 0.9 s after the oldest row not yet flushed flushes it, and Stop the rest.
+TEST_F(AcquisitionCycleTest, RowsAreFlushedAtTicksWithoutRecordsAndAtStop) {
+    test::FailingFileCalls calls;
+    AcquisitionCycle flushing{state, board, clock, window, messages, awake, calls};
+    flushing.Start(1, "0.1");
+    const int atCreation = calls.Synced(LogName);
+    std::vector<uint32_t> flushedAt;
+    auto tick = [&](bool results) {
+        if (results) QueueScan();
+        clock.tick = state.NextTrigger;
+        const int before = calls.Synced(LogName);
+        flushing.Tick();
+        if (calls.Synced(LogName) > before) flushedAt.push_back(clock.tick);
+    };
+    for (int record = 0; record < 5; ++record) tick(true);  // 1100 to 1500
+    for (int stalled = 0; stalled < 15; ++stalled) tick(false);
+    EXPECT_EQ(flushedAt, std::vector<uint32_t>{2000});
+    EXPECT_EQ(Rows().size(), 5u);
+    // The stalled scans' results arrive at last: a sixth record, unflushed until Stop.
+    QueueScan();
+    tick(true);
+    EXPECT_EQ(calls.Synced(LogName) - atCreation, 1);
+    flushing.Stop();
+    EXPECT_EQ(calls.Synced(LogName) - atCreation, 2);
 }
 
 TEST_F(AcquisitionCycleTest, DeletedLogBetweenRecords) {

@@ -518,20 +518,35 @@ TEST(FileFaultsTest, ABriefHoldIsWaitedOutForFiftyMillisecondsAtTheMost) {
     }
 }
 
-// How often rows are made durable: the run's first row, then at 0.1 s once a second, at a second
-// and at the timer's jitter below it every row, and rows not yet flushed at Stop. Counted as the
-// flushes of the file after its creation, over some ten seconds of records.
-TEST(FileFaultsTest, ARowIsDurableWithinASecondAndAtStop) {
+// When rows are made durable: at every chance (each tick of the timer, record or not) the rows
+// not yet flushed are, when the oldest would otherwise be a second old by the next tick, as the
+// timer's jitter allows. The ticks of each case are worked out by hand from the records' times.
+TEST(FileFaultsTest, ARowIsDurableWithinASecondWhetherOrNotRecordsCome) {
     struct Rate {
+        const char* guards;
         uint32_t intervalMs;
-        int records;
-        int flushed;  // by the rows
-        int atStop;   // by Stop: rows written since the last flush
+        int ticks;
+        int recordsUntil;        // ticks 1 to this one complete a record; later ones none
+        uint32_t gapBefore = 0;  // before tick recordsUntil + 1: a computer that did not tick
+        std::vector<int> flushedAt;
+        int atStop = 0;  // Stop's flush of rows written since the last one
     } rates[] = {
-        {100, 105, 11, 1}, {100, 100, 10, 1}, {500, 21, 11, 0}, {1000, 10, 10, 0}, {960, 10, 10, 0},
+        {"0.1 s: at the tenth row, 0.9 s after the first", 100, 30, 30, 0, {10, 20, 30}},
+        {"0.1 s, stopped after half a second's rows", 100, 25, 25, 0, {10, 20}, 1},
+        {"0.5 s: every second row", 500, 6, 6, 0, {2, 4, 6}},
+        {"1 s: every row", 1000, 3, 3, 0, {1, 2, 3}},
+        {"0.96 s: every row, the next tick being too late", 960, 3, 3, 0, {1, 2, 3}},
+        {"0.94 s: every second row", 940, 4, 4, 0, {2, 4}},
+        {"the board stalls after 5 rows at 0.1 s: the tick 0.9 s after the first row",
+         100,
+         20,
+         5,
+         0,
+         {10}},
+        {"a computer that does not tick for 2 s: the first tick after it", 100, 6, 5, 2000, {6}},
     };
     for (const Rate& r : rates) {
-        SCOPED_TRACE(r.intervalMs);
+        SCOPED_TRACE(r.guards);
         test::TempDir dir;
         test::FakeClock clock;
         test::MessageRecorder messages;
@@ -540,17 +555,146 @@ TEST(FileFaultsTest, ARowIsDurableWithinASecondAndAtStop) {
         RegionalSettings regional;
         DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit,
                     DataLog::RowsPerLog, calls);
+        log.FlushChancesEvery(r.intervalMs);
         log.NewLog();
-        const int atCreation = calls.Synced(First);
-        for (int record = 1; record <= r.records; ++record) {
-            clock.tick += r.intervalMs;
-            const std::array<double, 1> values{static_cast<double>(record)};
-            log.WriteRecord(clock.local, values);
+        std::vector<int> flushedAt;
+        int synced = calls.Synced(First);
+        for (int tick = 1; tick <= r.ticks; ++tick) {
+            clock.tick += r.intervalMs + (tick == r.recordsUntil + 1 ? r.gapBefore : 0);
+            if (tick <= r.recordsUntil) {
+                const std::array<double, 1> values{static_cast<double>(tick)};
+                log.WriteRecord(clock.local, values);
+            }
+            log.FlushIfDue();
+            if (calls.Synced(First) > synced) flushedAt.push_back(tick);
+            synced = calls.Synced(First);
         }
-        EXPECT_EQ(calls.Synced(First) - atCreation, r.flushed);
+        EXPECT_EQ(flushedAt, r.flushedAt);
+        log.Flush();  // Stop
         log.EndMessage();
-        log.Forget();  // Stop
-        EXPECT_EQ(calls.Synced(First) - atCreation, r.flushed + r.atStop);
+        log.Forget();
+        EXPECT_EQ(calls.Synced(First) - synced, r.atStop);
+        std::string rows;
+        for (int record = 1; record <= r.recordsUntil; ++record) rows += Row(record);
+        EXPECT_EQ(test::ReadFile(First), Header + rows);
+    }
+}
+
+// A flush that fails is a failed write of every row since the last good one, wherever it comes:
+// the rows go again into a new log, said once with their count. The table's failed flush drops
+// what the file took since its last good one, as Linux may after an EIO; where it keeps them, they
+// are in both files, never in none. At 0.1 s, a tick every 100 ms; Stop at the end.
+TEST(FileFaultsTest, AFailedFlushWritesEveryRowSinceTheLastGoodOneAgain) {
+#ifdef _WIN32
+    constexpr int Error = ERROR_IO_DEVICE;
+#else
+    constexpr int Error = EIO;
+#endif
+    const auto ended = [](int n) {
+        return "Current log ended with " + std::to_string(n) + " readings";
+    };
+    const auto again = [](int n) {
+        return "Error writing to log: " + std::to_string(n) +
+               " readings written again to the new log";
+    };
+    const std::string second = std::string("New log started: ") + Second;
+    const auto span = [](int from, int to) {
+        std::vector<int> rows;
+        for (int r = from; r <= to; ++r) rows.push_back(r);
+        return rows;
+    };
+    std::vector<int> oneToFive = span(1, 5), oneToEight = span(1, 8);
+    std::vector<int> stalled = span(1, 5);
+    for (int r = 15; r <= 20; ++r) stalled.push_back(r);
+    struct FlushCase {
+        const char* guards;
+        int ticks;
+        int recordsUntil;    // ticks 1 to this complete a record ...
+        int recordsAgainAt;  // ... and this one to the last again (0: none)
+        int newLogNowAt;     // New Log Now before this tick's record (0: none)
+        int armAt;           // the fault armed before this tick; after the last: before Stop
+        bool drops;
+        std::vector<std::string> lines;
+        std::vector<std::vector<int>> files;
+    } cases[] = {
+        {"the tenth row's flush fails, dropping the nine before it",
+         25,
+         25,
+         0,
+         0,
+         1,
+         true,
+         {again(9), ended(0), second, ended(25)},
+         {{}, span(1, 25)}},
+        {"the same, the file keeping them: in both files",
+         25,
+         25,
+         0,
+         0,
+         1,
+         false,
+         {again(9), ended(0), second, ended(25)},
+         {span(1, 9), span(1, 25)}},
+        {"a tick's flush fails while the board stalls",
+         20,
+         5,
+         15,
+         0,
+         1,
+         true,
+         {again(5), ended(0), second, ended(11)},
+         {{}, stalled}},
+        {"New Log Now's flush fails",
+         8,
+         8,
+         0,
+         6,
+         6,
+         true,
+         {again(5), ended(0), second, ended(8)},
+         {{}, oneToEight}},
+        {"Stop's flush fails",
+         5,
+         5,
+         0,
+         0,
+         6,
+         true,
+         {again(5), ended(0), second, ended(5)},
+         {{}, oneToFive}},
+    };
+    for (const FlushCase& c : cases) {
+        SCOPED_TRACE(c.guards);
+        test::TempDir dir;
+        test::FakeClock clock;
+        test::MessageRecorder messages;
+        test::FailingFileCalls calls;
+        LogState state;
+        RegionalSettings regional;
+        DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit,
+                    DataLog::RowsPerLog, calls);
+        log.FlushChancesEvery(100);
+        log.NewLog();
+        messages.lines.clear();
+        const Fault fault{.call = Call::Sync, .error = Error, .times = 1, .drops = c.drops};
+        std::vector<std::string> reports;
+        for (int tick = 1; tick <= c.ticks; ++tick) {
+            clock.tick += 100;
+            if (tick == c.armAt) calls.Arm(fault);
+            if (tick == c.newLogNowAt) log.NewLog();
+            const bool record =
+                tick <= c.recordsUntil || (c.recordsAgainAt > 0 && tick >= c.recordsAgainAt);
+            const std::array<double, 1> values{static_cast<double>(tick)};
+            if (record) log.WriteRecord(clock.local, values);
+            log.FlushIfDue();
+        }
+        if (c.armAt > c.ticks) calls.Arm(fault);
+        log.Flush();  // Stop
+        log.EndMessage();
+        log.Forget();
+        EXPECT_EQ(messages.lines, c.lines);
+        EXPECT_EQ(RowsOfEachFile(dir.path(), c.ticks), c.files);
+        EXPECT_EQ(log.HeldRows(), 0u);
     }
 }
 

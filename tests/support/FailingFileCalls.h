@@ -1,13 +1,15 @@
 // A table of file calls that fails on purpose, in the manner of a system-call mock: each armed
 // Fault fails one kind of call with a chosen error (errno on Linux, the last error on Windows),
 // after a chosen number of calls go through, for a chosen number of calls or a chosen time, and
-// can write part of the data before it fails. Every call that no fault takes is the system's own,
-// on real files. Time is the table's own: Sleep does not wait, it moves the table's clock, so a
-// hold of 10 ms is tried in no time at all.
+// can write part of the data before it fails; a failed flush can drop what was written since the
+// file's last good one, as Linux may after an EIO from fsync. Every call that no fault takes is the
+// system's own, on real files. Time is the table's own: Sleep does not wait, it moves the table's
+// clock, so a hold of 10 ms is tried in no time at all.
 #pragma once
 
 #include <climits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/posix/FileCalls.h"
 #endif
@@ -47,6 +50,7 @@ struct Fault {
     unsigned forMs = 0;          // if set: it fails until this long after its first failure
     const char* file = nullptr;  // if set: only calls on this file (by its name) fail
     int bytes = -1;              // Write: it writes this many bytes before it fails (a short write)
+    bool drops = false;          // Sync: the file loses what was written since its last good flush
 };
 
 class FailingFileCalls : public FileCalls {
@@ -71,7 +75,10 @@ class FailingFileCalls : public FileCalls {
             return INVALID_HANDLE_VALUE;
         }
         const HANDLE h = FileCalls::CreateFileW(path, access, share, disposition);
-        if (h != INVALID_HANDLE_VALUE) names_[h] = name;
+        if (h != INVALID_HANDLE_VALUE) {
+            names_[h] = name;
+            paths_[h] = path;
+        }
         return h;
     }
     BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) override {
@@ -92,15 +99,22 @@ class FailingFileCalls : public FileCalls {
     }
     BOOL CloseHandle(HANDLE file) override {
         names_.erase(file);
+        paths_.erase(file);
         return FileCalls::CloseHandle(file);
     }
     BOOL FlushFileBuffers(HANDLE file) override {
-        if (Armed* f = Take(Call::Sync, names_[file])) {
+        const std::string name = names_[file];
+        if (Armed* f = Take(Call::Sync, name)) {
+            if (f->fault.drops) Drop(name, paths_[file]);
             SetLastError(static_cast<DWORD>(f->fault.error));
             return FALSE;
         }
         const BOOL flushed = FileCalls::FlushFileBuffers(file);
-        if (flushed) ++synced_[names_[file]];
+        LARGE_INTEGER size{};
+        if (flushed && ::GetFileSizeEx(file, &size)) {
+            ++synced_[name];
+            syncedBytes_[name] = size.QuadPart;
+        }
         return flushed;
     }
     void Sleep(DWORD milliseconds) override {
@@ -117,6 +131,7 @@ class FailingFileCalls : public FileCalls {
         }
         const int fd = FileCalls::Open(path, flags, mode);
         if (fd >= 0) names_[fd] = name;
+        if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE) unnamed_.insert(fd);
         return fd;
     }
     ssize_t Write(int fd, const void* data, size_t size) override {
@@ -137,13 +152,34 @@ class FailingFileCalls : public FileCalls {
     }
     int Close(int fd) override {
         names_.erase(fd);
+        unnamedSynced_.erase(fd);
         return FileCalls::Close(fd);
     }
     int DataSync(int fd) override {
-        if (Fails(Call::Sync, fd)) return -1;
+        if (Armed* f = Take(Call::Sync, names_[fd])) {
+            if (f->fault.drops && syncedBytes_.count(names_[fd]))
+                ::ftruncate(fd, static_cast<off_t>(syncedBytes_[names_[fd]]));
+            errno = f->fault.error;
+            return -1;
+        }
         const int synced = FileCalls::DataSync(fd);
-        if (synced == 0) ++synced_[names_[fd]];
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        if (synced == 0) {
+            ++synced_[names_[fd]];
+            if (unnamed_.count(fd))
+                unnamedSynced_[fd] = size;
+            else
+                syncedBytes_[names_[fd]] = size;
+        }
         return synced;
+    }
+    // A file made without a name gets it here, with what was flushed of it before.
+    int Link(const char* from, const char* to) override {
+        const int linked = FileCalls::Link(from, to);
+        const int fd = std::atoi(from + std::string("/proc/self/fd/").size());
+        if (linked == 0 && unnamedSynced_.count(fd))
+            syncedBytes_[FileNameOf(to)] = unnamedSynced_[fd];
+        return linked;
     }
     void Sleep(unsigned milliseconds) override {
         sleptMs_ += milliseconds;
@@ -184,9 +220,28 @@ class FailingFileCalls : public FileCalls {
         return f != nullptr;
     }
     std::map<int, std::string> names_;
+    std::set<int> unnamed_;               // O_TMPFILE descriptors, until they close
+    std::map<int, off_t> unnamedSynced_;  // their size at their last good flush
 #else
+    // What a failed flush loses: the file cut back to its size at the last good one, through a
+    // handle of its own (the append's may only append).
+    void Drop(const std::string& name, const std::wstring& path) {
+        const auto synced = syncedBytes_.find(name);
+        if (synced == syncedBytes_.end()) return;
+        const HANDLE h =
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return;
+        LARGE_INTEGER size{};
+        size.QuadPart = synced->second;
+        ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(h);
+        ::CloseHandle(h);
+    }
     std::map<HANDLE, std::string> names_;
+    std::map<HANDLE, std::wstring> paths_;
 #endif
+    std::map<std::string, long long> syncedBytes_;  // by name: its size at its last good flush
     std::vector<Armed> faults_;
     std::map<std::string, int> synced_;
     unsigned sleptMs_ = 0;

@@ -249,17 +249,17 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
                   }));
     if (!fd.valid() || !LockForAppend(calls, fd.get())) throw FileOpenError(name);
     const ssize_t written = WriteSome(calls, fd.get(), data);
-    if (written == static_cast<ssize_t>(data.size())) {
-        if (flush == Flush::No || Durable(calls, fd.get())) return;
-        // Written but not durable: a failed write, cut back as one.
-    }
+    const bool whole = written == static_cast<ssize_t>(data.size());
+    if (whole && (flush == Flush::No || Durable(calls, fd.get()))) return;
+    // Written but not durable is cut back as a failed write, and said as a failed flush.
     if (written > 0) {
         // Cut off the part that did get written.
         const off_t end = calls.SizeOf(fd.get());
         if (end >= written && !CutTo(calls, fd.get(), end - written))
             throw FilePartlyWrittenError(
-                name, {static_cast<uint64_t>(end - written), static_cast<uint64_t>(end)});
+                name, {static_cast<uint64_t>(end - written), static_cast<uint64_t>(end)}, whole);
     }
+    if (whole) throw FileFlushError(name);
     throw FileWriteError(name);
 }
 
@@ -268,7 +268,7 @@ void FlushFile(const std::string& folder, const std::string& name, FileCalls& ca
                       return calls.Open(PathIn(folder, name).c_str(), O_WRONLY | O_CLOEXEC, 0);
                   }));
     if (!fd.valid()) throw FileOpenError(name);
-    if (!Durable(calls, fd.get())) throw FileWriteError(name);
+    if (!Durable(calls, fd.get())) throw FileFlushError(name);
 }
 
 bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,

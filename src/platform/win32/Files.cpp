@@ -154,24 +154,25 @@ void AppendToFile(const std::string& folder, const std::string& name, std::strin
     if (!h.valid()) throw FileOpenError(name);
     LARGE_INTEGER before{};
     const bool sized = calls.GetFileSizeEx(h.get(), &before) != 0;
-    // A flush that fails leaves the row written but not durable: a failed write, cut back as one.
-    if (WriteWhole(calls, h.get(), data) && (flush == Flush::No || calls.FlushFileBuffers(h.get())))
-        return;
-    // A failed WriteFile may still have written part of the row, so the size says what is left,
-    // not the count the call gave back.
+    const bool whole = WriteWhole(calls, h.get(), data);
+    if (whole && (flush == Flush::No || calls.FlushFileBuffers(h.get()))) return;
+    // Written but not durable is cut back as a failed write, and said as a failed flush. A failed
+    // WriteFile may still have written part of the row, so the size says what is left, not the
+    // count the call gave back.
     LARGE_INTEGER after{};
     if (sized && calls.GetFileSizeEx(h.get(), &after) && after.QuadPart > before.QuadPart) {
         h.Close();
         if (!CutTo(calls, path, before))
-            throw FilePartlyWrittenError(name, {Unsigned(before), Unsigned(after)});
+            throw FilePartlyWrittenError(name, {Unsigned(before), Unsigned(after)}, whole);
     }
+    if (whole) throw FileFlushError(name);
     throw FileWriteError(name);
 }
 
 void FlushFile(const std::string& folder, const std::string& name, FileCalls& calls) {
     Handle h(calls, OpenForAppend(calls, PathIn(folder, name)));
     if (!h.valid()) throw FileOpenError(name);
-    if (!calls.FlushFileBuffers(h.get())) throw FileWriteError(name);
+    if (!calls.FlushFileBuffers(h.get())) throw FileFlushError(name);
 }
 
 bool CutBackFile(const std::string& folder, const std::string& name, const PartialWrite& partial,
