@@ -1,17 +1,23 @@
-// The log through a crash at every file call in turn: a run of records at 0.1 s across New Log
-// Now and a rotation, stopped by a crash at call 1, then 2, and so on to the last call of the run,
-// each crash left on the disk in the three ways a disk may leave it. After every one:
+// The log through a crash at every file call in turn: a run at 0.1 s, a tick every 100 ms, across
+// New Log Now, a rotation and a stall of the board of 5 s, stopped by a crash at call 1, then 2,
+// and so on to the last call of the run, each crash left on the disk in every way a disk may leave
+// it (CrashingFileCalls). Rows as long as the program's, so that sector boundaries fall inside
+// them. Judged from the bytes alone, after every one:
 // - every file is its header and whole rows, followed at most by a row torn short or by zeros;
-// - no record written a second or more before the crash is lost;
+//   only the newest can be so damaged, and on Linux a file whose name survived has its header;
+// - no record made a second or more before the crash (by its own time) is lost, and none is in
+//   the files twice;
 // - the next run's first Acquire names the newest file when it is damaged, and only then.
+// On Linux the run is made twice: with files made without a name first, and without (a FAT
+// stick), where a name can survive the crash before its header.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iostream>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datalog/DataLog.h"
@@ -26,23 +32,40 @@ namespace {
 
 using test::Damage;
 
-const std::string Header = "\"Date\",\"Time\",\"V\"\r\n";
-constexpr int Records = 24;
-constexpr int NewLogNowAt = 12;  // before this record, 1.2 s in
-constexpr int RowsPerLog = 8;    // the second file is rotated after 8 rows
-constexpr uint32_t IntervalMs = 100;
+constexpr std::string_view Headings[] = {"LVDT1", "LVDT2", "LVDT3", "LVDT4", "LVDT5",
+                                         "LVDT6", "LVDT7", "LVDT8", "Temp",  "AIM3",
+                                         "AIM5",  "AIM7",  "AIM8"};
+const std::string Header = HeaderLine(Headings);
+constexpr int RowsPerLog = 8;  // the second file is rotated after 8 rows
+constexpr uint32_t TickMs = 100;
+const LocalTime Stamp{2026, 3, 5, 9, 7, 3};
 
-std::string Row(int record) {
-    return "03/05,09:07:03," + std::to_string(record) + ".0000000\r\n";
+// The run, tick by tick: records 1 to 11, New Log Now, records 12 to 16, 5 s without a record (the
+// board stalls), records 17 to 24, Stop.
+constexpr int Records = 24;
+constexpr int NewLogNowBefore = 12;
+constexpr int StallAfter = 16;
+constexpr int StallTicks = 50;
+
+// Record r's 13 values: r itself first, so that a row names its record.
+std::array<double, 13> Values(int record) {
+    std::array<double, 13> values{};
+    for (int c = 0; c < 13; ++c) values[c] = record + c * 1111.1234567;
+    return values;
 }
 
-struct RunResult {
-    std::vector<uint32_t> written;  // by record: the tick it reached a log at, 0 if it did not
-    uint32_t crashTick = 0;
-};
+std::string Row(int record) {
+    return FormatRow(Stamp, Values(record), '.');
+}
 
-// The run: New Log Now at the start, the records, New Log Now again before record 12, Stop.
-RunResult RunUntilTheCrash(test::CrashingFileCalls& calls, const std::filesystem::path& folder) {
+// The tick count record r is made at: its own clock, whatever the log says of it.
+uint32_t MadeAt(int record) {
+    const int tick = record <= StallAfter ? record : record + StallTicks;
+    return 1000 + TickMs * static_cast<uint32_t>(tick);
+}
+
+// Returns the tick count at the crash.
+uint32_t RunUntilTheCrash(test::CrashingFileCalls& calls, const std::filesystem::path& folder) {
     test::FakeClock clock;
     test::MessageRecorder messages;
     LogState state;
@@ -50,52 +73,70 @@ RunResult RunUntilTheCrash(test::CrashingFileCalls& calls, const std::filesystem
     RegionalSettings regional;
     DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit, RowsPerLog,
                 calls);
-    RunResult run;
-    run.written.assign(Records + 1, 0);
+    log.FlushChancesEvery(TickMs);
     try {
         log.NewLog();
         for (int record = 1; record <= Records; ++record) {
-            clock.tick += IntervalMs;
-            if (record == NewLogNowAt) log.NewLog();
-            const std::array<double, 1> values{static_cast<double>(record)};
-            // Held rows go out ahead of a later record: they count from when they went out.
-            const int32_t out = log.WriteRecord(clock.local, values);
-            for (int r = record; r > record - out; --r) run.written[r] = clock.tick;
+            const uint32_t made = MadeAt(record);
+            // The ticks of a stall: no record, only the chance to flush.
+            while (clock.tick + TickMs < made) {
+                clock.tick += TickMs;
+                log.FlushIfDue();
+            }
+            clock.tick = made;
+            if (record == NewLogNowBefore) log.NewLog();
+            log.WriteRecord(clock.local, Values(record));
+            log.FlushIfDue();
         }
+        log.Flush();  // Stop
         log.EndMessage();
         log.Forget();
     } catch (const test::Crash&) {
     } catch (const Failure&) {
-        // A crash inside a creation the log reports: the crash is what counts.
+        // A crash inside a call whose failure the log reports: the crash is what counts.
     }
-    run.crashTick = clock.tick;
-    return run;
+    return clock.tick;
 }
 
-// The records of a file's whole rows; fails the test where the rest is anything but a torn row or
-// zeros.
-std::vector<int> WholeRows(const std::string& content, const std::string& name) {
-    std::vector<int> rows;
-    if (content.size() < Header.size()) {
-        EXPECT_TRUE(Header.starts_with(content) ||
-                    content.find_first_not_of('\0') == std::string::npos)
-            << name << ": a header torn or zeroed, nothing else";
-        return rows;
+// What the bytes of one file say, read with nothing of the program's.
+struct Read {
+    std::vector<int> records;  // of its whole rows
+    bool damaged = false;      // it ends in anything but a whole row
+    bool torn = false;         // ... in part of a row
+    bool zeros = false;        // ... in zeros
+    bool noHeader = false;     // it does not hold its header whole
+};
+
+bool AllZeros(std::string_view bytes) {
+    return bytes.find_first_not_of('\0') == std::string_view::npos;
+}
+
+Read ReadBack(const std::string& content, const std::string& name) {
+    Read read;
+    if (content.size() < Header.size() || !content.starts_with(Header)) {
+        EXPECT_TRUE(Header.starts_with(content) || AllZeros(content))
+            << name << ": what stands in place of the header is neither part of it nor zeros";
+        read.noHeader = read.damaged = true;
+        return read;
     }
-    EXPECT_EQ(content.substr(0, Header.size()), Header) << name;
     size_t at = Header.size();
     for (size_t eol; (eol = content.find("\r\n", at)) != std::string::npos; at = eol + 2) {
         const std::string row = content.substr(at, eol + 2 - at);
         const int record = std::atoi(row.c_str() + 15);
-        EXPECT_EQ(row, Row(record)) << name << " holds a row that is not whole";
-        rows.push_back(record);
+        if (row != Row(record)) {
+            ADD_FAILURE() << name << " holds a row that is not whole: " << row;
+            break;
+        }
+        read.records.push_back(record);
     }
-    const std::string rest = content.substr(at);
-    const bool zeros = rest.find_first_not_of('\0') == std::string::npos;
-    const bool torn = Row(rows.empty() ? 1 : rows.back() + 1).starts_with(rest) ||
-                      std::string("03/05,09:07:03,").starts_with(rest.substr(0, 15));
-    EXPECT_TRUE(zeros || torn) << name << " ends in neither a torn row nor zeros: " << rest;
-    return rows;
+    const std::string_view rest = std::string_view(content).substr(std::min(at, content.size()));
+    if (rest.empty()) return read;
+    read.damaged = true;
+    read.zeros = AllZeros(rest);
+    const int next = read.records.empty() ? 0 : read.records.back() + 1;
+    read.torn = !read.zeros && (Row(next).starts_with(rest) || Row(next + 1).starts_with(rest));
+    EXPECT_TRUE(read.zeros || read.torn) << name << " ends in neither a torn row nor zeros";
+    return read;
 }
 
 std::vector<std::string> LogNames(const std::filesystem::path& folder) {
@@ -109,66 +150,110 @@ std::vector<std::string> LogNames(const std::filesystem::path& folder) {
     return names;
 }
 
-TEST(CrashTest, ACrashAtAnyCallLosesNoRowOlderThanASecondAndIsSaidAfterwards) {
+struct Seen {
+    int torn = 0, zeros = 0, headerless = 0, said = 0;
+};
+
+void CrashAtEveryCall(bool unnamedFiles, Seen& seen) {
     long calls = 0;
     {
         test::TempDir dir;
-        test::CrashingFileCalls count;
+        test::CrashingFileCalls count(0, unnamedFiles);
         RunUntilTheCrash(count, dir.path());
         calls = count.Calls();
     }
     ASSERT_GT(calls, 50) << "the run's calls, each a crash point";
-    int damagedSaid = 0;
     for (long at = 1; at <= calls; ++at) {
         SCOPED_TRACE("a crash at call " + std::to_string(at));
         test::TempDir dir;
         const auto folder = dir.path() / "run";
         std::filesystem::create_directory(folder);
-        test::CrashingFileCalls crashing(at);
-        const RunResult run = RunUntilTheCrash(crashing, folder);
+        test::CrashingFileCalls crashing(at, unnamedFiles);
+        const uint32_t crashTick = RunUntilTheCrash(crashing, folder);
         ASSERT_TRUE(crashing.Crashed());
-        for (Damage damage : {Damage::FlushedOnly, Damage::TornAtASector, Damage::ZerosToItsSize}) {
-            SCOPED_TRACE("damage " + std::to_string(static_cast<int>(damage)));
-            const auto after = dir.path() / ("after-" + std::to_string(static_cast<int>(damage)));
-            crashing.Leave(folder, after, damage);
-            std::set<int> kept;
-            const std::vector<std::string> names = LogNames(after);
-            std::string newest;
-            for (const std::string& name : names) {
-                const std::string content = test::ReadFile((after / name).string());
-                for (int r : WholeRows(content, name)) kept.insert(r);
-                newest = name;
-            }
-            for (int r = 1; r <= Records; ++r) {
-                if (run.written[r] != 0 && run.written[r] + 1000 <= run.crashTick) {
-                    EXPECT_TRUE(kept.count(r)) << "record " << r << " is lost";
+        int variant = 0;
+        for (auto names : {Damage::Names::Gone, Damage::Names::Kept}) {
+            for (auto bytes : {Damage::Bytes::FlushedOnly, Damage::Bytes::TornAfterTheFlushed,
+                               Damage::Bytes::TornBeforeTheEnd, Damage::Bytes::ZerosToItsSize}) {
+                SCOPED_TRACE("names " + std::to_string(static_cast<int>(names)) + ", bytes " +
+                             std::to_string(static_cast<int>(bytes)));
+                const auto after = dir.path() / ("after-" + std::to_string(variant++));
+                crashing.Leave(folder, after, {names, bytes});
+                std::vector<int> kept;
+                const std::vector<std::string> files = LogNames(after);
+                bool newestDamaged = false;
+                for (size_t i = 0; i < files.size(); ++i) {
+                    const Read read =
+                        ReadBack(test::ReadFile((after / files[i]).string()), files[i]);
+                    kept.insert(kept.end(), read.records.begin(), read.records.end());
+                    const bool newest = i + 1 == files.size();
+                    EXPECT_TRUE(newest || !read.damaged) << files[i] << " is damaged, not newest";
+                    newestDamaged = newest && read.damaged;
+#ifndef _WIN32
+                    if (unnamedFiles) {
+                        EXPECT_FALSE(read.noHeader) << files[i] << ": a name without its header";
+                    }
+#endif
+                    seen.torn += read.torn;
+                    seen.zeros += read.zeros;
+                    seen.headerless += read.noHeader;
                 }
-            }
-            // The next run, started a minute later, says what was cut short.
-            test::FakeClock later;
-            later.local.Minute += 1;
-            test::MessageRecorder messages;
-            LogState state;
-            state.LogFolder = after.string();
-            RegionalSettings regional;
-            DataLog next(state, regional, Header, messages, later);
-            next.SayIfEarlierLogCutShort();
-            const bool damaged =
-                !newest.empty() &&
-                CutShortAfter(test::ReadFile((after / newest).string()), true).has_value();
-            if (damaged) {
-                ASSERT_EQ(messages.lines.size(), 1u);
-                EXPECT_TRUE(messages.lines[0].starts_with("Log " + newest + " was cut short"))
-                    << messages.lines[0];
-                ++damagedSaid;
-            } else {
-                EXPECT_TRUE(messages.lines.empty());
+                EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()) &&
+                            std::adjacent_find(kept.begin(), kept.end()) == kept.end())
+                    << "every record once and in order";
+                for (int r = 1; r <= Records; ++r) {
+                    if (MadeAt(r) + DataLog::FlushMs <= crashTick) {
+                        EXPECT_NE(std::find(kept.begin(), kept.end(), r), kept.end())
+                            << "record " << r << ", a second old or more, is lost";
+                    }
+                }
+                // The next run, started a minute later, says what was cut short.
+                test::FakeClock later;
+                later.local.Minute += 1;
+                test::MessageRecorder messages;
+                LogState state;
+                state.LogFolder = after.string();
+                RegionalSettings regional;
+                DataLog next(state, regional, Header, messages, later);
+                next.SayIfEarlierLogCutShort();
+                if (newestDamaged) {
+                    ASSERT_EQ(messages.lines.size(), 1u);
+                    EXPECT_TRUE(
+                        messages.lines[0].starts_with("Log " + files.back() + " was cut short"))
+                        << messages.lines[0];
+                    ++seen.said;
+                } else {
+                    EXPECT_TRUE(messages.lines.empty()) << messages.lines[0];
+                }
             }
         }
     }
-    EXPECT_GT(damagedSaid, 0) << "some crashes leave a file cut short";
-    std::cout << calls << " crash points, " << damagedSaid << " damaged files named\n";
+    std::cout << calls << " crash points\n";
 }
+
+TEST(CrashTest, ACrashAtAnyCallLosesNoRowASecondOldAndIsSaidAfterwards) {
+    Seen seen;
+    CrashAtEveryCall(true, seen);
+    EXPECT_GT(seen.torn, 0) << "some crashes tear a row at a sector";
+    EXPECT_GT(seen.zeros, 0) << "some leave zeros";
+    EXPECT_GT(seen.said, 0) << "some leave a file cut short";
+#ifdef _WIN32
+    EXPECT_GT(seen.headerless, 0) << "NTFS keeps names without their contents";
+#endif
+    std::cout << seen.torn << " torn rows, " << seen.zeros << " zeroed ends, " << seen.headerless
+              << " files without a header, " << seen.said << " damaged files named\n";
+}
+
+#ifndef _WIN32
+TEST(CrashTest, TheSameWhereFilesCannotBeMadeWithoutAName) {
+    Seen seen;
+    CrashAtEveryCall(false, seen);
+    EXPECT_GT(seen.torn, 0);
+    EXPECT_GT(seen.headerless, 0) << "a name made before its header survives without it";
+    std::cout << seen.torn << " torn rows, " << seen.zeros << " zeroed ends, " << seen.headerless
+              << " files without a header, " << seen.said << " damaged files named\n";
+}
+#endif
 
 }  // namespace
 }  // namespace quenlo

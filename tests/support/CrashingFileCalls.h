@@ -1,10 +1,17 @@
 // A table of file calls that crashes on purpose, as SQLite's tests crash their own writes: it
 // keeps, for every file, what the disk holds for sure (the size at its last flush, and whether its
 // name has been made durable), and at a chosen call it stops the program there, by an exception
-// that nothing in Quenlo catches. What a disk may then hold is made from the files as they are:
-// every file as only its flushed bytes, as those and some later ones torn at a 512-byte sector,
-// or, as NTFS may leave it, the flushed bytes and zeros up to the file's size; a name never made
-// durable is gone. Every other call is the system's own, on real files.
+// that nothing in Quenlo catches. What a disk may then hold is made from the files as they are,
+// along two lines (Damage):
+// - a name never made durable is gone, or is there all the same (a journal that committed the
+//   folder's change on its own, as ext4 does every few seconds and NTFS at any time);
+// - a file's bytes past its last flush are lost, or kept up to a 512-byte sector boundary (the
+//   one after the flushed bytes, or the last one before the end: a row torn where the sector
+//   ends), or are zeros up to the file's size, as NTFS may leave them when the size reached its
+//   journal and the data did not.
+// Every other call is the system's own, on real files. On Linux the table can also refuse files
+// without a name (O_TMPFILE), as a FAT stick or a network file system does, so that the create's
+// other way is crashed too.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,12 +42,19 @@ namespace quenlo::test {
 struct Crash {};
 
 // What the disk may hold of a file after a crash.
-enum class Damage { FlushedOnly, TornAtASector, ZerosToItsSize };
+struct Damage {
+    enum class Names { Gone, Kept };  // a name never made durable
+    enum class Bytes { FlushedOnly, TornAfterTheFlushed, TornBeforeTheEnd, ZerosToItsSize };
+    Names names;
+    Bytes bytes;
+};
 
 class CrashingFileCalls : public FileCalls {
   public:
-    // The crash falls on call number `at` (from 1); 0: none.
-    explicit CrashingFileCalls(long at = 0) : crashAt_(at) {}
+    // The crash falls on call number `at` (from 1); 0: none. `unnamedFiles`: Linux only, whether
+    // the file system makes files without a name.
+    explicit CrashingFileCalls(long at = 0, bool unnamedFiles = true)
+        : crashAt_(at), unnamedFiles_(unnamedFiles) {}
     long Calls() const { return calls_; }
     bool Crashed() const { return crashed_; }
 
@@ -50,15 +65,23 @@ class CrashingFileCalls : public FileCalls {
         for (const auto& entry : std::filesystem::directory_iterator(from)) {
             const std::string name = entry.path().filename().string();
             const auto known = files_.find(name);
-            if (known == files_.end() || !known->second.nameDurable) continue;  // gone
+            if (known == files_.end()) continue;
+            if (!known->second.nameDurable && damage.names == Damage::Names::Gone) continue;
             const std::string now = ReadFile(entry.path().string());
             const size_t flushed = std::min<size_t>(known->second.flushedSize, now.size());
             std::string left = now.substr(0, flushed);
-            if (damage == Damage::TornAtASector) {
-                const size_t sector = (flushed / 512 + 1) * 512;
-                left = now.substr(0, std::min(sector, now.size()));
-            } else if (damage == Damage::ZerosToItsSize) {
-                left.resize(now.size(), '\0');
+            switch (damage.bytes) {
+                case Damage::Bytes::FlushedOnly:
+                    break;
+                case Damage::Bytes::TornAfterTheFlushed:
+                    left = now.substr(0, std::min((flushed / Sector + 1) * Sector, now.size()));
+                    break;
+                case Damage::Bytes::TornBeforeTheEnd:
+                    left = now.substr(0, std::max(flushed, now.size() / Sector * Sector));
+                    break;
+                case Damage::Bytes::ZerosToItsSize:
+                    left.resize(now.size(), '\0');
+                    break;
             }
             ::quenlo::test::WriteFile((to / name).string(), left);  // not the table's WriteFile
         }
@@ -68,7 +91,10 @@ class CrashingFileCalls : public FileCalls {
     HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) override {
         Step();
         const HANDLE h = FileCalls::CreateFileW(path, access, share, disposition);
-        if (h != INVALID_HANDLE_VALUE) handles_[h] = FileNameOf(path);
+        if (h != INVALID_HANDLE_VALUE) {
+            handles_[h] = FileNameOf(path);
+            if (disposition == CREATE_NEW) files_[FileNameOf(path)] = File{};
+        }
         return h;
     }
     BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) override {
@@ -110,8 +136,16 @@ class CrashingFileCalls : public FileCalls {
 #else
     int Open(const char* path, int flags, mode_t mode) override {
         Step();
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        if (unnamed && !unnamedFiles_) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
         const int fd = FileCalls::Open(path, flags, mode);
-        if (fd >= 0 && (flags & O_TMPFILE) != O_TMPFILE) fds_[fd] = FileNameOf(path);
+        if (fd >= 0 && !unnamed) {
+            fds_[fd] = FileNameOf(path);
+            if (flags & O_CREAT) files_[FileNameOf(path)] = File{};  // named from the start
+        }
         return fd;
     }
     ssize_t Write(int fd, const void* data, size_t size) override {
@@ -188,6 +222,8 @@ class CrashingFileCalls : public FileCalls {
 #endif
 
   private:
+    static constexpr size_t Sector = 512;
+
     struct File {
         size_t flushedSize = 0;
         bool nameDurable = false;
@@ -202,6 +238,7 @@ class CrashingFileCalls : public FileCalls {
     }
 
     long crashAt_;
+    bool unnamedFiles_;
     long calls_ = 0;
     bool crashed_ = false;
     std::map<std::string, File> files_;
