@@ -17,13 +17,30 @@ set_tests_properties(win32.xp_imports_refuses_vista PROPERTIES
 add_test(NAME win32.p6_instructions
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-instructions.sh
     $<TARGET_FILE:quenlo> $<TARGET_FILE:trivdrv>)
-# ... and the check refuses a program built for SSE2, naming the function and the instruction.
-add_executable(sse2_probe win32/Sse2Probe.cpp)
-target_compile_options(sse2_probe PRIVATE -msse2 -mfpmath=sse)
-add_test(NAME win32.p6_instructions_refuse_sse2
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-instructions.sh $<TARGET_FILE:sse2_probe>)
-set_tests_properties(win32.p6_instructions_refuse_sse2 PROPERTIES
-  PASS_REGULAR_EXPRESSION "sse2_probe.exe: __Z11ScaledValueid: (mulsd|cvtsi2sd|movsd)")
+# ... and the check refuses each class a P6 lacks, by name: a probe built with the flag that brings
+# the class in, and the classes no flag of ours brings, written out in assembly beside
+# instructions a P6 has (which it must let through, also behind prefixes).
+set(p6_refused ${CMAKE_CURRENT_SOURCE_DIR}/win32/refused.sh)
+function(p6_probe name flags)
+  add_executable(p6_probe_${name} win32/InstructionProbe.cpp)
+  target_compile_options(p6_probe_${name} PRIVATE ${flags})
+  add_test(NAME win32.p6_instructions_refuse_${name}
+    COMMAND bash ${p6_refused} $<TARGET_FILE:p6_probe_${name}> ${ARGN})
+endfunction()
+p6_probe(sse2 "-march=pentium4;-mfpmath=sse" "_ScaledValue: mulsd")
+p6_probe(bmi "-mbmi;-mbmi2" "_Masked: andn" "_Shifted: shlx")
+p6_probe(avx "-mavx;-mfpmath=sse" "_ScaledValue: vmulsd")
+# Padding between functions, tuned for a later processor: the assembler's long NOPs.
+p6_probe(long_nops "-falign-functions=32;-Wa,-mtune=core2" "_Next: (data16 )?nop[wl]")
+add_executable(p6_probe_classes win32/ClassesProbe.cpp)
+add_test(NAME win32.p6_instructions_refuse_the_later_classes
+  COMMAND bash ${p6_refused} $<TARGET_FILE:p6_probe_classes>
+    "_Cet: endbr32" "_Bmi: andn" "_Bmi: bextr" "_Bmi: blsi" "_Bmi: blsmsk" "_Bmi: blsr"
+    "_Bmi: bzhi" "_Bmi: mulx" "_Bmi: pdep" "_Bmi: pext" "_Bmi: rorx" "_Bmi: sarx" "_Bmi: shlx"
+    "_Bmi: shrx" "_Adx: adcx" "_Adx: adox" "_Tsx: xbegin" "_Tsx: xtest" "_Tsx: xend"
+    "_Tsx: xabort" "_Tsx: xacquire" "_Avx: vzeroupper" "_Avx: vaddpd %ymm" "_Avx512: kmovw"
+    "_Avx512: vaddpd %zmm" "_LongNops: nopl" "_LongNops: nopw   \\(" "_LongNops: data16 nopw")
+
 # The manifest, the version information and the icon are in quenlo.exe, and the icon is the one
 # its source draws.
 add_test(NAME win32.resources
