@@ -1,11 +1,15 @@
-// The arithmetic whose result the x87 unit of the Windows build could change: the same table on
-// both platforms. Every expectation is the exact result rounded once to a double, worked out
-// with rational arithmetic outside the program (Python's fractions); where a case says "x87 at
-// 64 bits", that is what the unit gives with the precision control mingw-w64's start-up code
-// leaves (QUENLO_TEST_X87_EXTENDED=1 under Wine shows those cases failing).
+// The arithmetic whose result the x87 unit of the Windows build could change: the same tables on
+// both platforms. Each table has one rule, said above it, and every expectation is worked out from
+// that rule with exact rationals outside the program: arithmetic_expectations.py reads the tables
+// of this file and works each case out again (the test
+// arithmetic.expectations_from_exact_rationals). Where a case says "x87 at 64 bits", that is what
+// the unit gives with the precision control mingw-w64's start-up code leaves: under Wine with
+// QUENLO_TEST_X87_EXTENDED=1 exactly those cases fail, which
+// win32.arithmetic_needs_53_bit_precision checks by their names.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -15,6 +19,7 @@
 #include "forms/ChannelRow.h"
 #include "forms/LiveViewRules.h"
 #include "platform/FloatingPoint.h"
+#include "platform/UInt128.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "trend/Statistics.h"
@@ -22,6 +27,7 @@
 namespace quenlo {
 namespace {
 
+// (raw - tare) x scale, rounded once to a double.
 TEST(ArithmeticTest, AChannelValueIsItsProductRoundedOnce) {
     struct Case {
         const char* guards;
@@ -54,6 +60,8 @@ TEST(ArithmeticTest, AChannelValueIsItsProductRoundedOnce) {
     }
 }
 
+// The sum of the values rounded once to a double, then divided by their count and rounded once
+// more (trend/Statistics.h): not the exact mean rounded once, which the third case tells apart.
 TEST(ArithmeticTest, TheMeanRoundsItsSumsAndItsQuotientOnce) {
     constexpr double Tiny = 0x1.0000000000001p-53;  // 2^-53 + 2^-105
     struct Case {
@@ -65,6 +73,7 @@ TEST(ArithmeticTest, TheMeanRoundsItsSumsAndItsQuotientOnce) {
         // at 64 bits rounds to the half first and then to even, down.
         {"1 then just over half an ulp", {1.0, Tiny}, 0x1.0000000000001p-1},
         {"in the other order", {Tiny, 1.0}, 0x1.0000000000001p-1},
+        // The exact mean rounded once would be ...6a3: the sum's own rounding lifts it to ...6a4.
         {"channel values, then just over half an ulp",
          {0x1.963b29f65b8b1p+0, 0x1.44f5af0ec2943p+0, 0x1.0000000000001p-52},
          0x1.e775e603696a4p-1},
@@ -97,6 +106,8 @@ TEST(ArithmeticTest, ASumBeyondTheDoubleRangeIsInfiniteBeforeItIsCompensated) {
     EXPECT_EQ(figures[0].Compensation, -INFINITY);
 }
 
+// The text's value as a long double (rounded once from the decimal text), its reciprocal rounded
+// once to a double; refused where that is infinite.
 TEST(ArithmeticTest, TheDivisorsReciprocalIsRoundedOnceAndRefusedOnlyBeyondTheDoubles) {
     struct Case {
         const char* text;
@@ -131,9 +142,66 @@ TEST(ArithmeticTest, TheDivisorsReciprocalIsRoundedOnceAndRefusedOnlyBeyondTheDo
     }
 }
 
-// The reference is SSE2's division, which rounds once; the x87 unit's rounds denormals twice.
-#ifndef QUENLO_X87
-TEST(ArithmeticTest, QuotientAgreesWithSse2DivisionOfRandomDoubles) {
+// A double as m x 2^e, read from its bits: m below 2^53, the exponent of its last place.
+struct Binary {
+    uint64_t m;
+    int e;
+};
+Binary BinaryOf(double x) {
+    const uint64_t bits = std::bit_cast<uint64_t>(std::fabs(x));
+    const int field = static_cast<int>(bits >> 52);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (field == 0) return {fraction, -1074};
+    return {fraction | (uint64_t{1} << 52), field - 1075};
+}
+
+// a x 2^ea against m1 x m2 x 2^e2, every one a non-negative integer below 2^55: -1, 0 or 1.
+int Compare(uint64_t a, int ea, uint64_t m1, uint64_t m2, int e2) {
+    const UInt128 product = UInt128(m1) * m2;  // below 2^110
+    if (a == 0 || product == UInt128(0)) return a == 0 ? (product == UInt128(0) ? 0 : -1) : 1;
+    const int aBits = static_cast<int>(std::bit_width(a));
+    if (ea >= e2) {
+        if (aBits + (ea - e2) > 110) return 1;  // beyond any product
+        const UInt128 left = UInt128(a) << (ea - e2);
+        return left < product ? -1 : left > product;
+    }
+    const uint64_t high = static_cast<uint64_t>(product >> 64);
+    const int productBits = high ? 64 + static_cast<int>(std::bit_width(high))
+                                 : static_cast<int>(std::bit_width(static_cast<uint64_t>(product)));
+    if (productBits - 1 + (e2 - ea) >= 64) return -1;  // 2^64 and more: beyond any a
+    const UInt128 right = product << (e2 - ea);
+    return UInt128(a) < right ? -1 : UInt128(a) > right;
+}
+
+// Whether `q` is a / b rounded once to the nearest double, halves to even, decided in integers
+// with nothing of Quotient's: |a| / |b| lies between the midpoints of q and its neighbours, and at
+// a midpoint q is the even one. Each midpoint is m x 2^e with a few bits more than a double.
+bool IsTheRoundedQuotient(double a, double b, double q) {
+    if (std::signbit(q) != (std::signbit(a) != std::signbit(b))) return false;
+    const Binary A = BinaryOf(a), B = BinaryOf(b);
+    const uint64_t qBits = std::bit_cast<uint64_t>(std::fabs(q));
+    const bool even = (qBits & 1) == 0;
+    if (std::isinf(q))  // from the midpoint between the largest double and 2^1024 on
+        return Compare(A.m, A.e, (uint64_t{1} << 54) - 1, B.m, B.e + 970) >= 0;
+    const Binary Q = BinaryOf(q);
+    // The neighbour below is nearer by half at a power of two, but for the smallest normal.
+    const bool narrowBelow = Q.m == (uint64_t{1} << 52) && Q.e > -1074;
+    const int low = narrowBelow ? Compare(A.m, A.e, 4 * Q.m - 1, B.m, B.e + Q.e - 2)
+                    : Q.m == 0  ? 1
+                                : Compare(A.m, A.e, 2 * Q.m - 1, B.m, B.e + Q.e - 1);
+    const int high = Compare(A.m, A.e, 2 * Q.m + 1, B.m, B.e + Q.e - 1);
+    return low >= 0 && high <= 0 && ((low > 0 && high < 0) || even);
+}
+
+// The double next to `q` away from zero (+1) or towards it (-1), by its bits.
+double Neighbour(double q, int away) {
+    const uint64_t bits = std::bit_cast<uint64_t>(q);
+    return std::bit_cast<double>(away > 0 ? bits + 1 : bits - 1);
+}
+
+// Quotient on both builds, the x87 one too, against the rounding worked out in integers; on SSE2
+// also against the processor's own division, which rounds once.
+TEST(ArithmeticTest, QuotientIsTheQuotientOfRandomDoublesRoundedOnce) {
     std::mt19937_64 random(7);
     auto any = [&random](int lowExponent, int highExponent) {
         std::uniform_int_distribution<int> exponent(lowExponent, highExponent);
@@ -142,13 +210,27 @@ TEST(ArithmeticTest, QuotientAgreesWithSse2DivisionOfRandomDoubles) {
         return random() & 1 ? -magnitude : magnitude;
     };
     for (int i = 0; i < 200'000; ++i) {
-        // Quotients from beyond the largest double down through the denormals to zero.
-        const double a = any(-1074, 1023);
-        const double b = i % 2 ? any(-60, 60) : any(-1074, 1023);
-        ASSERT_EQ(Quotient(a, b), a / b) << std::hexfloat << a << " / " << b;
+        // Quotients from beyond the largest double down through the denormals to zero; and, one
+        // in a hundred, an odd count of the smallest denormal halved: a tie, which goes to even.
+        double a = any(-1074, 1023);
+        double b = i % 2 ? any(-60, 60) : any(-1074, 1023);
+        if (i % 100 == 0) {
+            a = std::bit_cast<double>(uint64_t(2 * (i / 100 % 1000) + 1));
+            b = i % 200 ? 2.0 : -2.0;
+        }
+        const double q = Quotient(a, b);
+        ASSERT_TRUE(IsTheRoundedQuotient(a, b, q))
+            << std::hexfloat << a << " / " << b << " = " << q;
+        // The check itself tells a place off: neither neighbour passes it.
+        if (std::isfinite(q) && q != 0) {
+            ASSERT_FALSE(IsTheRoundedQuotient(a, b, Neighbour(q, 1))) << std::hexfloat << q;
+            ASSERT_FALSE(IsTheRoundedQuotient(a, b, Neighbour(q, -1))) << std::hexfloat << q;
+        }
+#ifndef QUENLO_X87
+        ASSERT_EQ(q, a / b) << std::hexfloat << a << " / " << b;
+#endif
     }
 }
-#endif
 
 TEST(ArithmeticTest, AnAxisOverTheWholeDoubleRangeHasFiniteEnds) {
     ValueScale scale;

@@ -41,6 +41,17 @@ add_test(NAME win32.p6_instructions_refuse_the_later_classes
     "_Tsx: xabort" "_Tsx: xacquire" "_Avx: vzeroupper" "_Avx: vaddpd %ymm" "_Avx512: kmovw"
     "_Avx512: vaddpd %zmm" "_LongNops: nopl" "_LongNops: nopw   \\(" "_LongNops: data16 nopw")
 
+# The arithmetic tables tell 53-bit precision from the 64 bits mingw-w64's start-up code leaves:
+# left at 64, exactly the cases that round twice there fail, named one by one.
+add_test(NAME win32.arithmetic_needs_53_bit_precision
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/needs-53-bits.sh
+    ${CMAKE_SOURCE_DIR}/tests/win32/wine-run ${CMAKE_BINARY_DIR}/wine-prefix
+    $<TARGET_FILE:arithmetic_tests>
+    "1/2580.6 x 4095" "1/3226 x 4095" "1/5368.7 x 3001, after a tare" "1/6569.2 x 4093"
+    "1/3.3 x -3693, below the tare" "1 then just over half an ulp" "in the other order"
+    "channel values, then just over half an ulp")
+set_tests_properties(win32.arithmetic_needs_53_bit_precision PROPERTIES TIMEOUT 600)
+
 # The manifest, the version information and the icon are in quenlo.exe, and the icon is the one
 # its source draws.
 add_test(NAME win32.resources
