@@ -7,8 +7,8 @@
 
 namespace quenlo {
 
-// The sum rounded to a double before it is divided, and the division rounded once, so that the
-// mean is the same on a processor whose registers reach past a double's range.
+// The sum rounded to a double before it is divided, and the division rounded once (the header's
+// rule), so that the mean is the same on a processor whose registers reach past a double's range.
 double ChannelFigures::Mean() const {
     return Count ? Quotient(Stored(Sum + Compensation), static_cast<long double>(Count)) : 0;
 }

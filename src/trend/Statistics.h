@@ -1,7 +1,13 @@
 // The Live View's figures per channel: the latest value, and the minimum, maximum and mean since
-// the acquisition began or since the operator's Reset. The mean's sum is compensated (Neumaier),
-// so that a week of records at 0.1 s sums as exactly as doubles can: a plain running sum of six
-// million values near ten million is off in the seventh decimal the view shows.
+// the acquisition began or since the operator's Reset.
+//
+// The mean's rule: the sum of the values rounded once to a double, then divided by their count and
+// rounded once more, alike on SSE2 and on the x87 unit. That is not always the exact mean rounded
+// once (which would need the sum kept wider than a double), and tests/platform/ArithmeticTest.cpp
+// holds a case that tells the two apart. The sum is compensated (Neumaier), so that it is the
+// exact sum rounded once wherever the compensation holds the lost bits whole (always for two
+// values, and for the short runs the tables check), and close to it over a week: a plain running
+// sum of six million values near ten million is off in the seventh decimal the view shows.
 #pragma once
 
 #include <array>
