@@ -149,6 +149,10 @@ struct Settings {
     Micros conversionTime = 0;
     bool steady = false;
     uint64_t seed = 1;
+    // A stall: from this long after the board is loaded, for this long, no result is reported
+    // waiting (0, 0: none).
+    Micros stallFrom = 0;
+    Micros stallFor = 0;
 };
 
 class Board {
@@ -207,6 +211,10 @@ class Board {
     };
 
     bool ResultReady() const {
+        const Micros since = Now() - start_;
+        if (settings_.stallFor > 0 && since >= settings_.stallFrom &&
+            since < settings_.stallFrom + settings_.stallFor)
+            return false;
         switch (settings_.status) {
             case StatusMode::NeverWaiting:
                 return false;
@@ -316,6 +324,13 @@ Settings ReadSettings() {
         s.conversionTime = std::strtoull(v->c_str(), nullptr, 10);
     if (auto v = Env("TRIVDRV_SIM_STEADY")) s.steady = (*v == "1");
     if (auto v = Env("TRIVDRV_SIM_SEED")) s.seed = std::strtoull(v->c_str(), nullptr, 0);
+    if (auto v = Env("TRIVDRV_SIM_STALL")) {
+        const auto ms = ParseList<uint64_t>(*v);
+        if (ms.size() == 2) {
+            s.stallFrom = ms[0] * 1000;
+            s.stallFor = ms[1] * 1000;
+        }
+    }
     return s;
 }
 

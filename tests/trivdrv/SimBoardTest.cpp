@@ -221,5 +221,22 @@ TEST_F(SimBoardTest, SteadyControlGivesExactLevels) {
     }
 }
 
+// A stall of the board from 1 s after it is loaded, for 2 s: nothing is reported waiting
+// meanwhile, and what was converted meanwhile is there when it ends.
+TEST_F(SimBoardTest, AStallReportsNoResultForItsTime) {
+    Configure({{"TRIVDRV_SIM_STALL", "1000,2000"}});
+    StartAcquisition();
+    board.StartScan();
+    EXPECT_EQ(Drain().size(), 13u);
+    board.IdleBoard();
+    sim.micros += 1'000'000;
+    board.StartScan();
+    EXPECT_FALSE(board.ResultWaiting());
+    sim.micros += 1'999'999;
+    EXPECT_FALSE(board.ResultWaiting());
+    sim.micros += 1;
+    EXPECT_EQ(InputNumbers(Drain()), ScanInputs());
+}
+
 }  // namespace
 }  // namespace quenlo
