@@ -403,6 +403,18 @@ const Case Cases[] = {
 };
 #endif
 
+// A data log over a table of file calls that fails on purpose, in the folder the test runs in.
+struct TableLog {
+    test::FakeClock clock;
+    test::MessageRecorder messages;
+    test::FailingFileCalls calls;
+    LogState state;
+    RegionalSettings regional;
+    DataLog log{
+        state, regional, Header, messages, clock, DataLog::DefaultHeldLimit, DataLog::RowsPerLog,
+        calls};
+};
+
 // The log files of the folder in the order they were begun, each as its data rows; a file
 // whose rest is not whole rows of ours fails the test.
 std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder, int records) {
@@ -440,14 +452,9 @@ TEST(FileFaultsTest, EveryFaultLosesNothingLeavesNoPartialRowAndIsSaidAsItShould
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.guards);
         test::TempDir dir;
-        test::FakeClock clock;
-        test::MessageRecorder messages;
-        test::FailingFileCalls calls;
-        LogState state;
+        TableLog table;
+        auto& [clock, messages, calls, state, regional, log] = table;
         state.LogFolder = dir.path().string();
-        RegionalSettings regional;
-        DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit,
-                    DataLog::RowsPerLog, calls);
         std::vector<std::string> reports;
         const auto reported = [&](const auto& step) {
             try {
@@ -548,13 +555,8 @@ TEST(FileFaultsTest, ARowIsDurableWithinASecondWhetherOrNotRecordsCome) {
     for (const Rate& r : rates) {
         SCOPED_TRACE(r.guards);
         test::TempDir dir;
-        test::FakeClock clock;
-        test::MessageRecorder messages;
-        test::FailingFileCalls calls;
-        LogState state;
-        RegionalSettings regional;
-        DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit,
-                    DataLog::RowsPerLog, calls);
+        TableLog table;
+        auto& [clock, messages, calls, state, regional, log] = table;
         log.FlushChancesEvery(r.intervalMs);
         log.NewLog();
         std::vector<int> flushedAt;
@@ -666,18 +668,12 @@ TEST(FileFaultsTest, AFailedFlushWritesEveryRowSinceTheLastGoodOneAgain) {
     for (const FlushCase& c : cases) {
         SCOPED_TRACE(c.guards);
         test::TempDir dir;
-        test::FakeClock clock;
-        test::MessageRecorder messages;
-        test::FailingFileCalls calls;
-        LogState state;
-        RegionalSettings regional;
-        DataLog log(state, regional, Header, messages, clock, DataLog::DefaultHeldLimit,
-                    DataLog::RowsPerLog, calls);
+        TableLog table;
+        auto& [clock, messages, calls, state, regional, log] = table;
         log.FlushChancesEvery(100);
         log.NewLog();
         messages.lines.clear();
         const Fault fault{.call = Call::Sync, .error = Error, .times = 1, .drops = c.drops};
-        std::vector<std::string> reports;
         for (int tick = 1; tick <= c.ticks; ++tick) {
             clock.tick += 100;
             if (tick == c.armAt) calls.Arm(fault);
