@@ -174,7 +174,7 @@ void AcquisitionCycle::Stop() {
     // after.
     std::exception_ptr failure;
     try {
-        log_.Flush();
+        log_.FlushNow();
     } catch (const Failure&) {
         failure = std::current_exception();
     }

@@ -84,7 +84,7 @@ class AcquisitionCycle {
     void NewLog() { log_.NewLog(); }
 
     // Closing the program: what the log has written made durable.
-    void FlushLog() { log_.Flush(); }
+    void FlushLog() { log_.FlushNow(); }
 
     // Hands every finished record to `taker` as well, from the next Start on; the taker must
     // outlive the cycle.

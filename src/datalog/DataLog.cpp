@@ -102,10 +102,10 @@ void DataLog::TakeBack() {
 }
 
 void DataLog::FlushIfDue() {
-    if (unflushed_ > 0 && FlushDue(clock_.GetTickCount(), rows_.front().Made)) Flush();
+    if (unflushed_ > 0 && FlushDue(clock_.GetTickCount(), rows_.front().Made)) FlushNow();
 }
 
-void DataLog::Flush() {
+void DataLog::FlushNow() {
     FlushCurrent();
     if (takenBack_ == 0) return;
     if (Held()) {
@@ -116,6 +116,11 @@ void DataLog::Flush() {
         return;
     }
     Recover();
+    // On the disk now, whatever the next chance would say: none may come (Stop, closing).
+    FlushCurrent();
+    if (takenBack_ == 0) return;
+    takenBack_ = 0;  // that log's flush failed too: its rows are held
+    Enter(Condition::HeldNoFile);
 }
 
 std::string DataLog::WriteErrorLine() {
@@ -260,6 +265,7 @@ void DataLog::CutBackPartialRow() {
 
 int32_t DataLog::WriteHeld() {
     int32_t written = 0;
+    int32_t unflushedHere = 0;  // of those, written since this call's last flush
     try {
         while (rows_.size() > unflushed_) {
             const size_t count = std::min(rows_.size() - unflushed_, RowsPerWrite);
@@ -273,15 +279,23 @@ int32_t DataLog::WriteHeld() {
             }
             unflushed_ += count;
             written += static_cast<int32_t>(count);
+            unflushedHere += static_cast<int32_t>(count);
             state_.ReadingCount += static_cast<int32_t>(count);
             if (Held()) heldWritten_ += count;
-            if (flush) Flushed();
+            if (flush) {
+                Flushed();
+                unflushedHere = 0;
+            }
         }
     } catch (const Failure& failure) {
+        // A flush that failed has taken back what this call wrote since its last good one.
+        const bool flushFailed = FlushFailed(failure);
+        if (flushFailed) written -= unflushedHere;
+        if (written == 0) throw;
         // Part went out, to a file that is ours and now said; the rest stays held for the next
-        // record. A file whose flush failed has had its rows taken back, and is left.
-        if (written == 0 || FlushFailed(failure)) throw;
+        // record. A file whose flush failed takes no more: it is left, and its end said.
         Enter(Condition::HeldPartFile);
+        if (flushFailed) Enter(Condition::HeldNoFile);
         return written;
     }
     Enter(Condition::Logging);

@@ -103,8 +103,9 @@ class DataLog {
     // next one. A failed flush is handled as a failed write (WriteRecord); should the new log fail
     // too, that failure is thrown, with the rows held.
     void FlushIfDue();
-    // Everything written made durable now (Stop, closing the program), failures as FlushIfDue's.
-    void Flush();
+    // Everything written made durable now (Stop, closing the program), failures as FlushIfDue's;
+    // what a new log cannot make durable either is held.
+    void FlushNow();
 
     // "Current log ended with N readings".
     void EndMessage();

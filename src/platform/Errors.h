@@ -46,8 +46,8 @@ struct PartialWrite {
 };
 
 // A write that stopped part way, or was whole but could not be flushed, whose data could not be
-// cut off again: the file ends in a partial row until it is cut back, and takes no row before
-// that.
+// cut off again: the file ends in what that write left (a partial row, or rows not durable) until
+// it is cut back, and takes no row before that.
 class FilePartlyWrittenError : public FileWriteError {
   public:
     FilePartlyWrittenError(const std::string& name, PartialWrite partial, bool flushFailed = false)

@@ -88,7 +88,7 @@ uint32_t RunUntilTheCrash(test::CrashingFileCalls& calls, const std::filesystem:
             log.WriteRecord(clock.local, Values(record));
             log.FlushIfDue();
         }
-        log.Flush();  // Stop
+        log.FlushNow();  // Stop
         log.EndMessage();
         log.Forget();
     } catch (const test::Crash&) {
@@ -133,8 +133,12 @@ Read ReadBack(const std::string& content, const std::string& name) {
     if (rest.empty()) return read;
     read.damaged = true;
     read.zeros = AllZeros(rest);
-    const int next = read.records.empty() ? 0 : read.records.back() + 1;
-    read.torn = !read.zeros && (Row(next).starts_with(rest) || Row(next + 1).starts_with(rest));
+    // Torn: the start of the row after the last whole one, or, in a file without one, of any.
+    bool torn = false;
+    for (int r = read.records.empty() ? 1 : read.records.back() + 1;
+         r <= (read.records.empty() ? Records : read.records.back() + 1); ++r)
+        torn = torn || Row(r).starts_with(rest);
+    read.torn = !read.zeros && torn;
     EXPECT_TRUE(read.zeros || read.torn) << name << " ends in neither a torn row nor zeros";
     return read;
 }

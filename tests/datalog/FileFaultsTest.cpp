@@ -131,6 +131,23 @@ const Case Cases[] = {
        .after = 2,
        .times = 1,
        .file = Second}}},
+    {"1,203 rows held; the disk takes one batch of them, then the next one's flush fails",
+     {{Call::Write, ERROR_DISK_FULL}},
+     false,
+     Condition::HeldNoFile,
+     HeldInTwoFiles,
+     CannotCreateSecond,
+     3,
+     1207,
+     1205,
+     // The second file's header and the first batch are flushed; the second batch's flush
+     // fails: the file is left with the batch it holds for sure, and said.
+     {{.call = Call::Sync,
+       .error = ERROR_IO_DEVICE,
+       .after = 2,
+       .times = 1,
+       .file = Second,
+       .drops = true}}},
     {"the flush of a row fails once: a failed write, cut back, and a new log takes the row",
      {{.call = Call::Sync, .error = ERROR_IO_DEVICE, .times = 1}},
      false,
@@ -269,6 +286,18 @@ const Case Cases[] = {
      // taken, and the second), then the first batch go through; the second batch fails.
      {{.call = Call::Write, .error = ENOSPC, .after = 3, .times = 1},
       {.call = Call::Open, .error = EIO, .after = 2, .times = 1, .file = Second}}},
+    {"1,203 rows held; the disk takes one batch of them, then the next one's flush fails",
+     {{Call::Write, ENOSPC}},
+     false,
+     Condition::HeldNoFile,
+     HeldInTwoFiles,
+     CannotCreateSecond,
+     3,
+     1207,
+     1205,
+     // The first batch is flushed (the header was, while the file had no name); the second
+     // batch's flush fails: the file is left with the batch it holds for sure, and said.
+     {{.call = Call::Sync, .error = EIO, .after = 1, .times = 1, .file = Second, .drops = true}}},
     {"ENOSPC on the create of New Log Now",
      {{Call::Create, ENOSPC}},
      true,
@@ -417,7 +446,9 @@ struct TableLog {
 
 // The log files of the folder in the order they were begun, each as its data rows; a file
 // whose rest is not whole rows of ours fails the test.
-std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder, int records) {
+// `lostAsZeros`: rows that a failed flush lost read as zeros, and are left out.
+std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder, int records,
+                                             bool lostAsZeros = false) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -426,7 +457,8 @@ std::vector<std::vector<int>> RowsOfEachFile(const std::filesystem::path& folder
     });
     std::vector<std::vector<int>> files;
     for (const std::string& name : names) {
-        const std::string content = test::ReadFile((folder / name).string());
+        std::string content = test::ReadFile((folder / name).string());
+        if (lostAsZeros) std::erase(content, '\0');
         EXPECT_EQ(content.substr(0, Header.size()), Header) << name;
         std::vector<int> rows;
         size_t at = Header.size();
@@ -572,7 +604,7 @@ TEST(FileFaultsTest, ARowIsDurableWithinASecondWhetherOrNotRecordsCome) {
             synced = calls.Synced(First);
         }
         EXPECT_EQ(flushedAt, r.flushedAt);
-        log.Flush();  // Stop
+        log.FlushNow();  // Stop
         log.EndMessage();
         log.Forget();
         EXPECT_EQ(calls.Synced(First) - synced, r.atStop);
@@ -589,8 +621,10 @@ TEST(FileFaultsTest, ARowIsDurableWithinASecondWhetherOrNotRecordsCome) {
 TEST(FileFaultsTest, AFailedFlushWritesEveryRowSinceTheLastGoodOneAgain) {
 #ifdef _WIN32
     constexpr int Error = ERROR_IO_DEVICE;
+    constexpr int HeaderFlushes = 1;
 #else
     constexpr int Error = EIO;
+    constexpr int HeaderFlushes = 0;
 #endif
     const auto ended = [](int n) {
         return "Current log ended with " + std::to_string(n) + " readings";
@@ -618,6 +652,8 @@ TEST(FileFaultsTest, AFailedFlushWritesEveryRowSinceTheLastGoodOneAgain) {
         bool drops;
         std::vector<std::string> lines;
         std::vector<std::vector<int>> files;
+        std::vector<Fault> more = {};  // armed with it
+        size_t held = 0;               // rows held at the end
     } cases[] = {
         {"the tenth row's flush fails, dropping the nine before it",
          25,
@@ -664,6 +700,24 @@ TEST(FileFaultsTest, AFailedFlushWritesEveryRowSinceTheLastGoodOneAgain) {
          true,
          {again(5), ended(0), second, ended(5)},
          {{}, oneToFive}},
+        {"Stop's flush fails, and the new log's too: the rows are held, and said",
+         5,
+         5,
+         0,
+         0,
+         6,
+         true,
+         {again(5), ended(0), second, "Readings are held in memory until the log can be written",
+          ended(0), "5 readings held for the next log"},
+         {{}, {}},
+         // The new log's header is flushed at its creation (on Linux while it has no name yet).
+         {{.call = Call::Sync,
+           .error = Error,
+           .after = HeaderFlushes,
+           .times = 1,
+           .file = Second,
+           .drops = true}},
+         5},
     };
     for (const FlushCase& c : cases) {
         SCOPED_TRACE(c.guards);
@@ -673,10 +727,15 @@ TEST(FileFaultsTest, AFailedFlushWritesEveryRowSinceTheLastGoodOneAgain) {
         log.FlushChancesEvery(100);
         log.NewLog();
         messages.lines.clear();
-        const Fault fault{.call = Call::Sync, .error = Error, .times = 1, .drops = c.drops};
+        const Fault fault{
+            .call = Call::Sync, .error = Error, .times = 1, .file = First, .drops = c.drops};
+        auto arm = [&] {
+            calls.Arm(fault);
+            for (const Fault& f : c.more) calls.Arm(f);
+        };
         for (int tick = 1; tick <= c.ticks; ++tick) {
             clock.tick += 100;
-            if (tick == c.armAt) calls.Arm(fault);
+            if (tick == c.armAt) arm();
             if (tick == c.newLogNowAt) log.NewLog();
             const bool record =
                 tick <= c.recordsUntil || (c.recordsAgainAt > 0 && tick >= c.recordsAgainAt);
@@ -684,13 +743,13 @@ TEST(FileFaultsTest, AFailedFlushWritesEveryRowSinceTheLastGoodOneAgain) {
             if (record) log.WriteRecord(clock.local, values);
             log.FlushIfDue();
         }
-        if (c.armAt > c.ticks) calls.Arm(fault);
-        log.Flush();  // Stop
+        if (c.armAt > c.ticks) arm();
+        log.FlushNow();  // Stop
         log.EndMessage();
         log.Forget();
         EXPECT_EQ(messages.lines, c.lines);
-        EXPECT_EQ(RowsOfEachFile(dir.path(), c.ticks), c.files);
-        EXPECT_EQ(log.HeldRows(), 0u);
+        EXPECT_EQ(RowsOfEachFile(dir.path(), c.ticks, c.drops), c.files);
+        EXPECT_EQ(log.HeldRows(), c.held);
     }
 }
 

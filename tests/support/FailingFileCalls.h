@@ -2,9 +2,10 @@
 // Fault fails one kind of call with a chosen error (errno on Linux, the last error on Windows),
 // after a chosen number of calls go through, for a chosen number of calls or a chosen time, and
 // can write part of the data before it fails; a failed flush can drop what was written since the
-// file's last good one, as Linux may after an EIO from fsync. Every call that no fault takes is the
-// system's own, on real files. Time is the table's own: Sleep does not wait, it moves the table's
-// clock, so a hold of 10 ms is tried in no time at all.
+// file's last good one, as Linux may after an EIO from fsync (the pages marked clean and, once
+// the cache lets them go, read back as the disk has them: zeros where nothing was written). Every
+// call that no fault takes is the system's own, on real files. Time is the table's own: Sleep does
+// not wait, it moves the table's clock, so a hold of 10 ms is tried in no time at all.
 #pragma once
 
 #include <climits>
@@ -50,7 +51,7 @@ struct Fault {
     unsigned forMs = 0;          // if set: it fails until this long after its first failure
     const char* file = nullptr;  // if set: only calls on this file (by its name) fail
     int bytes = -1;              // Write: it writes this many bytes before it fails (a short write)
-    bool drops = false;          // Sync: the file loses what was written since its last good flush
+    bool drops = false;          // Sync: what was written since the last good flush reads as zeros
 };
 
 class FailingFileCalls : public FileCalls {
@@ -152,13 +153,25 @@ class FailingFileCalls : public FileCalls {
     }
     int Close(int fd) override {
         names_.erase(fd);
+        unnamed_.erase(fd);
         unnamedSynced_.erase(fd);
         return FileCalls::Close(fd);
     }
     int DataSync(int fd) override {
         if (Armed* f = Take(Call::Sync, names_[fd])) {
-            if (f->fault.drops && syncedBytes_.count(names_[fd]))
-                ::ftruncate(fd, static_cast<off_t>(syncedBytes_[names_[fd]]));
+            if (f->fault.drops && syncedBytes_.count(names_[fd])) {
+                // The size stays; what lies past the last good flush is zeros.
+                const off_t from = static_cast<off_t>(syncedBytes_[names_[fd]]);
+                const off_t size = ::lseek(fd, 0, SEEK_END);
+                // Through a descriptor of its own: the append's has O_APPEND, whose pwrite
+                // appends on Linux.
+                const int own = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY);
+                if (size > from && own >= 0) {
+                    const std::string zeros(static_cast<size_t>(size - from), '\0');
+                    if (::pwrite(own, zeros.data(), zeros.size(), from) < 0) errno = EIO;
+                }
+                if (own >= 0) ::close(own);
+            }
             errno = f->fault.error;
             return -1;
         }
@@ -223,19 +236,23 @@ class FailingFileCalls : public FileCalls {
     std::set<int> unnamed_;               // O_TMPFILE descriptors, until they close
     std::map<int, off_t> unnamedSynced_;  // their size at their last good flush
 #else
-    // What a failed flush loses: the file cut back to its size at the last good one, through a
-    // handle of its own (the append's may only append).
+    // What a failed flush loses: the bytes past the last good one read as zeros, the size kept,
+    // written through a handle of its own (the append's may only append).
     void Drop(const std::string& name, const std::wstring& path) {
         const auto synced = syncedBytes_.find(name);
         if (synced == syncedBytes_.end()) return;
-        const HANDLE h =
-            ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return;
-        LARGE_INTEGER size{};
-        size.QuadPart = synced->second;
-        ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
-        ::SetEndOfFile(h);
+        LARGE_INTEGER size{}, from{};
+        from.QuadPart = synced->second;
+        if (::GetFileSizeEx(h, &size) && size.QuadPart > from.QuadPart &&
+            ::SetFilePointerEx(h, from, nullptr, FILE_BEGIN)) {
+            const std::string zeros(static_cast<size_t>(size.QuadPart - from.QuadPart), '\0');
+            DWORD written = 0;
+            ::WriteFile(h, zeros.data(), static_cast<DWORD>(zeros.size()), &written, nullptr);
+        }
         ::CloseHandle(h);
     }
     std::map<HANDLE, std::string> names_;

@@ -60,7 +60,8 @@ class SimulatedBoard {
 
     static constexpr const char* AllControls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
                                                   "TRIVDRV_SIM_STATUS", "TRIVDRV_SIM_CONVERSION_US",
-                                                  "TRIVDRV_SIM_STEADY", "TRIVDRV_SIM_SEED"};
+                                                  "TRIVDRV_SIM_STEADY", "TRIVDRV_SIM_SEED",
+                                                  "TRIVDRV_SIM_STALL"};
 };
 
 }  // namespace quenlo::test

@@ -4,7 +4,7 @@
 // nothing of the second (tests/win32/Win32Tests.cmake). Never run.
 asm(R"(
     .text
-    .globl _Cet, _Bmi, _Adx, _Tsx, _Avx, _Avx512, _LongNops, _P6
+    .globl _Cet, _Bmi, _Adx, _Tsx, _Avx, _Avx512, _LongNops, _Later, _P6
 _Cet:
     endbr32
     ret
@@ -46,6 +46,19 @@ _LongNops:
     nopl (%eax)
     nopw 0x0(%eax,%eax,1)
     .byte 0x66, 0x66, 0x2e, 0x0f, 0x1f, 0x84, 0x00, 0x00, 0x00, 0x00, 0x00
+    ret
+_Later:
+    monitorx
+    clzero
+    wrpkru
+    incsspd %eax
+    setssbsy
+    tzmsk %ebx, %eax
+    movdiri %eax, (%ebx)
+    serialize
+    ptwrite %eax
+    umwait %eax
+    rdpru
     ret
 _P6:
     nop

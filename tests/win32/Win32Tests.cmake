@@ -39,7 +39,10 @@ add_test(NAME win32.p6_instructions_refuse_the_later_classes
     "_Bmi: bzhi" "_Bmi: mulx" "_Bmi: pdep" "_Bmi: pext" "_Bmi: rorx" "_Bmi: sarx" "_Bmi: shlx"
     "_Bmi: shrx" "_Adx: adcx" "_Adx: adox" "_Tsx: xbegin" "_Tsx: xtest" "_Tsx: xend"
     "_Tsx: xabort" "_Tsx: xacquire" "_Avx: vzeroupper" "_Avx: vaddpd %ymm" "_Avx512: kmovw"
-    "_Avx512: vaddpd %zmm" "_LongNops: nopl" "_LongNops: nopw   \\(" "_LongNops: data16 nopw")
+    "_Avx512: vaddpd %zmm" "_LongNops: nopl" "_LongNops: nopw   \\(" "_LongNops: data16 nopw"
+    "_Later: monitorx" "_Later: clzero" "_Later: wrpkru" "_Later: incsspd" "_Later: setssbsy"
+    "_Later: tzmsk" "_Later: movdiri" "_Later: serialize" "_Later: ptwrite" "_Later: umwait"
+    "_Later: rdpru")
 
 # The arithmetic tables tell 53-bit precision from the 64 bits mingw-w64's start-up code leaves:
 # left at 64, exactly the cases that round twice there fail, named one by one.

@@ -2,8 +2,10 @@
 # check-instructions.sh IMAGE...: every image (a .exe or .dll) runs on a P6-family processor
 # (Pentium Pro, II and III, Athlon), which has no SSE2 and, the Pentium Pro and II, no SSE or MMX
 # at all. Its code is disassembled and each instruction is judged by its mnemonic, read after any
-# prefixes (data16, addr16, rep, repz, repnz, lock, the segment overrides, bnd, notrack): it fails
-# on any instruction beyond the P6 family, printed as "IMAGE: FUNCTION: INSTRUCTION":
+# prefixes (data16, addr16, rep, repz, repnz, lock, the segment overrides, bnd, notrack). It is a
+# list of what later processors brought, not of what a P6 has, so what it does not name passes;
+# it names every class a compiler or a runtime library may bring in, and the rarer system ones
+# besides. It fails on these, printed as "IMAGE: FUNCTION: INSTRUCTION":
 # - any use of an MMX, SSE or AVX register (%mm, %xmm, %ymm, %zmm) or of an AVX-512 mask
 #   register (%k0 to %k7), and every VEX or EVEX instruction (a mnemonic beginning with v, but
 #   verr and verw, which the 286 has): AVX, AVX2, AVX-512, FMA, vzeroupper;
@@ -15,7 +17,12 @@
 #   sarx, shlx, shrx), ADX (adcx, adox), TSX (xbegin, xend, xabort, xtest, and the xacquire and
 #   xrelease prefixes), fisttp (SSE3), and the later scalar additions (popcnt, lzcnt, movbe, crc32,
 #   rdrand, rdseed, rdtscp, rdpid, the fs/gs base instructions, xgetbv, the xsave family,
-#   fxsave/fxrstor, which the Pentium Pro lacks, monitor/mwait, cmpxchg16b).
+#   fxsave/fxrstor, which the Pentium Pro lacks, monitor/mwait, cmpxchg16b);
+# - the rest of the later additions: AMD's monitorx/mwaitx, clzero, TBM (blcfill, tzmsk, ...)
+#   and LWP; protection keys (rdpkru, wrpkru); CET's shadow stack (incssp, rdssp, setssbsy,
+#   ...); movdiri, movdir64b, serialize, ptwrite, wbnoinvd, cldemote, the wait instructions
+#   (umonitor, umwait, tpause), TSX's suspend (xsusldtrk, xresldtrk), rdpru, invpcid, enqcmd,
+#   SGX (encls, enclu, enclv), pconfig.
 #
 # tzcnt passes: its encoding is bsf with a rep prefix, which processors without it ignore, and
 # GCC emits that form for a count of trailing zeros of a non-zero number, where both give the
@@ -63,7 +70,7 @@ for image in "$@"; do
             operands = i < n                     # nop with an operand is the long one
             if (insn ~ /%([xyz]?mm[0-9]|k[0-7])([^0-9]|$)/ ||
                 (mnemonic ~ /^v/ && mnemonic !~ /^ver[rw]$/) ||
-                mnemonic ~ /^(ldmxcsr|stmxcsr|[lms]fence|clflush.*|clwb|prefetch.*|movnt.*|nop[wlq]|fisttp.*|popcnt|lzcnt|movbe|crc32.*|rdrand|rdseed|rdtscp|rdpid|(rd|wr)[fg]sbase|xgetbv|xsetbv|xsave.*|xrstor.*|fxsave.*|fxrstor.*|emms|femms|monitor|mwait|cmpxchg16b|endbr(32|64)|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|adcx|adox|xbegin|xend|xabort|xtest|xacquire|xrelease|k[a-z]+[bwdq])$/ ||
+                mnemonic ~ /^(ldmxcsr|stmxcsr|[lms]fence|clflush.*|clwb|prefetch.*|movnt.*|nop[wlq]|fisttp.*|popcnt|lzcnt|movbe|crc32.*|rdrand|rdseed|rdtscp|rdpid|(rd|wr)[fg]sbase|xgetbv|xsetbv|xsave.*|xrstor.*|fxsave.*|fxrstor.*|emms|femms|monitor|mwait|cmpxchg16b|endbr(32|64)|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|adcx|adox|xbegin|xend|xabort|xtest|xacquire|xrelease|k[a-z]+[bwdq]|monitorx|mwaitx|clzero|rdpkru|wrpkru|incssp[dq]|rdssp[dq]|setssbsy|clrssbsy|saveprevssp|rstorssp|wrss[dq]|wruss[dq]|blcfill|blci|blcic|blcmsk|blcs|blsfill|blsic|t1mskc|tzmsk|llwpcb|slwpcb|lwpins|lwpval|movdiri|movdir64b|serialize|ptwrite|wbnoinvd|cldemote|umonitor|umwait|tpause|xsusldtrk|xresldtrk|rdpru|invpcid|enqcmds?|encl[suv]|pconfig)$/ ||
                 (mnemonic == "nop" && operands))
                 print fn ": " insn
         }' | sort | uniq)
