@@ -1,7 +1,8 @@
 // Reviewing logs: one pass over a log of a million rows at 0.1 s (a day and four hours, as
 // Quenlo writes it), from a warm cache, to the summary the review window shows; and a week of
 // logs at 0.1 s (six million rows in seven files) opened at once, with what the review then
-// holds in memory (the counter "bytes") and the process's peak (the counter "peak_rss").
+// holds in memory and the most it held on the way, as the allocator counts them (the counters
+// "bytes" and "peak_bytes"), and the process's peak (the counter "peak_rss").
 //
 //   quenlo_review_bench write DIR   writes the logs to DIR (the log format's own writer)
 //   quenlo_review_bench DIR [...]   runs the benchmarks over them (Google Benchmark's flags after)
@@ -17,6 +18,7 @@
 
 #include "datalog/LogFormat.h"
 #include "review/LogReview.h"
+#include "support/CountingAllocator.h"
 #include "support/LogText.h"
 
 namespace {
@@ -33,7 +35,8 @@ class StillClock : public Clock {
 
 double Value(size_t row, int channel) {
     return static_cast<double>((row * 7919 + static_cast<size_t>(channel) * 104729) % 200003) /
-               1e4 - 10;
+               1e4 -
+           10;
 }
 
 // `rows` rows at 0.1 s from `start`, written in pieces.
@@ -85,19 +88,29 @@ void BM_Review_Read1MRows(benchmark::State& state) {
 }
 BENCHMARK(BM_Review_Read1MRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a week's review holds, as the allocator counts it: after the read and a look zoomed in
+// somewhere (rows read back, an envelope read), and the most it held at once on the way.
 void BM_Review_OpenAWeek(benchmark::State& state) {
-    size_t memory = 0;
+    size_t memory = 0, peak = 0;
     uint64_t rows = 0;
     for (auto _ : state) {
-        LogReview review(Week(), 2026);
-        Read(review);
-        // Zoomed in somewhere, so that rows read back are held too.
-        review.Query(3, 300'000'000, 300'400'000, 800);
-        review.Nearest(300'200'000);
-        memory = review.MemoryBytes();
-        rows = review.Count();
+        const size_t before = quenlo::test::HeldBytes();
+        quenlo::test::ResetPeak();
+        {
+            LogReview review(Week(), 2026);
+            Read(review);
+            review.Query(3, 300'000'000, 300'400'000, 800);
+            review.Query(3, 300'000'000, 303'600'000, 800);
+            StillClock still;
+            while (review.Refining()) review.Refine(still, 1);
+            review.Nearest(300'200'000);
+            memory = quenlo::test::HeldBytes() - before;
+            rows = review.Count();
+        }
+        peak = quenlo::test::PeakHeldBytes() - before;
     }
     state.counters["bytes"] = static_cast<double>(memory);
+    state.counters["peak_bytes"] = static_cast<double>(peak);
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["peak_rss"] = PeakRss();
 }

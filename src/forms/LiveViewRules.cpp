@@ -278,33 +278,55 @@ std::vector<AxisLabel> ValueLabels(const ValueScale& scale, const Rect& lane, ch
     return labels;
 }
 
+// How long a mark of a value that is not a number is, from the lane's edge.
+constexpr int SpecialMarkPixels = 4;
+
 // One channel's trace in a lane: each column a vertical line from its minimum to its maximum,
-// joined to the column before from its nearer end.
+// joined to the column before from its nearer end. Values that are not numbers are never drawn
+// as one: a column that holds +INF has a mark down from the lane's top edge, one that holds -INF
+// a mark up from its bottom edge, one that holds a NaN a mark at both.
 PlotTrace TraceOf(const TrendColumns& columns, Rgb colour, const ValueScale& scale,
                   const Rect& area) {
     PlotTrace trace{colour, {}};
     std::optional<std::pair<int, std::pair<int, int>>> previous;  // x, (top, bottom)
+    const int top = area.Top, bottom = area.Top + area.Height - 1;
+    const int mark = std::min(SpecialMarkPixels, area.Height) - 1;
     for (int i = 0; i < area.Width && i < static_cast<int>(columns.Ranges.size()); ++i) {
         const auto& range = columns.Ranges[static_cast<size_t>(i)];
         if (!range) continue;
         const int x = area.Left + i;
-        const int top = YOf(range->Max, scale, area);
-        const int bottom = YOf(range->Min, scale, area);
+        const uint8_t specials =
+            columns.Specials.empty() ? 0 : columns.Specials[static_cast<size_t>(i)];
+        if (specials & (PlusInfinity | NotANumber)) trace.Lines.push_back({x, top, x, top + mark});
+        if (specials & (MinusInfinity | NotANumber))
+            trace.Lines.push_back({x, bottom - mark, x, bottom});
+        if (range->Empty()) continue;
+        const int high = YOf(range->Max, scale, area);
+        const int low = YOf(range->Min, scale, area);
         const bool resumes = !columns.Breaks.empty() && columns.Breaks[static_cast<size_t>(i)];
         if (previous && !resumes) {
             const auto [px, ends] = *previous;
             const auto [ptop, pbottom] = ends;
-            if (bottom < ptop)
-                trace.Lines.push_back({px, ptop, x, bottom});
-            else if (top > pbottom)
-                trace.Lines.push_back({px, pbottom, x, top});
+            if (low < ptop)
+                trace.Lines.push_back({px, ptop, x, low});
+            else if (high > pbottom)
+                trace.Lines.push_back({px, pbottom, x, high});
             else if (px != x - 1)
-                trace.Lines.push_back({px, (ptop + pbottom) / 2, x, (top + bottom) / 2});
+                trace.Lines.push_back({px, (ptop + pbottom) / 2, x, (high + low) / 2});
         }
-        trace.Lines.push_back({x, top, x, bottom});
-        previous = {x, {top, bottom}};
+        trace.Lines.push_back({x, high, x, low});
+        previous = {x, {high, low}};
     }
     return trace;
+}
+
+// What a column holds beside its numbers, as the log writes it: "NAN", "INF", "-INF".
+std::string SpecialsText(uint8_t specials) {
+    std::string text;
+    for (auto [bit, name] : {std::pair{NotANumber, "NAN"}, std::pair{PlusInfinity, "INF"},
+                             std::pair{MinusInfinity, "-INF"}})
+        if (specials & bit) text += (text.empty() ? "" : " ") + std::string(name);
+    return text;
 }
 
 // The finite low and high of columns, if any.
@@ -341,10 +363,16 @@ std::string Readout(const TrendSource& source, const LocalTime& started,
             text += Figure(nearest->Values[c], separator);
             continue;
         }
-        const auto range = source.Query(c, start, end, 1).Ranges.front();
-        text += range ? "min " + Figure(range->Min, separator) + " \u2026 max " +
-                            Figure(range->Max, separator)
-                      : "none";
+        const TrendColumns column = source.Query(c, start, end, 1);
+        const auto& range = column.Ranges.front();
+        const std::string specials = SpecialsText(column.Specials.empty() ? 0 : column.Specials[0]);
+        if (!range)
+            text += "none";
+        else if (range->Empty())
+            text += specials;
+        else
+            text += "min " + Figure(range->Min, separator) + " \u2026 max " +
+                    Figure(range->Max, separator) + (specials.empty() ? "" : " and " + specials);
     }
     return text;
 }

@@ -54,20 +54,74 @@ LiveViewRepaint ReviewDisplay::TimerFired() {
         began_ = looked_;  // a read of new rows shows its progress only if it is long itself
     }
     bool now = false;
-    if (review_->Reading()) now = review_->ReadOn(clock_, SliceMs);  // its end shows at once
+    if (review_->Reading())
+        now = review_->ReadOn(clock_, SliceMs);  // its end shows at once
+    else if (review_->Refining())
+        now = review_->Refine(clock_, SliceMs);  // the shown range's own envelope, at once
     if (!pace_.Due(clock_.GetTickCount(), review_->Version(), now)) return {};
     return {true, true};
 }
 
 std::optional<int> ReviewDisplay::Progress() const {
-    if (!review_->Reading() || clock_.GetTickCount() - began_ < ProgressAfterMs) return std::nullopt;
+    if (!review_->Reading() || clock_.GetTickCount() - began_ < ProgressAfterMs)
+        return std::nullopt;
     return static_cast<int>(std::floor(review_->Fraction() * 100));
 }
 
+namespace {
+
+// "1:00:00", "0:00:05": a duration of whole seconds.
+std::string HoursMinutesSeconds(uint64_t ms) {
+    const uint64_t seconds = ms / 1000;
+    auto two = [](uint64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+}
+
+}  // namespace
+
 std::string ReviewDisplay::StatusText() const {
-    std::string text = review_->Reading() ? "Reading... " : "";
-    text += CountText(review_->Count()) + (review_->Count() == 1 ? " row" : " rows");
-    for (const std::string& note : review_->Notes()) text += "; " + note;
+    const LogReview& review = *review_;
+    std::string text = review.Reading() ? "Reading... " : "";
+    text += CountText(review.Count()) + (review.Count() == 1 ? " row" : " rows");
+    for (const std::string& refused : review.Refused()) text += "; " + refused;
+    const auto ofFile = [&](size_t file) {
+        return review.Files().size() > 1 ? " of " + review.Files()[file].Name : std::string();
+    };
+    struct Wording {
+        const char* One;
+        const char* Many;
+    };
+    // By RowDamage: NUL bytes, fields, the stamp, a value, too long.
+    static constexpr Wording Words[] = {
+        {"row with NUL bytes skipped", "rows with NUL bytes skipped"},
+        {"damaged row skipped", "damaged rows skipped"},
+        {"row with a date or time that is none skipped",
+         "rows with a date or time that is none skipped"},
+        {"row with a value that is not a number skipped",
+         "rows with a value that is not a number skipped"},
+        {"line too long for a row skipped", "lines too long for a row skipped"},
+    };
+    static_assert(std::size(Words) == LogReview::DamageKinds);
+    for (size_t kind = 0; kind < LogReview::DamageKinds; ++kind) {
+        const LogReview::Trouble& t = review.Troubles()[kind];
+        if (t.Count == 0) continue;
+        text += "; " + CountText(t.Count) + " " +
+                (t.Count == 1 ? Words[kind].One : Words[kind].Many) +
+                (t.Count == 1 ? ", at line " : ", the first at line ") + CountText(t.Line) +
+                ofFile(t.File);
+    }
+    if (const LogReview::ClockBack& back = review.ClockBacks(); back.Count > 0) {
+        text += "; The clock went back " + HoursMinutesSeconds(back.ByMs) + " at line " +
+                CountText(back.Line) + ofFile(back.File);
+        if (back.Count > 1) text += " (and " + CountText(back.Count - 1) + " more times)";
+        text += ": the rows after it are placed after the ones before";
+    }
+    if (review.Unfinished())
+        text += "; the last line of " + review.Files().back().Name + " is not finished: not shown";
+    for (const LogReview::Change& change : review.Changes())
+        text += "; " + change.Name +
+                (change.What == FileChange::Gone ? " is gone" : " has shrunk since it was read") +
+                ": what was read of it is still shown";
     return text;
 }
 

@@ -24,7 +24,7 @@ inline constexpr const char* OpenLogTitle = "Open Log";
 inline constexpr const char* LogFilesFilter = "Quenlo logs (*.csv)";
 inline constexpr const char* CancelCaption = "Cancel";
 inline constexpr std::array<const char*, 4> ReviewHeadings{"At cursor", "Minimum", "Maximum",
-                                                          "Mean"};
+                                                           "Mean"};
 
 // The review window's design, in pixels of its client area: the Live View's, with a status line
 // at the bottom, and the progress bar and Cancel at its right while they show.
@@ -50,8 +50,6 @@ class ReviewDisplay final : public PlotDisplay {
     static constexpr uint32_t LookMs = 1000;
     // A read that goes on longer than this shows its progress.
     static constexpr uint32_t ProgressAfterMs = 500;
-    // While reading, the plot and the table are repainted at most this often.
-    static constexpr uint32_t RepaintMs = 250;
 
     // Shows `review`, read with `clock`; `channels` and `regional` as for any plot window.
     ReviewDisplay(std::unique_ptr<LogReview> review, const ChannelTable& channels,
@@ -63,8 +61,9 @@ class ReviewDisplay final : public PlotDisplay {
 
     // The window's timer went off: reads a slice, or looks at the files again: what to repaint.
     LiveViewRepaint TimerFired();
-    // How long until the timer should go off again: at once while reading, LookMs after.
-    uint32_t TimerMs() const { return review_->Reading() ? 0 : LookMs; }
+    // How long until the timer should go off again: at once while reading or refining the shown
+    // range's envelope, LookMs after.
+    uint32_t TimerMs() const { return review_->Reading() || review_->Refining() ? 0 : LookMs; }
     // How far the read is, in percent, while the progress bar shows.
     std::optional<int> Progress() const;
     // The rows shown, and each kind of trouble found, once.

@@ -1,83 +1,65 @@
 #include "review/LogReview.h"
 
 #include <algorithm>
-#include <cstring>
 #include <variant>
 
 #include "datalog/LogFormat.h"
+#include "platform/Files.h"
+#include "trend/Pyramid.h"
 
 namespace quenlo {
 namespace {
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (a day past the month's
-// end counts on into the next month).
-int64_t DaysFromCivil(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<int64_t>(year - era * 400);
-    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-// The date of a day since 1970-01-01, the other way round.
-LocalTime CivilFromDays(int64_t days) {
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t mp = (5 * dayOfYear + 2) / 153;
-    LocalTime date;
-    date.Day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    date.Month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    date.Year = static_cast<int>(yearOfEra + era * 400 + (date.Month <= 2 ? 1 : 0));
-    return date;
-}
-
-int64_t SecondOf(int year, int month, int day, int hour, int minute, int second) {
-    return DaysFromCivil(year, month, day) * 86400 + (hour * 60 + minute) * 60 + second;
-}
 
 std::string NameOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A line of a log as the review takes it: a row, or the trouble it holds.
-std::variant<LogRow, ReviewTrouble> Classify(std::string_view line) {
-    const size_t length = line.size() - (line.ends_with('\r') ? 1 : 0);
-    if (length > LogReview::MostLineBytes) return ReviewTrouble::TooLong;
-    const auto parsed = ParseRow(line);
-    if (const LogRow* row = std::get_if<LogRow>(&parsed)) return *row;
-    switch (std::get<RowDamage>(parsed)) {
-        case RowDamage::Nul:
-            return ReviewTrouble::Nul;
-        case RowDamage::FieldCount:
-            return ReviewTrouble::FieldCount;
-        case RowDamage::Stamp:
-            return ReviewTrouble::Stamp;
-        case RowDamage::Value:
-            break;
+// The first row's place in the first 64 KiB of a file, for the order of several: by its stamp
+// in the file's year; by the time in its name where none is there.
+int64_t FirstRowKey(const LogFile& file, std::string_view start) {
+    std::optional<int64_t> key;
+    for (size_t at = file.DataStart; at < start.size();) {
+        const size_t next = start.find('\n', at);
+        if (next == std::string_view::npos) break;
+        const auto line = ClassifyLine(start.substr(at, next - at));
+        if (const LogRow* row = std::get_if<LogRow>(&line)) {
+            RowPlacer placer(file.Year, file.Begun);
+            return placer.Place(*row);
+        }
+        at = next + 1;
     }
-    return ReviewTrouble::Value;
-}
-
-// Puts a bucket's or a row's range into its column; a column that it begins says whether the data
-// begin again there after a break.
-void Put(TrendColumns& columns, uint64_t ms, const TrendRange& range, bool resumes) {
-    const auto at = static_cast<size_t>(columns.ColumnOf(ms));
-    auto& column = columns.Ranges[at];
-    if (!column) {
-        column = range;
-        columns.Breaks[at] = resumes;
-        return;
-    }
-    column->Widen(range);
+    return file.Begun ? MsOfLocalTime(*file.Begun) : INT64_MAX;
 }
 
 }  // namespace
+
+// The envelope of the rows of a shown range, each column's minimum and maximum of its own rows,
+// read back in slices: for every channel at once, so that ticking another one reads nothing more.
+struct LogReview::Envelope {
+    uint64_t From = 0, To = 0;
+    int Width = 0;
+    std::array<TrendColumns, ChannelCount> Columns;
+    std::optional<RowReader> Reader;
+    bool Done = false;
+    bool Failed = false;  // the files have changed: the summary's stands
+
+    Envelope(const LogReview& review, uint64_t from, uint64_t to, int width)
+        : From(from), To(to), Width(width) {
+        for (TrendColumns& columns : Columns) {
+            columns.From = from;
+            columns.To = to;
+            columns.Ranges.assign(static_cast<size_t>(width), std::nullopt);
+        }
+        const auto [first, end] = review.summary_.Covering(from, to);
+        Reader.emplace(review.files_, review.summary_, *review.originMs_, first, end);
+        Version = review.summaryVersion_;
+    }
+    uint64_t Version = 0;  // of the summary it reads by
+    bool Matches(uint64_t from, uint64_t to, int width, uint64_t version) const {
+        return From == from && To == to && Width == width && Version == version;
+    }
+};
 
 std::string CountText(uint64_t count) {
     std::string digits = std::to_string(count);
@@ -86,10 +68,16 @@ std::string CountText(uint64_t count) {
     return digits;
 }
 
-LogReview::LogReview(const std::vector<std::string>& paths, int year) {
-    std::vector<std::pair<int64_t, File>> opened;
+LogReview::LogReview(const std::vector<std::string>& paths, int year, Limits limits)
+    : limits_(limits), splitter_(MostRowBytes + 1), summary_(limits.Buckets) {
+    std::vector<std::pair<int64_t, LogFile>> opened;
     for (const std::string& path : paths) {
         const std::string name = NameOf(path);
+        if (opened.size() == MostFiles) {
+            refused_.push_back(name + " is one file too many: a review shows " +
+                               CountText(MostFiles) + " at the most");
+            continue;
+        }
         auto file = SharedFile::Open(path);
         const auto size = file ? file->Size() : std::nullopt;
         if (!size) {
@@ -114,108 +102,65 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year) {
             refused_.push_back(name + " is not a Quenlo log: " + *problem);
             continue;
         }
-        File shown;
+        LogFile shown;
         shown.Path = path;
         shown.Name = name;
         shown.Year = year;
-        const auto parts = PartsOfLogName(name);
-        if (parts) shown.Year = parts->Time.Year;
-        shown.DataStart = shown.Next = end + 1;
-        // In time order by the first row; a file without one by the time in its name.
-        int64_t key = INT64_MAX;
-        if (parts) {
-            const LocalTime& t = parts->Time;
-            key = SecondOf(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+        if (const auto parts = PartsOfLogName(name)) {
+            shown.Year = parts->Time.Year;
+            shown.Begun = parts->Time;
         }
-        for (size_t at = end + 1; at < start.size();) {
-            const size_t next = start.find('\n', at);
-            if (next == std::string::npos) break;
-            const auto row = Classify(std::string_view(start).substr(at, next - at));
-            if (const LogRow* r = std::get_if<LogRow>(&row)) {
-                key = SecondOf(shown.Year, r->Month, r->Day, r->Hour, r->Minute, r->Second);
-                break;
-            }
-            at = next + 1;
-        }
+        shown.DataStart = shown.Next = shown.LinesEnd = end + 1;
         bytesTotal_ += *size - shown.DataStart;
+        const int64_t key = FirstRowKey(shown, start);
         opened.emplace_back(key, std::move(shown));
     }
     std::stable_sort(opened.begin(), opened.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [key, file] : opened) files_.push_back(std::move(file));
-    // A bucket for every second of rows, as far as the bytes tell (a row takes some 150), up to
-    // the most there can be: the summary then grows without copying itself.
-    buckets_.reserve(static_cast<size_t>(std::min<uint64_t>(MostBuckets, bytesTotal_ / 150 / 10 + 1)));
-    if (!files_.empty()) placing_.Year = files_.front().Year;
 }
+
+LogReview::~LogReview() = default;
 
 LocalTime LogReview::TimeAt(uint64_t ms) const {
     if (!originMs_) return started_;
-    const int64_t second = (*originMs_ + static_cast<int64_t>(ms)) / 1000;
-    int64_t days = second / 86400, rest = second % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    LocalTime time = CivilFromDays(days);
-    time.Hour = static_cast<int>(rest / 3600);
-    time.Minute = static_cast<int>(rest / 60 % 60);
-    time.Second = static_cast<int>(rest % 60);
-    return time;
+    return LocalTimeOfMs(*originMs_ + static_cast<int64_t>(ms));
 }
 
 std::vector<std::string> LogReview::Names() const {
     std::vector<std::string> names;
-    for (const File& file : files_) names.push_back(file.Name);
+    for (const LogFile& file : files_) names.push_back(file.Name);
     return names;
 }
 
 double LogReview::Fraction() const {
-    return bytesTotal_ == 0 ? 1.0
-                            : std::min(1.0, static_cast<double>(bytesDone_) /
-                                                static_cast<double>(bytesTotal_));
+    return bytesTotal_ == 0
+               ? 1.0
+               : std::min(1.0, static_cast<double>(bytesDone_) / static_cast<double>(bytesTotal_));
 }
 
 bool LogReview::ReadOn(Clock& clock, uint32_t budgetMs) {
     const uint32_t began = clock.GetTickCount();
-    std::string chunk(ChunkBytes, '\0');
+    std::string chunk(limits_.ChunkBytes, '\0');
     while (current_ < files_.size()) {
-        File& file = files_[current_];
+        LogFile& file = files_[current_];
+        if (!placer_) {
+            std::optional<RowPlacer::State> after;
+            if (count_ > 0) after = lastPlacing_;
+            placer_.emplace(file.Year, file.Begun, after);
+        }
         const auto shared = SharedFile::Open(file.Path);
         const auto size = shared ? shared->Size() : std::nullopt;
         while (size && file.Next < *size) {
-            const auto want = static_cast<size_t>(std::min<uint64_t>(ChunkBytes, *size - file.Next));
+            const auto want =
+                static_cast<size_t>(std::min<uint64_t>(limits_.ChunkBytes, *size - file.Next));
             const auto got = shared->ReadAt(file.Next, chunk.data(), want);
             if (!got || *got == 0) break;
-            const std::string_view bytes(chunk.data(), *got);
-            for (size_t at = 0; at < bytes.size();) {
-                const size_t end = bytes.find('\n', at);
-                const uint64_t offset = file.Next + at;
-                if (end == std::string_view::npos) {
-                    if (!skipping_) {
-                        if (carry_.empty()) carryAt_ = offset;
-                        carry_.append(bytes.substr(at));
-                        if (carry_.size() > MostLineBytes + 1) {
-                            skipping_ = true;
-                            carry_.clear();
-                        }
-                    }
-                    break;
-                }
-                if (skipping_) {
-                    skipping_ = false;
-                    Say(ReviewTrouble::TooLong, ++file.Line);
-                } else if (carry_.empty()) {
-                    TakeLine(bytes.substr(at, end - at), offset);
-                } else {
-                    carry_.append(bytes.substr(at, end - at));
-                    TakeLine(carry_, carryAt_);
-                    carry_.clear();
-                }
-                at = end + 1;
-            }
+            splitter_.Feed(std::string_view(chunk.data(), *got), file.Next,
+                           [this](const SplitLine& line) { TakeLine(line); });
             file.Next += *got;
             bytesDone_ += *got;
+            ++summaryVersion_;
             if (clock.GetTickCount() - began >= budgetMs) {
                 ++version_;
                 return false;
@@ -226,148 +171,76 @@ bool LogReview::ReadOn(Clock& clock, uint32_t budgetMs) {
             current_ = files_.size();
             break;
         }
-        // An earlier file is what it is: a last line without its end is a row cut short.
-        if (!carry_.empty() || skipping_)
-            Say(skipping_ ? ReviewTrouble::TooLong : ReviewTrouble::FieldCount, ++file.Line);
-        carry_.clear();
-        skipping_ = false;
-        ++current_;
-        fileStarts_ = true;
-        placing_.Year = files_[current_].Year;
-        placing_.Month = 0;
+        NextFile();
     }
     ++version_;
     return true;
 }
 
-void LogReview::TakeLine(std::string_view line, uint64_t offset) {
-    File& file = files_[current_];
-    ++file.Line;
-    const auto row = Classify(line);
-    if (const LogRow* r = std::get_if<LogRow>(&row))
-        AddRow(*r, offset, file.Line);
-    else
-        Say(std::get<ReviewTrouble>(row), file.Line);
-    file.LinesEnd = offset + line.size() + 1;
+// An earlier file is what it is: a last line without its end is a row cut short, or too long.
+void LogReview::NextFile() {
+    if (splitter_.InLine()) {
+        ++files_[current_].Line;
+        Say(splitter_.InTooLongLine() ? RowDamage::TooLong : RowDamage::FieldCount);
+    }
+    splitter_.Drop();
+    lastPlacing_ = placer_ ? placer_->Now() : lastPlacing_;
+    placer_.reset();
+    ++current_;
+    fileStarts_ = true;
 }
 
-void LogReview::Say(ReviewTrouble trouble, uint64_t line) {
-    Trouble& t = troubles_[static_cast<size_t>(trouble)];
+void LogReview::TakeLine(const SplitLine& line) {
+    LogFile& file = files_[current_];
+    ++file.Line;
+    file.LinesEnd = line.End;
+    if (line.TooLong) {
+        Say(RowDamage::TooLong);
+        return;
+    }
+    const auto row = ClassifyLine(line.Bytes);
+    if (const LogRow* r = std::get_if<LogRow>(&row))
+        AddRow(*r, line.Offset);
+    else
+        Say(std::get<RowDamage>(row));
+}
+
+void LogReview::Say(RowDamage damage) {
+    Trouble& t = troubles_[static_cast<size_t>(damage)];
     if (t.Count++ == 0) {
-        t.Line = line;
+        t.Line = files_[current_].Line;
         t.File = current_;
     }
 }
 
-int64_t LogReview::Place(Placing& placing, const LogRow& row, bool* back) {
-    // The log's dates have no year: one that goes from December to January is the next year's,
-    // one that goes back from January to December (a clock set back over the new year) the last.
-    if (placing.Month == 12 && row.Month == 1) ++placing.Year;
-    if (placing.Month == 1 && row.Month == 12) --placing.Year;
-    placing.Month = row.Month;
-    int64_t second = SecondOf(placing.Year, row.Month, row.Day, row.Hour, row.Minute, row.Second);
-    if (back) *back = placing.Second != INT64_MIN && second < placing.Second;
-    if (second <= placing.Second) {
-        second = placing.Second;
-        ++placing.InSecond;
-    } else {
-        placing.Second = second;
-        placing.InSecond = 0;
+void LogReview::AddRow(const LogRow& row, uint64_t offset) {
+    const int64_t placed = placer_->Place(row);
+    if (const uint64_t back = placer_->WentBackMs(); back > 0 && clockBack_.Count++ == 0) {
+        clockBack_.Line = files_[current_].Line;
+        clockBack_.File = current_;
+        clockBack_.ByMs = back;
     }
-    return second * 1000 + std::min(placing.InSecond, 9) * 100;
-}
-
-void LogReview::AddRow(const LogRow& row, uint64_t offset, uint64_t line) {
-    bool back = false;
-    const int64_t absolute = Place(placing_, row, &back);
-    if (back) Say(ReviewTrouble::Backwards, line);
     if (!originMs_) {
-        originMs_ = absolute;
-        started_ = {placing_.Year, row.Month, row.Day, row.Hour, row.Minute, row.Second};
+        originMs_ = placed;
+        started_ = LocalTimeOfMs(placed);
     }
-    const auto ms = static_cast<uint64_t>(absolute - *originMs_);
-    auto joins = [&] {
-        const Bucket& last = buckets_.back();
-        return !fileStarts_ && last.Index == ms / bucketMs_ && last.Rows < MostRowsPerBucket;
-    };
-    if (buckets_.empty() || !joins()) {
-        while (buckets_.size() >= MostBuckets) Coarsen();
-        if (buckets_.empty() || !joins()) {
-            Bucket bucket;
-            bucket.Index = ms / bucketMs_;
-            bucket.FirstMs = ms;
-            bucket.Offset = offset;
-            bucket.Second = placing_.Second;
-            bucket.Year = placing_.Year;
-            bucket.File = static_cast<uint16_t>(current_);
-            bucket.Month = static_cast<uint8_t>(row.Month);
-            bucket.InSecond = static_cast<uint8_t>(std::min(placing_.InSecond, 255));
-            bucket.Break = fileStarts_ && count_ > 0;
-            for (int c = 0; c < ChannelCount; ++c) bucket.Ranges[c] = {row.Values[c], row.Values[c]};
-            buckets_.push_back(bucket);
-        }
-    }
-    Bucket& bucket = buckets_.back();
-    if (bucket.Rows++ > 0)
-        for (int c = 0; c < ChannelCount; ++c) bucket.Ranges[c].Take(row.Values[c]);
-    File& file = files_[current_];
+    const auto ms = static_cast<uint64_t>(placed - *originMs_);
+    if (summary_.Begins(ms, fileStarts_))
+        summary_.Begin(ms, {offset, placer_->Now(), static_cast<uint16_t>(current_)},
+                       fileStarts_ && count_ > 0);
+    summary_.Take(row.Values);
+    LogFile& file = files_[current_];
     if (file.Rows++ == 0) file.FirstMs = ms;
     file.LastMs = ms;
     figures_.Add(row.Values);
     ++count_;
     lastMs_ = ms;
     fileStarts_ = false;
-    levelsBuilt_ = false;
-}
-
-void LogReview::Coarsen() {
-    bucketMs_ *= 2;
-    size_t kept = 0;
-    for (size_t i = 0; i < buckets_.size(); ++i) {
-        Bucket bucket = buckets_[i];
-        bucket.Index /= 2;
-        if (kept > 0 && buckets_[kept - 1].Index == bucket.Index &&
-            buckets_[kept - 1].File == bucket.File) {
-            Bucket& into = buckets_[kept - 1];
-            for (int c = 0; c < ChannelCount; ++c) into.Ranges[c].Widen(bucket.Ranges[c]);
-            into.Rows += bucket.Rows;
-            continue;
-        }
-        buckets_[kept++] = bucket;
-    }
-    buckets_.resize(kept);
-    levelsBuilt_ = false;
-}
-
-void LogReview::BuildLevels() const {
-    if (levelsBuilt_) return;
-    levelsBuilt_ = true;
-    size_t level = 0;
-    size_t below = buckets_.size();
-    while (below > 1) {
-        if (levels_.size() <= level) levels_.emplace_back();
-        std::vector<Coarse>& into = levels_[level];
-        into.clear();
-        auto take = [&](uint64_t index, bool resumes, const auto& ranges) {
-            if (!into.empty() && into.back().Index == index / 4) {
-                for (int c = 0; c < ChannelCount; ++c) into.back().Ranges[c].Widen(ranges[c]);
-                return;
-            }
-            into.push_back({index / 4, resumes, ranges});
-        };
-        if (level == 0)
-            for (const Bucket& b : buckets_) take(b.Index, b.Break, b.Ranges);
-        else
-            for (const Coarse& b : levels_[level - 1]) take(b.Index, b.Break, b.Ranges);
-        below = into.size();
-        ++level;
-    }
-    levels_.resize(level);
 }
 
 uint64_t LogReview::RecordMs() const {
     uint64_t span = 0, gaps = 0;
-    for (const File& file : files_) {
+    for (const LogFile& file : files_) {
         if (file.Rows < 2) continue;
         span += file.LastMs - file.FirstMs;
         gaps += file.Rows - 1;
@@ -375,187 +248,124 @@ uint64_t LogReview::RecordMs() const {
     return gaps == 0 ? 100 : std::max<uint64_t>(span / gaps, 1);
 }
 
-bool LogReview::ReadRows(size_t first, size_t last, ReadBack& into) const {
-    into.Rows.clear();
-    into.Starts.clear();
-    for (size_t b = first; b <= last;) {
-        const Bucket& start = buckets_[b];
-        size_t end = b;
-        uint64_t expected = start.Rows;
-        while (end < last && buckets_[end + 1].File == start.File) expected += buckets_[++end].Rows;
-        const File& file = files_[start.File];
-        const uint64_t to = end + 1 < buckets_.size() && buckets_[end + 1].File == start.File
-                                ? buckets_[end + 1].Offset
-                                : file.LinesEnd;
-        // Damaged lines among the rows could make this long; the rows themselves never do.
-        if (to <= start.Offset || to - start.Offset > 64u << 20) return false;
-        const auto shared = SharedFile::Open(file.Path);
-        if (!shared) return false;
-        std::string bytes(static_cast<size_t>(to - start.Offset), '\0');
-        const auto got = shared->ReadAt(start.Offset, bytes.data(), bytes.size());
-        if (!got || *got != bytes.size()) return false;
-        Placing placing{start.Year, start.Month, start.Second, start.InSecond - 1};
-        uint64_t rows = 0;
-        for (size_t at = 0; at < bytes.size();) {
-            size_t next = bytes.find('\n', at);
-            if (next == std::string::npos) next = bytes.size();
-            const auto row = Classify(std::string_view(bytes).substr(at, next - at));
-            at = next + 1;
-            const LogRow* r = std::get_if<LogRow>(&row);
-            if (!r) continue;
-            const int64_t absolute = Place(placing, *r, nullptr);
-            into.Rows.push_back({static_cast<uint64_t>(absolute - *originMs_), r->Values});
-            into.Starts.push_back(rows++ == 0 && start.Break);
+const std::vector<TrendRecord>* LogReview::RowsOf(size_t first, size_t end,
+                                                  const std::vector<bool>** resumes) const {
+    for (Rows& cached : rows_) {
+        if (cached.First == first && cached.End == end && cached.Version == summaryVersion_) {
+            if (resumes) *resumes = &cached.Resumes;
+            return cached.Records ? &*cached.Records : nullptr;
         }
-        if (rows != expected) return false;  // the file has changed since it was read
-        b = end + 1;
     }
-    return true;
-}
-
-const LogReview::ReadBack* LogReview::RowsOf(size_t first, size_t last, ReadBack& cache) const {
-    if (cache.First != first || cache.Last != last || cache.Version != version_) {
-        cache.First = first;
-        cache.Last = last;
-        cache.Version = version_;
-        cache.Read = ReadRows(first, last, cache);
-    }
-    return cache.Read ? &cache : nullptr;
+    Rows& into = rows_[rowsNext_];
+    rowsNext_ = (rowsNext_ + 1) % rows_.size();
+    into.First = first;
+    into.End = end;
+    into.Version = summaryVersion_;
+    into.Records = ReadRows(files_, summary_, *originMs_, first, end, &into.Resumes);
+    if (resumes) *resumes = &into.Resumes;
+    return into.Records ? &*into.Records : nullptr;
 }
 
 TrendColumns LogReview::Query(int channel, uint64_t from, uint64_t to, int width) const {
+    to = std::max(to, from + 1);
+    width = std::max(width, 1);
     TrendColumns columns;
     columns.From = from;
-    columns.To = std::max(to, from + 1);
-    const auto count = static_cast<size_t>(std::max(width, 1));
-    columns.Ranges.assign(count, std::nullopt);
-    columns.Breaks.assign(count, false);
-    if (buckets_.empty()) return columns;
-    // The buckets that can hold rows of the range: from the one the range begins in.
-    auto byFirst = [](const Bucket& b, uint64_t ms) { return b.FirstMs < ms; };
-    const auto firstAfter = std::lower_bound(buckets_.begin(), buckets_.end(), columns.To, byFirst);
-    if (firstAfter == buckets_.begin()) return columns;
-    auto begin = std::lower_bound(buckets_.begin(), firstAfter, from + 1, byFirst);
-    if (begin != buckets_.begin()) --begin;
-    const uint64_t most = static_cast<uint64_t>(RowsPerColumn) * count;
-    if (static_cast<uint64_t>(firstAfter - begin) <= most) {
-        uint64_t rows = 0;
-        for (auto b = begin; b != firstAfter && rows <= most; ++b) rows += b->Rows;
-        if (rows <= most) {
-            const auto first = static_cast<size_t>(begin - buckets_.begin());
-            const auto last = static_cast<size_t>(firstAfter - buckets_.begin()) - 1;
-            if (const ReadBack* back = RowsOf(first, last, queried_)) {
-                for (size_t i = 0; i < back->Rows.size(); ++i) {
-                    const TrendRecord& row = back->Rows[i];
-                    if (row.Ms < from || row.Ms >= columns.To) continue;
-                    const double value = row.Values[channel];
-                    Put(columns, row.Ms, {value, value}, back->Starts[i]);
-                }
-                return columns;
+    columns.To = to;
+    columns.Ranges.assign(static_cast<size_t>(width), std::nullopt);
+    const auto& buckets = summary_.Buckets();
+    if (buckets.empty()) return columns;
+    const auto [first, end] = summary_.Covering(from, to);
+    if (first >= end) return columns;
+    // Few rows: each of them, read back, in the column of its own time.
+    const uint64_t most = static_cast<uint64_t>(RowsPerColumn) * static_cast<uint64_t>(width);
+    uint64_t rows = 0;
+    for (size_t b = first; b < end && rows <= most; ++b) rows += buckets[b].Rows;
+    if (rows <= most) {
+        const std::vector<bool>* resumes = nullptr;
+        if (const auto* records = RowsOf(first, end, &resumes)) {
+            for (size_t i = 0; i < records->size(); ++i) {
+                const TrendRecord& row = (*records)[i];
+                if (row.Ms < from || row.Ms >= to) continue;
+                pyramid::PutValue(columns, row.Ms, row.Values[channel], (*resumes)[i]);
             }
+            return columns;
         }
     }
-    // The finest level that needs few enough buckets for the range.
-    BuildLevels();
-    const uint64_t span = columns.To - columns.From;
-    const uint64_t itemsMost = static_cast<uint64_t>(ItemsPerColumn) * count;
-    int level = 0;
-    while (level < static_cast<int>(levels_.size()) && span / BucketMsOf(level) > itemsMost)
-        ++level;
-    columns.BucketMs = BucketMsOf(level);
-    const uint64_t low = from / columns.BucketMs, high = (columns.To - 1) / columns.BucketMs;
-    auto fill = [&](const auto& items) {
-        auto at = std::lower_bound(items.begin(), items.end(), low,
-                                   [](const auto& item, uint64_t i) { return item.Index < i; });
-        for (; at != items.end() && at->Index <= high; ++at)
-            Put(columns, at->Index * columns.BucketMs, at->Ranges[channel], at->Break);
-    };
-    if (level == 0)
-        fill(buckets_);
-    else
-        fill(levels_[static_cast<size_t>(level - 1)]);
-    return columns;
+    // Buckets finer than a column: the summary's, each bucket in the column of its start.
+    if (summary_.BucketMs() * static_cast<uint64_t>(width) <= to - from)
+        return summary_.Query(channel, from, to, width);
+    // Coarser: the envelope of the rows themselves once it is read back, the summary's until then.
+    if (!envelope_ || !envelope_->Matches(from, to, width, summaryVersion_)) {
+        envelope_ = std::make_unique<Envelope>(*this, from, to, width);
+    } else if (envelope_->Done && !envelope_->Failed) {
+        return envelope_->Columns[static_cast<size_t>(channel)];
+    }
+    return summary_.Query(channel, from, to, width);
+}
+
+bool LogReview::Refining() const {
+    return envelope_ && !envelope_->Done && envelope_->Version == summaryVersion_;
+}
+
+bool LogReview::Refine(Clock& clock, uint32_t budgetMs) {
+    if (!Refining() || Reading()) return true;
+    const uint32_t began = clock.GetTickCount();
+    Envelope& e = *envelope_;
+    const uint64_t start = e.Reader->BytesRead();
+    // A run of buckets at least every slice, whatever the clock says, so that it ends.
+    do {
+        const auto step = e.Reader->ReadOn(
+            static_cast<size_t>(limits_.EnvelopeBytesPerSlice - (e.Reader->BytesRead() - start)),
+            [&](const ReadRow& row) {
+                if (row.Ms < e.From || row.Ms >= e.To) return;
+                for (int c = 0; c < ChannelCount; ++c)
+                    pyramid::PutValue(e.Columns[c], row.Ms, (*row.Values)[c], row.Resumes);
+            });
+        if (step == RowReader::Step::Changed) e.Failed = true;
+        if (step != RowReader::Step::More) e.Done = true;
+    } while (!e.Done && e.Reader->BytesRead() - start < limits_.EnvelopeBytesPerSlice &&
+             clock.GetTickCount() - began < budgetMs);
+    if (e.Done) {
+        e.Reader.reset();
+        ++version_;
+    }
+    return e.Done;
 }
 
 std::optional<TrendRecord> LogReview::Nearest(uint64_t ms) const {
-    if (buckets_.empty()) return std::nullopt;
-    const auto after = std::upper_bound(buckets_.begin(), buckets_.end(), ms,
-                                        [](uint64_t at, const Bucket& b) { return at < b.FirstMs; });
-    const size_t first = after == buckets_.begin() ? 0 : static_cast<size_t>(after - buckets_.begin()) - 1;
-    const size_t last = std::min(first + 1, buckets_.size() - 1);
-    const ReadBack* back = RowsOf(first, last, nearest_);
-    if (!back || back->Rows.empty()) return std::nullopt;
-    const auto& rows = back->Rows;
-    const auto next = std::lower_bound(rows.begin(), rows.end(), ms,
+    const auto& buckets = summary_.Buckets();
+    if (buckets.empty()) return std::nullopt;
+    const auto after =
+        std::upper_bound(buckets.begin(), buckets.end(), ms,
+                         [](uint64_t at, const Summary::Bucket& b) { return at < b.FirstMs; });
+    const size_t first =
+        after == buckets.begin() ? 0 : static_cast<size_t>(after - buckets.begin()) - 1;
+    const size_t end = std::min(first + 2, buckets.size());
+    const auto* rows = RowsOf(first, end, nullptr);
+    if (!rows || rows->empty()) return std::nullopt;
+    const auto next = std::lower_bound(rows->begin(), rows->end(), ms,
                                        [](const TrendRecord& r, uint64_t at) { return r.Ms < at; });
-    if (next == rows.begin()) return *next;
-    if (next == rows.end()) return rows.back();
-    const auto before = std::prev(next);
-    return ms - before->Ms <= next->Ms - ms ? *before : *next;
+    if (next == rows->begin()) return *next;
+    if (next == rows->end()) return rows->back();
+    return pyramid::Nearer(*std::prev(next), *next, ms);
 }
 
 void LogReview::LookAgain() {
     if (Reading() || files_.empty()) return;
-    File& file = files_.back();
+    LogFile& file = files_.back();
     if (file.Ended) return;
-    const auto shared = SharedFile::Open(file.Path);
-    const auto size = shared ? shared->Size() : std::nullopt;
-    if (!size) {
-        changes_.push_back(file.Name + " is gone: what was read of it is still shown");
-    } else if (*size < file.Next) {
-        changes_.push_back(file.Name + " has shrunk since it was read: what was read of it is "
-                                       "still shown");
-    } else {
-        if (*size > file.Next) {
-            bytesTotal_ += *size - file.Next;
-            current_ = files_.size() - 1;
-        }
+    uint64_t size = 0;
+    const FileChange change = LookAt(file, size);
+    if (change == FileChange::Same) return;
+    if (change == FileChange::Grown) {
+        bytesTotal_ += size - file.Next;
+        current_ = files_.size() - 1;
         return;
     }
+    changes_.push_back({file.Name, change});
     file.Ended = true;
     ++version_;
-}
-
-std::vector<std::string> LogReview::Notes() const {
-    struct Wording {
-        const char* One;
-        const char* Many;
-    };
-    static constexpr Wording Words[] = {
-        {"row with NUL bytes skipped", "rows with NUL bytes skipped"},
-        {"damaged row skipped", "damaged rows skipped"},
-        {"row with a date or time that is none skipped",
-         "rows with a date or time that is none skipped"},
-        {"row with a value that is not a number skipped",
-         "rows with a value that is not a number skipped"},
-        {"line too long for a row skipped", "lines too long for a row skipped"},
-        {"row earlier than the one before it, shown at that one's time",
-         "rows earlier than the one before them, shown at that one's time"},
-    };
-    std::vector<std::string> notes = refused_;
-    for (size_t kind = 0; kind < troubles_.size(); ++kind) {
-        const Trouble& t = troubles_[kind];
-        if (t.Count == 0) continue;
-        std::string note = CountText(t.Count) + " " +
-                           (t.Count == 1 ? Words[kind].One : Words[kind].Many) +
-                           (t.Count == 1 ? ", at line " : ", the first at line ") +
-                           CountText(t.Line);
-        if (files_.size() > 1) note += " of " + files_[t.File].Name;
-        notes.push_back(std::move(note));
-    }
-    if (!Reading() && !files_.empty() && (!carry_.empty() || skipping_))
-        notes.push_back("the last line of " + files_.back().Name + " is not finished: not shown");
-    notes.insert(notes.end(), changes_.begin(), changes_.end());
-    return notes;
-}
-
-size_t LogReview::MemoryBytes() const {
-    size_t bytes = sizeof *this + buckets_.capacity() * sizeof(Bucket) + carry_.capacity();
-    for (const auto& level : levels_) bytes += level.capacity() * sizeof(Coarse);
-    for (const ReadBack* cache : {&queried_, &nearest_})
-        bytes += cache->Rows.capacity() * sizeof(TrendRecord) + cache->Starts.capacity() / 8;
-    for (const File& file : files_) bytes += sizeof file + file.Path.capacity() + file.Name.capacity();
-    return bytes;
 }
 
 }  // namespace quenlo

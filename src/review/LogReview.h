@@ -1,65 +1,62 @@
 // One or several log files opened for review, as a source for the trend plot and the figures of
-// the review window. The files are read once, in slices the window thread takes between its other
-// work, into a summary of each channel's minimum and maximum per time bucket and, for every
-// bucket, where its rows begin in the file; the rows themselves stay in the files and are read
-// back where the plot zooms in below a bucket. The summary never holds more than MostBuckets
-// buckets (they grow twice as long when it would), so a week of logs takes some 33 MB and no file
-// is ever mapped or held whole.
+// the review window. It puts the parts of review/ together:
+// - the files are opened, checked to be logs and put in time order by their first rows;
+// - they are read once, in slices the window's timer takes between its other work, their bytes
+//   cut into lines (LineSplitter), each line judged (ClassifyLine), each row placed in time
+//   (RowPlacer, one a file, each going on from the file before) and summarised (Summary);
+// - the plot's columns come from the rows themselves where they are few, read back from the
+//   files (ReadBack); from the summary where its buckets are finer than a column; and where they
+//   are coarser, from an envelope of the rows of the shown range read back in the timer's slices
+//   (Refine), the summary's coarse one standing in until it is there;
+// - the last file is looked at again for new rows when the window asks (FileWatcher).
+// No file is mapped or held whole, and the files are read as others may be writing them (the
+// current log): shared, opened afresh for every read.
 //
-// The files are read as others may be writing them (the current log): shared, opened afresh for
-// every read, and the last of them looked at again for new rows when the window asks.
-//
-// Each file's rows are placed in time by the year of its name and each row's month, day and time,
-// rolling into the next year where the month goes from 12 to 1. A row stamp has whole seconds, so
-// the rows of one second are placed a tenth of a second apart (the shortest interval). A row
-// earlier than the one before it (a clock set back) is shown at the time of that one. Several files
-// are one run in time order, with nothing drawn across the gap between them.
+// What is wrong in the files is kept as counts and first places (Troubles, ClockBacks, Changes);
+// the window's status line says them.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Files.h"
+#include "review/FileWatcher.h"
+#include "review/LineSplitter.h"
+#include "review/LogFile.h"
 #include "review/LogRows.h"
+#include "review/ReadBack.h"
+#include "review/RowPlacer.h"
+#include "review/Summary.h"
 #include "trend/Statistics.h"
 #include "trend/TrendSource.h"
 
 namespace quenlo {
 
-// The kinds of trouble a review says, each once with its count and where it was first.
-enum class ReviewTrouble {
-    Nul,
-    FieldCount,
-    Stamp,
-    Value,
-    TooLong,    // a line too long to be a row
-    Backwards,  // a row earlier than the one before it
-    Count_
+// How a review reads, and how much it holds: the program's own, or a test's.
+struct ReviewLimits {
+    size_t ChunkBytes = 256 * 1024;  // what one read of a file takes
+    Summary::Limits Buckets;
+    // The envelope of a shown range is read back at most this much a slice of the timer.
+    size_t EnvelopeBytesPerSlice = 4u << 20;
 };
 
 class LogReview final : public TrendSource {
   public:
-    static constexpr size_t MostBuckets = 131072;
-    static constexpr uint64_t FinestBucketMs = 1000;
-    // A bucket takes at most this many rows before the next begins, so that reading one back
-    // stays short whatever its rows' time stamps say.
-    static constexpr uint32_t MostRowsPerBucket = 4096;
-    // A line longer than this is no row (one is under 300 bytes).
-    static constexpr size_t MostLineBytes = 4096;
+    using Limits = ReviewLimits;
     // Rows are read back from the files where the plot's columns hold at most this many each.
     static constexpr int RowsPerColumn = 16;
-    static constexpr int ItemsPerColumn = 4;
-    static constexpr size_t ChunkBytes = 256 * 1024;
+    // Files of one review at the most: a bucket says its file in 16 bits.
+    static constexpr size_t MostFiles = 65535;
 
     // Opens the files at `paths` (whole paths, in any order) and checks that each is a log;
     // `year` stands for the year of a file whose name does not say it. Nothing is read yet.
-    LogReview(const std::vector<std::string>& paths, int year);
+    LogReview(const std::vector<std::string>& paths, int year, Limits limits = {});
+    ~LogReview() override;
 
     // Why each file that is not shown is not: "x.csv is not a Quenlo log: ...".
     const std::vector<std::string>& Refused() const { return refused_; }
@@ -74,13 +71,39 @@ class LogReview final : public TrendSource {
     // How much of the bytes to read are read, 0 to 1.
     double Fraction() const;
     // Whether the last file has changed since it was read: new rows are read on by ReadOn; a file
-    // that has shrunk or gone is said, and what was read of it stays.
+    // that has shrunk or gone is kept in Changes, and what was read of it stays.
     void LookAgain();
-    // What the window's status line says: each kind of trouble once, with its count and its
-    // first line, and what has become of a file since it was read.
-    std::vector<std::string> Notes() const;
+    // Reads on at the envelope the plot asked for last, for at most `budgetMs`: true when there
+    // is nothing (more) to read for it.
+    bool Refine(Clock& clock, uint32_t budgetMs);
+    bool Refining() const;
     // Goes up whenever what is shown has changed.
     uint64_t Version() const { return version_; }
+
+    // What went wrong in the files, for the status line.
+    struct Trouble {
+        uint64_t Count = 0;
+        uint64_t Line = 0;  // of the first
+        size_t File = 0;
+    };
+    static constexpr size_t DamageKinds = 5;
+    const std::array<Trouble, DamageKinds>& Troubles() const { return troubles_; }
+    // The rows whose stamps went back: how many times, and the first's line and how far.
+    struct ClockBack {
+        uint64_t Count = 0;
+        uint64_t Line = 0;
+        size_t File = 0;
+        uint64_t ByMs = 0;
+    };
+    const ClockBack& ClockBacks() const { return clockBack_; }
+    // The last file, since it was read.
+    struct Change {
+        std::string Name;
+        FileChange What;
+    };
+    const std::vector<Change>& Changes() const { return changes_; }
+    // Whether the last file ends in a line not yet finished (the current log between two rows).
+    bool Unfinished() const { return !Reading() && splitter_.InLine(); }
 
     const Statistics& Figures() const { return figures_; }
     // The local time of the first row: the plot's time 0. Zero before the first row.
@@ -97,98 +120,50 @@ class LogReview final : public TrendSource {
     TrendColumns Query(int channel, uint64_t from, uint64_t to, int width) const override;
     std::optional<TrendRecord> Nearest(uint64_t ms) const override;
 
-    // What the review holds in memory.
-    size_t MemoryBytes() const;
+    const std::vector<LogFile>& Files() const { return files_; }
+    const Summary& Summarised() const { return summary_; }
 
   private:
-    // Where a row goes in time, carried from row to row: what the next row needs of the last.
-    struct Placing {
-        int Year = 0;
-        int Month = 0;
-        int64_t Second = INT64_MIN;
-        int InSecond = 0;  // how many rows of this second came before
-    };
-    struct File {
-        std::string Path;
-        std::string Name;
-        int Year = 0;
-        uint64_t DataStart = 0;  // after the header line
-        uint64_t Next = 0;       // the next byte to read
-        uint64_t Line = 1;       // lines read whole (the header is line 1)
-        uint64_t LinesEnd = 0;   // the end of the last of them
-        uint64_t FirstMs = 0, LastMs = 0, Rows = 0;
-        bool Ended = false;  // shrunk or gone: not looked at again
-    };
-    // A bucket of the finest level, with where its rows begin.
-    struct Bucket {
-        uint64_t Index = 0;  // its time over the bucket length
-        uint64_t FirstMs = 0;
-        uint64_t Offset = 0;
-        int64_t Second = 0;  // its first row's second, and what the rows after it need
-        int32_t Year = 0;
-        uint16_t File = 0;
-        uint8_t Month = 0;
-        uint8_t InSecond = 0;
-        uint32_t Rows = 0;
-        bool Break = false;  // the first of a file after the first
-        std::array<TrendRange, ChannelCount> Ranges{};
-    };
-    struct Coarse {
-        uint64_t Index = 0;
-        bool Break = false;
-        std::array<TrendRange, ChannelCount> Ranges{};
-    };
-    struct Trouble {
-        uint64_t Count = 0;
-        uint64_t Line = 0;
-        size_t File = 0;
-    };
-    struct ReadBack {
-        size_t First = SIZE_MAX, Last = 0;
-        uint64_t Version = 0;
-        bool Read = false;
-        std::vector<TrendRecord> Rows;
-        std::vector<bool> Starts;  // each row: the first of a file after the first
-    };
+    struct Envelope;
 
-    void Open(const std::string& path, int year);
-    void TakeLine(std::string_view line, uint64_t offset);
-    void Say(ReviewTrouble trouble, uint64_t line);
-    void AddRow(const LogRow& row, uint64_t offset, uint64_t line);
-    // Where `row` goes in time, in ms since 1970 of its local time, as `placing` has it.
-    static int64_t Place(Placing& placing, const LogRow& row, bool* back);
-    void Coarsen();
-    void BuildLevels() const;
-    // A bucket's length at `level`, the largest there is where it would be longer.
-    uint64_t BucketMsOf(int level) const {
-        return 2 * level < std::countl_zero(bucketMs_) ? bucketMs_ << (2 * level) : UINT64_MAX;
-    }
-    // The buckets [first, last] read back from their files; false when a file no longer holds
-    // them as they were read.
-    bool ReadRows(size_t first, size_t last, ReadBack& into) const;
-    const ReadBack* RowsOf(size_t first, size_t last, ReadBack& cache) const;
+    void TakeLine(const SplitLine& line);
+    void AddRow(const LogRow& row, uint64_t offset);
+    void Say(RowDamage damage);
+    void NextFile();
+    // The rows of buckets [first, end) read back, the last two ranges kept.
+    const std::vector<TrendRecord>* RowsOf(size_t first, size_t end,
+                                           const std::vector<bool>** resumes) const;
 
-    std::vector<File> files_;
+    Limits limits_;
+    std::vector<LogFile> files_;
     std::vector<std::string> refused_;
     size_t current_ = 0;
-    std::string carry_;       // the start of a line not yet ended
-    uint64_t carryAt_ = 0;    // its offset
-    bool skipping_ = false;   // in a line too long to be a row, until its end
-    bool fileStarts_ = true;  // the next row is its file's first
-    Placing placing_;
+    LineSplitter splitter_;
+    std::optional<RowPlacer> placer_;
+    RowPlacer::State lastPlacing_;  // where the file before left the placing
+    bool fileStarts_ = true;        // the next row is its file's first
     std::optional<int64_t> originMs_;
     uint64_t bytesTotal_ = 0, bytesDone_ = 0;
 
-    std::vector<Bucket> buckets_;
-    mutable std::vector<std::vector<Coarse>> levels_;  // level 1 up; level 0 is buckets_
-    mutable bool levelsBuilt_ = true;
-    uint64_t bucketMs_ = FinestBucketMs;
-    std::array<Trouble, static_cast<size_t>(ReviewTrouble::Count_)> troubles_{};
-    std::vector<std::string> changes_;  // files shrunk or gone
+    Summary summary_;
+    std::array<Trouble, DamageKinds> troubles_{};
+    ClockBack clockBack_;
+    std::vector<Change> changes_;
     Statistics figures_;
     LocalTime started_;
     uint64_t count_ = 0, lastMs_ = 0, version_ = 0;
-    mutable ReadBack queried_, nearest_;
+    uint64_t summaryVersion_ = 0;  // goes up whenever rows may have gone into the summary
+
+    // What the queries read back: the last ranges of rows, and the envelope last asked for.
+    struct Rows {
+        size_t First = SIZE_MAX, End = 0;
+        uint64_t Version = 0;
+        std::optional<std::vector<TrendRecord>> Records;
+        std::vector<bool> Resumes;
+    };
+    mutable std::array<Rows, 2> rows_;
+    mutable size_t rowsNext_ = 0;
+    mutable std::unique_ptr<Envelope> envelope_;
 };
 
 // A count as the status line says it: "1,204".

@@ -53,7 +53,8 @@ const char* ReadFixed(const char* at, const char* end, char separator, int64_t& 
     const char* const whole = at;
     int64_t value = 0;
     while (at < end && digit(*at)) {
-        if (at - whole == 11) return nullptr;  // more whole digits than an int64 holds with seven more
+        if (at - whole == 11)
+            return nullptr;  // more whole digits than an int64 holds with seven more
         value = value * 10 + (*at++ - '0');
     }
     if (at == whole || end - at < 8 || *at != separator) return nullptr;
@@ -117,8 +118,7 @@ std::optional<std::string> HeaderProblem(std::string_view line) {
     const SplitLine fields = SplitFields(line);
     if (fields.OpenQuote) return std::string("a quotation mark is left open");
     if (fields.Count != Fields)
-        return "it has " + std::to_string(fields.Count) + " columns, not " +
-               std::to_string(Fields);
+        return "it has " + std::to_string(fields.Count) + " columns, not " + std::to_string(Fields);
     for (std::string_view field : fields.Kept)
         if (field.size() < 2 || field.front() != '"' || field.back() != '"')
             return "its column " + std::string(field.substr(0, 40)) + " is not in quotes";
@@ -153,6 +153,12 @@ std::optional<double> ParseLogValue(std::string_view field) {
     const auto value = ParseFloat(field, separator);
     if (!value) return std::nullopt;
     return static_cast<double>(*value);
+}
+
+std::variant<LogRow, RowDamage> ClassifyLine(std::string_view line) {
+    const size_t length = line.size() - (line.ends_with('\r') ? 1 : 0);
+    if (length > MostRowBytes) return RowDamage::TooLong;
+    return ParseRow(line);
 }
 
 std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {

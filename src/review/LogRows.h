@@ -30,10 +30,16 @@ enum class RowDamage {
     FieldCount,  // not 15 fields (a row cut short, or lines run together)
     Stamp,       // the date or the time is not "MM/DD" and "HH:MM:SS" of a real moment
     Value,       // a field that is not a number as the log writes it
+    TooLong,     // a line far too long to be a row
 };
+
+// A line longer than this, before its line end, is no row (one is under 300 bytes).
+inline constexpr size_t MostRowBytes = 4096;
 
 // One line of a log, without its line end (a CR before it is allowed): the row, or its damage.
 std::variant<LogRow, RowDamage> ParseRow(std::string_view line);
+// The same, a line of more than MostRowBytes being too long whatever it holds.
+std::variant<LogRow, RowDamage> ClassifyLine(std::string_view line);
 
 // A value field as the log writes it; nothing for anything else.
 std::optional<double> ParseLogValue(std::string_view field);

@@ -19,8 +19,10 @@ void Statistics::Add(std::span<const double, ChannelCount> values) {
         ChannelFigures& f = channels_[c];
         const double value = values[c];
         f.Latest = value;
-        f.Min = f.Count ? std::min(f.Min, value) : value;
-        f.Max = f.Count ? std::max(f.Max, value) : value;
+        // A NaN is the minimum and the maximum from then on, whichever row holds it: std::min and
+        // std::max keep a NaN they are given first, and drop one given second.
+        f.Min = f.Count && !std::isnan(value) ? std::min(f.Min, value) : value;
+        f.Max = f.Count && !std::isnan(value) ? std::max(f.Max, value) : value;
         // Neumaier's sum: whichever of the two addends is smaller loses the low bits; they are
         // kept apart and added back at the end.
         const double sum = Stored(f.Sum + value);  // an overflow is infinite before it is used

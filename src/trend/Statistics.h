@@ -1,5 +1,5 @@
 // The Live View's figures per channel: the latest value, and the minimum, maximum and mean since
-// the acquisition began or since the operator's Reset.
+// the acquisition began or since the operator's Reset. Where any value is a NaN, all three are.
 //
 // The mean's rule: the sum of the values rounded once to a double, then divided by their count and
 // rounded once more, alike on SSE2 and on the x87 unit. That is not always the exact mean rounded

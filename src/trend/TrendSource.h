@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -19,11 +21,29 @@ struct TrendRecord {
     std::array<double, ChannelCount> Values{};
 };
 
+// Values that are not numbers to draw, as bits of a mask: a range never holds them, its column
+// says which of them it has beside its numbers.
+enum SpecialValue : uint8_t { NotANumber = 1, PlusInfinity = 2, MinusInfinity = 4 };
+inline uint8_t SpecialOf(double value) {
+    if (std::isnan(value)) return NotANumber;
+    if (std::isinf(value)) return value > 0 ? PlusInfinity : MinusInfinity;
+    return 0;
+}
+
+// The lowest and the highest of some finite values; empty (Min above Max) when there are none.
 struct TrendRange {
-    double Min = 0;
-    double Max = 0;
-    // Stretched to take in `value`, or all of `other`.
+    double Min = std::numeric_limits<double>::infinity();
+    double Max = -std::numeric_limits<double>::infinity();
+    // The range of one value: empty for one that is not a number to draw.
+    static TrendRange Of(double value) {
+        TrendRange range;
+        range.Take(value);
+        return range;
+    }
+    bool Empty() const { return !(Min <= Max); }
+    // Stretched to take in `value` (a finite one), or all of `other`.
     void Take(double value) {
+        if (!std::isfinite(value)) return;
         Min = std::min(Min, value);
         Max = std::max(Max, value);
     }
@@ -42,6 +62,9 @@ struct TrendColumns {
     uint64_t To = 0;
     uint64_t BucketMs = 1;
     std::vector<std::optional<TrendRange>> Ranges;
+    // Each column's values that are not numbers to draw (SpecialValue bits); empty when no column
+    // has any.
+    std::vector<uint8_t> Specials;
     // Where the data begin again after a break (the next of several files): the column whose
     // first data follow it is not joined to the one before. Empty when the data have no break.
     std::vector<bool> Breaks;

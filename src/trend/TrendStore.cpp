@@ -3,27 +3,6 @@
 #include <algorithm>
 
 namespace quenlo {
-namespace {
-
-void Merge(std::optional<TrendStore::Range>& into, TrendStore::Range range) {
-    if (!into) {
-        into = range;
-        return;
-    }
-    into->Widen(range);
-}
-
-}  // namespace
-
-int TrendColumns::ColumnOf(uint64_t ms) const {
-    const int width = static_cast<int>(Ranges.size());
-    const uint64_t start = ms / BucketMs * BucketMs;
-    if (start <= From) return 0;
-    const auto column =
-        static_cast<int>((start - From) * static_cast<uint64_t>(width) / (To - From));
-    return std::min(column, width - 1);
-}
-
 void TrendStore::Clear() {
     rawStart_ = rawSize_ = 0;
     for (Bucket& bucket : buckets_) bucket.Index = UINT64_MAX;
@@ -48,16 +27,20 @@ void TrendStore::Add(uint64_t ms, std::span<const double, ChannelCount> values) 
     record.Ms = ms;
     std::copy(values.begin(), values.end(), record.Values.begin());
 
+    pyramid::ChannelSpecials specials;
+    for (int c = 0; c < ChannelCount; ++c) specials.Add(c, SpecialOf(values[c]));
     for (int level = 0; level < Levels; ++level) {
         const uint64_t index = ms / BucketMsOf(level);
         Bucket& bucket =
             buckets_[static_cast<size_t>(level) * BucketsPerLevel + index % BucketsPerLevel];
         if (bucket.Index != index) {
             bucket.Index = index;  // a new bucket, in the slot of one BucketsPerLevel older
-            for (int c = 0; c < ChannelCount; ++c) bucket.Channels[c] = {values[c], values[c]};
+            for (int c = 0; c < ChannelCount; ++c) bucket.Channels[c] = Range::Of(values[c]);
+            bucket.Specials = specials;
             continue;
         }
         for (int c = 0; c < ChannelCount; ++c) bucket.Channels[c].Take(values[c]);
+        bucket.Specials.Widen(specials);
     }
 }
 
@@ -89,17 +72,15 @@ TrendStore::Columns TrendStore::Query(int channel, uint64_t from, uint64_t to, i
     columns.To = std::max(to, from + 1);
     columns.Ranges.assign(static_cast<size_t>(std::max(width, 1)), std::nullopt);
     if (count_ == 0) return columns;
-    const uint64_t span = columns.To - columns.From;
-    const uint64_t most = static_cast<uint64_t>(ItemsPerColumn) * columns.Ranges.size();
-    if (RawCovers(from) && RawLowerBound(columns.To) - RawLowerBound(from) <= most) {
+    if (RawCovers(from) &&
+        pyramid::FewEnoughRecords(RawLowerBound(columns.To) - RawLowerBound(from), width)) {
         QueryRaw(channel, columns);
         return columns;
     }
     // The finest level that needs few enough buckets for the span and still holds its start;
     // the coarsest holds everything.
-    int level = 0;
-    while (level < Levels - 1 && (span / BucketMsOf(level) > most || !LevelCovers(level, from)))
-        ++level;
+    const int level = pyramid::LevelFor(columns.To - columns.From, width, FinestBucketMs, Levels,
+                                        [&](int l) { return LevelCovers(l, from); });
     QueryLevel(level, channel, columns);
     return columns;
 }
@@ -107,8 +88,7 @@ TrendStore::Columns TrendStore::Query(int channel, uint64_t from, uint64_t to, i
 void TrendStore::QueryRaw(int channel, Columns& columns) const {
     columns.BucketMs = 1;
     for (size_t i = RawLowerBound(columns.From); i < rawSize_ && RawAt(i).Ms < columns.To; ++i) {
-        const double value = RawAt(i).Values[channel];
-        Merge(columns.Ranges[columns.ColumnOf(RawAt(i).Ms)], {value, value});
+        pyramid::PutValue(columns, RawAt(i).Ms, RawAt(i).Values[channel]);
     }
 }
 
@@ -119,7 +99,8 @@ void TrendStore::QueryLevel(int level, int channel, Columns& columns) const {
     for (uint64_t index = columns.From / columns.BucketMs; index <= last; ++index) {
         const Bucket& bucket = ring[index % BucketsPerLevel];
         if (bucket.Index != index) continue;  // no record fell in it, or it is gone
-        Merge(columns.Ranges[columns.ColumnOf(index * columns.BucketMs)], bucket.Channels[channel]);
+        pyramid::Put(columns, index * columns.BucketMs, bucket.Channels[channel],
+                     bucket.Specials.Of(channel));
     }
 }
 
@@ -128,9 +109,7 @@ std::optional<TrendStore::Record> TrendStore::Nearest(uint64_t ms) const {
     const size_t after = RawLowerBound(ms);
     if (after == 0) return RawAt(0);
     if (after == rawSize_) return RawAt(rawSize_ - 1);
-    const Record& before = RawAt(after - 1);
-    const Record& next = RawAt(after);
-    return ms - before.Ms <= next.Ms - ms ? before : next;
+    return pyramid::Nearer(RawAt(after - 1), RawAt(after), ms);
 }
 
 size_t TrendStore::MemoryBytes() const {

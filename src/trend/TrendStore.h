@@ -1,7 +1,7 @@
 // What the Live View's trend plot is drawn from: every record of the acquisition, at full
 // resolution for the most recent ones and, further back, as the minimum and maximum of each
 // channel over time buckets that grow four times coarser from level to level. Whatever the run's
-// length, its size is fixed (MemoryBytes, about 17 MB once the first record is in) and adding a
+// length, its size is fixed (MemoryBytes, about 17.4 MB once the first record is in) and adding a
 // record costs the same; a query for a plot's columns reads at most a few buckets per column, at
 // any span.
 //
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "acquisition/Channels.h"
+#include "trend/Pyramid.h"
 #include "trend/TrendSource.h"
 
 namespace quenlo {
@@ -33,9 +34,6 @@ class TrendStore final : public TrendSource {
     static constexpr size_t BucketsPerLevel = 4096;
     static constexpr int Levels = 11;
     static constexpr uint64_t FinestBucketMs = 250;
-    // A query reads at most this many raw records or buckets per column before it takes the
-    // next coarser level.
-    static constexpr int ItemsPerColumn = 4;
 
     using Record = TrendRecord;
     using Range = TrendRange;
@@ -61,9 +59,10 @@ class TrendStore final : public TrendSource {
     struct Bucket {
         uint64_t Index = UINT64_MAX;  // which bucket of its level this slot holds now
         std::array<Range, ChannelCount> Channels{};
+        pyramid::ChannelSpecials Specials;
     };
 
-    static uint64_t BucketMsOf(int level) { return FinestBucketMs << (2 * level); }
+    static uint64_t BucketMsOf(int level) { return pyramid::BucketMs(FinestBucketMs, level); }
     const Record& RawAt(size_t i) const { return raw_[(rawStart_ + i) % RawCapacity]; }
     size_t RawLowerBound(uint64_t ms) const;
     bool RawCovers(uint64_t ms) const;

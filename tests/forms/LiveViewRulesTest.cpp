@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "forms/LiveViewDisplay.h"
 #include "forms/LiveViewRules.h"
@@ -123,6 +124,51 @@ TEST_F(LiveViewPlotTest, EachColumnIsAVerticalLineFromItsMinimumToItsMaximum) {
     EXPECT_NE(picture.Readout.find("LVDT1 1.0000000"), std::string::npos) << picture.Readout;
     EXPECT_EQ(picture.State, "Following the latest record");
     EXPECT_EQ(picture.Resolution, "") << "a column holds one record";
+}
+
+// A NaN or an infinity is never drawn as a number: its column has a mark at the lane's edge (the
+// top for +INF, the bottom for -INF, both for a NaN), the numbers around it keep their axis, and
+// no line leaves the lane. The table says NAN wherever a record holds one.
+TEST_F(LiveViewPlotTest, AValueThatIsNotANumberIsAMarkAtTheLanesEdge) {
+    view.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    for (uint32_t t = 100; t <= 60'000; t += 100)
+        Record(t, t == 20'000   ? NAN
+                  : t == 30'000 ? INFINITY
+                  : t == 40'000 ? -INFINITY
+                                : 1.0 + t / 60'000.0);
+    LiveViewChoices choices;
+    choices.ChooseSpan(0);
+    const auto picture = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    ASSERT_EQ(picture.Lanes.size(), 1u);
+    const Rect area = picture.Lanes[0].Area;
+    const int top = area.Top, bottom = area.Top + area.Height - 1;
+    EXPECT_GT(choices.Scales[0].Low(), 0.5);  // the axis is the numbers'
+    EXPECT_LT(choices.Scales[0].High(), 2.5);
+    std::map<int, std::vector<std::pair<int, int>>> marks;  // x: (y1, y2) of short lines at an edge
+    for (const PlotLine& l : picture.Lanes[0].Traces.at(0).Lines) {
+        EXPECT_GE(std::min(l.Y1, l.Y2), top);
+        EXPECT_LE(std::max(l.Y1, l.Y2), bottom);
+        if (l.X1 == l.X2 && (std::min(l.Y1, l.Y2) == top || std::max(l.Y1, l.Y2) == bottom) &&
+            std::abs(l.Y2 - l.Y1) == 3)
+            marks[l.X1].push_back({std::min(l.Y1, l.Y2), std::max(l.Y1, l.Y2)});
+    }
+    auto columnOf = [&](uint32_t t) {
+        return area.Left + static_cast<int>((t - 0) * area.Width / 60'100);
+    };
+    ASSERT_EQ(marks.size(), 3u);
+    const auto at = [&](uint32_t t) {
+        // The mark's column is the record's, or one beside it at most.
+        for (int x = columnOf(t) - 1; x <= columnOf(t) + 1; ++x)
+            if (marks.count(x)) return marks[x];
+        return std::vector<std::pair<int, int>>{};
+    };
+    EXPECT_EQ(at(20'000), (std::vector<std::pair<int, int>>{{top, top + 3}, {bottom - 3, bottom}}));
+    EXPECT_EQ(at(30'000), (std::vector<std::pair<int, int>>{{top, top + 3}}));
+    EXPECT_EQ(at(40'000), (std::vector<std::pair<int, int>>{{bottom - 3, bottom}}));
+    const auto rows = ValueTable(view, channels, '.');
+    EXPECT_EQ(rows[0].Figures[1], "NAN");
+    EXPECT_EQ(rows[0].Figures[2], "NAN");
+    EXPECT_EQ(rows[0].Figures[3], "NAN");
 }
 
 TEST_F(LiveViewPlotTest, TheCursorStepsWithinTheDataArea) {

@@ -3,6 +3,9 @@
 // the figures over the files, and what is said when none of the chosen files is a log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "forms/ReviewDisplay.h"
 #include "support/FakeClock.h"
 #include "support/LogText.h"
@@ -27,6 +30,12 @@ class ReviewDisplayTest : public ::testing::Test {
     ReviewOpening Open(const std::vector<std::string>& paths) {
         return OpenReview(paths, channels, regional, clock);
     }
+    // The display of files that are logs: the test stops where there is none.
+    std::unique_ptr<ReviewDisplay> Shown(const std::vector<std::string>& paths) {
+        ReviewOpening opening = Open(paths);
+        EXPECT_TRUE(opening.Display) << opening.Problem;
+        return std::move(opening.Display);
+    }
     test::TempDir dir;
     ChannelTable channels = DefaultChannels;
     RegionalSettings regional;
@@ -35,11 +44,14 @@ class ReviewDisplayTest : public ::testing::Test {
 
 TEST_F(ReviewDisplayTest, TheTitleNamesTheFileOrTheFirstAndLast) {
     const auto one = Write("20261214 100000.csv", 10, {2026, 12, 14, 10, 0, 0});
-    EXPECT_EQ(Open({one}).Display->Title(), "Log Review - 20261214 100000.csv");
+    const auto shownOne = Shown({one});
+    ASSERT_TRUE(shownOne);
+    EXPECT_EQ(shownOne->Title(), "Log Review - 20261214 100000.csv");
     const auto two = Write("20261215 100000.csv", 10, {2026, 12, 15, 10, 0, 0});
     const auto three = Write("20261216 100000.csv", 10, {2026, 12, 16, 10, 0, 0});
-    EXPECT_EQ(Open({three, one, two}).Display->Title(),
-              "Log Review - 20261214 100000.csv to 20261216 100000.csv");
+    const auto shownThree = Shown({three, one, two});
+    ASSERT_TRUE(shownThree);
+    EXPECT_EQ(shownThree->Title(), "Log Review - 20261214 100000.csv to 20261216 100000.csv");
 }
 
 TEST_F(ReviewDisplayTest, NoneOfTheFilesALogSaysWhyForEach) {
@@ -54,8 +66,9 @@ TEST_F(ReviewDisplayTest, NoneOfTheFilesALogSaysWhyForEach) {
 
 TEST_F(ReviewDisplayTest, ALongReadGoesInSlicesAndShowsItsProgressAfterHalfASecond) {
     const auto path = Write("20261214 100000.csv", 60'000, {2026, 12, 14, 10, 0, 0});
-    ReviewOpening opening = Open({path});
-    ReviewDisplay& display = *opening.Display;
+    const auto shown = Shown({path});
+    ASSERT_TRUE(shown);
+    ReviewDisplay& display = *shown;
     clock.stepPerRead = 20;  // each look at the clock: 20 ms on
     EXPECT_EQ(display.TimerMs(), 0u);
     std::vector<std::optional<int>> progress;
@@ -68,11 +81,13 @@ TEST_F(ReviewDisplayTest, ALongReadGoesInSlicesAndShowsItsProgressAfterHalfASeco
     EXPECT_GT(slices, 5);
     EXPECT_FALSE(progress.front()) << "not within the first half second";
     EXPECT_FALSE(progress.back()) << "not once read";
-    const auto shown = std::find_if(progress.begin(), progress.end(),
-                                    [](const auto& p) { return p.has_value(); });
-    ASSERT_NE(shown, progress.end());
-    EXPECT_LE(**std::prev(progress.end(), 2), 100);
-    EXPECT_GE(**std::prev(progress.end(), 2), **shown);
+    const auto first =
+        std::find_if(progress.begin(), progress.end(), [](const auto& p) { return p.has_value(); });
+    ASSERT_NE(first, progress.end());
+    const auto& last = *std::prev(progress.end(), 2);  // the last slice before the end
+    ASSERT_TRUE(last.has_value());
+    EXPECT_LE(*last, 100);
+    EXPECT_GE(*last, **first);
     EXPECT_EQ(display.TimerMs(), ReviewDisplay::LookMs);
     EXPECT_EQ(display.StatusText(), "60,000 rows");
 }
@@ -80,8 +95,9 @@ TEST_F(ReviewDisplayTest, ALongReadGoesInSlicesAndShowsItsProgressAfterHalfASeco
 TEST_F(ReviewDisplayTest, NewRowsOfAGrowingFileShowAtTheNextLookWithoutAProgressBar) {
     const LocalTime start{2026, 12, 14, 10, 0, 0};
     const auto path = Write("20261214 100000.csv", 100, start);
-    ReviewOpening opening = Open({path});
-    ReviewDisplay& display = *opening.Display;
+    const auto shown = Shown({path});
+    ASSERT_TRUE(shown);
+    ReviewDisplay& display = *shown;
     while (display.Review().Reading()) display.TimerFired();
     clock.tick += 5000;
     test::WriteFile(path, test::ReadFile(path) + test::LogRows(start, 100, 20, 10, Value));
@@ -97,8 +113,9 @@ TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFile
     // A row every ten seconds for ten minutes: a column of the plot holds about two seconds.
     const auto path = Write("20261214 100000.csv", 60, {2026, 12, 14, 10, 0, 0}, 10, 1);
     test::WriteFile(path, test::ReadFile(path) + "junk\r\n");
-    ReviewOpening opening = Open({path});
-    ReviewDisplay& display = *opening.Display;
+    const auto shown = Shown({path});
+    ASSERT_TRUE(shown);
+    ReviewDisplay& display = *shown;
     while (display.Review().Reading()) display.TimerFired();
     EXPECT_EQ(display.StatusText(), "60 rows; 1 damaged row skipped, at line 62");
     // Before a cursor the first column is empty.
@@ -108,6 +125,7 @@ TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFile
     EXPECT_EQ(display.PlotPointed(60, 360, 200), (LiveViewRepaint{true, true}))
         << "the table follows the cursor";
     EXPECT_EQ(display.Rows()[2].Figures[0], "2.0000000") << "the first row's";
+    ASSERT_EQ(display.Rows().size(), static_cast<size_t>(ChannelCount));
     EXPECT_EQ(display.KeyPressed(PlotKey::End, 360, 200), (LiveViewRepaint{true, true}));
     display.PlotPointed(355, 360, 200);  // the last column
     EXPECT_EQ(display.Rows()[2].Figures[0], "9.3750000") << "the last row's";
@@ -116,6 +134,62 @@ TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFile
     const auto* label = std::get_if<TextBox>(&table[1]);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->Text, "From 12/14 10:00:00 to 12/14 10:09:50");
+}
+
+// The status line says each kind of trouble once, with its count and its first line, a clock set
+// back with how far, and what has become of the last file.
+TEST_F(ReviewDisplayTest, TheStatusLineSaysEachTroubleOnce) {
+    const LocalTime start{2026, 3, 5, 9, 0, 0};
+    auto rows = [&](size_t first, size_t count) {
+        return test::LogRows(start, first, count, 2, Value);
+    };
+    std::string good = rows(20, 1);
+    good.resize(good.size() - 2);
+    struct Case {
+        const char* what;
+        std::string damage;
+        std::string status;
+    } cases[] = {
+        {"a row cut short", good.substr(0, 40) + "\r\n",
+         "40 rows; 1 damaged row skipped, at line 22"},
+        {"NUL bytes", std::string(300, '\0') + "\r\n",
+         "40 rows; 1 row with NUL bytes skipped, at line 22"},
+        {"a value", good.substr(0, 15) + "x" + good.substr(16) + "\r\n",
+         "40 rows; 1 row with a value that is not a number skipped, at line 22"},
+        {"a month 13", "13" + good.substr(2) + "\r\n",
+         "40 rows; 1 row with a date or time that is none skipped, at line 22"},
+        {"a line of 10 MB", std::string(10'000'000, '7') + "\r\n",
+         "40 rows; 1 line too long for a row skipped, at line 22"},
+        {"three damaged rows", "x\r\n\r\n,\r\n",
+         "40 rows; 3 damaged rows skipped, the first at line 22"},
+        {"a clock set back an hour", test::LogRows({2026, 3, 5, 8, 0, 0}, 20, 1, 1, Value),
+         "41 rows; The clock went back 0:59:49 at line 22: the rows after it are placed after "
+         "the ones before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir.path() / "20260305 090000.csv").string();
+        test::WriteFile(path, test::LogHeader() + rows(0, 20) + c.damage + rows(20, 20));
+        const auto shown = Shown({path});
+        ASSERT_TRUE(shown);
+        while (shown->Review().Reading()) shown->TimerFired();
+        EXPECT_EQ(shown->StatusText(), c.status);
+    }
+    // The last file: a line not finished, then shrunk, then gone.
+    const std::string path = (dir.path() / "20260305 100000.csv").string();
+    test::WriteFile(path, test::LogHeader() + rows(0, 20) + "03/05,10:");
+    const auto shown = Shown({path});
+    ASSERT_TRUE(shown);
+    while (shown->Review().Reading()) shown->TimerFired();
+    EXPECT_EQ(shown->StatusText(),
+              "20 rows; the last line of 20260305 100000.csv is not finished: not shown");
+    std::filesystem::resize_file(path, 300);
+    clock.tick += ReviewDisplay::LookMs;
+    shown->TimerFired();
+    EXPECT_EQ(shown->StatusText(),
+              "20 rows; the last line of 20260305 100000.csv is not finished: not shown; "
+              "20260305 100000.csv has shrunk since it was read: what was read of it is still "
+              "shown");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Logs opened for review: read in slices into a summary, rows placed in time as their stamps and
-// the file's name say, the plot's columns as a brute force over the rows gives them at every zoom,
-// every kind of damage said once and the rest shown, several files as one run, and a file that
-// grows, shrinks or goes while it is shown.
+// Logs opened for review, the parts put together: read in slices, rows placed in time as their
+// stamps and the files' names say, every kind of damage counted once with its first line and the
+// rest shown, several files as one run, a file that grows, shrinks or goes while it is shown, the
+// extremes a log can hold (a year's end in its name, a clock set back, values that are not
+// numbers), and what a week of logs takes in memory. The columns at every zoom against an oracle
+// are in TrendSourceContractTest.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "review/LogReview.h"
+#include "support/CountingAllocator.h"
 #include "support/FakeClock.h"
 #include "support/LogText.h"
 #include "support/TempDir.h"
@@ -45,6 +48,13 @@ class LogReviewTest : public ::testing::Test {
         ASSERT_FALSE(review.Reading());
     }
 
+    static void ExpectNoTrouble(const LogReview& review) {
+        for (const auto& t : review.Troubles()) EXPECT_EQ(t.Count, 0u);
+        EXPECT_EQ(review.ClockBacks().Count, 0u);
+        EXPECT_FALSE(review.Unfinished());
+        EXPECT_TRUE(review.Changes().empty());
+    }
+
   private:
     test::TempDir dir_;
 };
@@ -56,7 +66,7 @@ TEST_F(LogReviewTest, RowsArePlacedByTheirStampsIntoTheNextYearAndReadBackWhole)
     LogReview review({Path("20261231 235950.csv")}, 1999);
     ReadAll(review);
     EXPECT_TRUE(review.Refused().empty());
-    EXPECT_TRUE(review.Notes().empty());
+    ExpectNoTrouble(review);
     ASSERT_EQ(review.Count(), 300u);
     EXPECT_EQ(review.Started().Year, 2026);
     EXPECT_EQ(review.LastMs(), 29'900u);  // the tenth row of the thirtieth second
@@ -87,60 +97,7 @@ TEST_F(LogReviewTest, RowsArePlacedByTheirStampsIntoTheNextYearAndReadBackWhole)
     EXPECT_EQ(nearest->Values[12], Value(150, 12));
 }
 
-// The minimum and maximum of the rows in each column, as the columns' own rule places them.
-std::vector<std::optional<TrendRange>> BruteForce(const TrendColumns& got, int channel, size_t rows,
-                                                  uint64_t secondsApart) {
-    std::vector<std::optional<TrendRange>> want(got.Ranges.size());
-    const uint64_t low = got.From / got.BucketMs, high = (got.To - 1) / got.BucketMs;
-    for (size_t row = 0; row < rows; ++row) {
-        const uint64_t ms = row * secondsApart * 1000;
-        if (ms / got.BucketMs < low || ms / got.BucketMs > high) continue;
-        auto& range = want[static_cast<size_t>(got.ColumnOf(ms / got.BucketMs * got.BucketMs))];
-        const double v = Value(row, channel);
-        range = range ? TrendRange{std::min(range->Min, v), std::max(range->Max, v)}
-                      : TrendRange{v, v};
-    }
-    return want;
-}
-
-TEST_F(LogReviewTest, EveryZoomShowsEachColumnsMinimumAndMaximumOfItsRows) {
-    // More seconds with a row than the summary has buckets: its buckets grow to two seconds.
-    constexpr size_t Rows = LogReview::MostBuckets + 8869;
-    Write("20260301 000000.csv",
-          test::LogHeader() + test::LogRows({2026, 3, 1, 0, 0, 0}, 0, Rows, 1, Value));
-    LogReview review({Path("20260301 000000.csv")}, 2026);
-    ReadAll(review);
-    ASSERT_EQ(review.Count(), Rows);
-    const uint64_t end = review.LastMs() + 1;
-    struct Case {
-        uint64_t From, To;
-        int Width;
-    } cases[] = {
-        {0, end, 640},                // everything: a coarse level
-        {0, end, 1},                  // one column
-        {50'000'000, 60'000'000, 800},  // the finest level
-        {70'000'000, 70'500'000, 400},  // rows read back
-        {70'000'250, 70'003'750, 7},  // a column within a second
-        {end - 10'000, end + 50'000, 100},  // past the end
-    };
-    for (const Case& c : cases) {
-        for (int channel : {0, 9}) {
-            SCOPED_TRACE(std::to_string(c.From) + ".." + std::to_string(c.To) + " in " +
-                         std::to_string(c.Width));
-            const TrendColumns got = review.Query(channel, c.From, c.To, c.Width);
-            const auto want = BruteForce(got, channel, Rows, 1);
-            ASSERT_EQ(got.Ranges.size(), want.size());
-            for (size_t i = 0; i < want.size(); ++i) {
-                ASSERT_EQ(got.Ranges[i].has_value(), want[i].has_value()) << i;
-                if (!want[i]) continue;
-                EXPECT_EQ(got.Ranges[i]->Min, want[i]->Min) << i;
-                EXPECT_EQ(got.Ranges[i]->Max, want[i]->Max) << i;
-            }
-        }
-    }
-}
-
-TEST_F(LogReviewTest, EachKindOfTroubleIsSaidOnceAndTheRestIsShown) {
+TEST_F(LogReviewTest, EachKindOfTroubleIsCountedOnceAndTheRestIsShown) {
     const LocalTime start{2026, 3, 5, 9, 0, 0};
     auto rows = [&](size_t first, size_t count) {
         return test::LogRows(start, first, count, 2, Value);
@@ -150,35 +107,43 @@ TEST_F(LogReviewTest, EachKindOfTroubleIsSaidOnceAndTheRestIsShown) {
     struct Case {
         const char* what;
         std::string damage;  // lines put after row 20, with their line ends
-        size_t goodRows;     // of the 40 around them and the damage's own
-        std::string note;
+        std::optional<RowDamage> kind;
+        size_t count;
     } cases[] = {
-        {"a row cut short", good.substr(0, 40) + "\r\n", 40,
-         "1 damaged row skipped, at line 22"},
-        {"14 fields", good.substr(0, good.rfind(',')) + "\r\n", 40,
-         "1 damaged row skipped, at line 22"},
-        {"16 fields", good + ",1.0000000\r\n", 40, "1 damaged row skipped, at line 22"},
-        {"NUL bytes where rows were", std::string(300, '\0') + "\r\n", 40,
-         "1 row with NUL bytes skipped, at line 22"},
-        {"a field that is not a number", good.substr(0, 15) + "x" + good.substr(16) + "\r\n", 40,
-         "1 row with a value that is not a number skipped, at line 22"},
-        {"a month 13", "13" + good.substr(2) + "\r\n", 40,
-         "1 row with a date or time that is none skipped, at line 22"},
-        {"a line of 10 MB", std::string(10'000'000, '7') + "\r\n", 40,
-         "1 line too long for a row skipped, at line 22"},
-        {"three damaged rows", "x\r\n\r\n,\r\n", 40,
-         "3 damaged rows skipped, the first at line 22"},
-        {"a clock set back", test::LogRows({2026, 3, 5, 8, 0, 0}, 20, 1, 1, Value), 41,
-         "1 row earlier than the one before it, shown at that one's time, at line 22"},
+        {"a row cut short", good.substr(0, 40) + "\r\n", RowDamage::FieldCount, 1},
+        {"14 fields", good.substr(0, good.rfind(',')) + "\r\n", RowDamage::FieldCount, 1},
+        {"16 fields", good + ",1.0000000\r\n", RowDamage::FieldCount, 1},
+        {"NUL bytes where rows were", std::string(300, '\0') + "\r\n", RowDamage::Nul, 1},
+        {"a field that is not a number", good.substr(0, 15) + "x" + good.substr(16) + "\r\n",
+         RowDamage::Value, 1},
+        {"a month 13", "13" + good.substr(2) + "\r\n", RowDamage::Stamp, 1},
+        {"a line of 10 MB", std::string(10'000'000, '7') + "\r\n", RowDamage::TooLong, 1},
+        {"three damaged rows", "x\r\n\r\n,\r\n", RowDamage::FieldCount, 3},
+        {"a clock set back an hour: a row, placed after the one before",
+         test::LogRows({2026, 3, 5, 8, 0, 0}, 20, 1, 1, Value), std::nullopt, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Write("20260305 090000.csv", test::LogHeader() + rows(0, 20) + c.damage + rows(20, 20));
         LogReview review({Path("20260305 090000.csv")}, 2026);
         ReadAll(review);
-        EXPECT_EQ(review.Count(), c.goodRows);
-        EXPECT_EQ(review.Notes(), std::vector<std::string>{c.note});
+        for (size_t kind = 0; kind < LogReview::DamageKinds; ++kind) {
+            const auto& t = review.Troubles()[kind];
+            const bool this_kind = c.kind && static_cast<size_t>(*c.kind) == kind;
+            EXPECT_EQ(t.Count, this_kind ? c.count : 0) << kind;
+            if (this_kind) {
+                EXPECT_EQ(t.Line, 22u);
+            }
+        }
+        EXPECT_EQ(review.Count(), c.kind ? 40u : 41u);
         EXPECT_EQ(review.LastMs(), 19'100u);  // the last row is where it belongs
+        if (!c.kind) {
+            // 09:00:09.1 to 08:00:20: back 59:49.1, placed a tenth (the last step) after.
+            EXPECT_EQ(review.ClockBacks().Count, 1u);
+            EXPECT_EQ(review.ClockBacks().Line, 22u);
+            EXPECT_EQ(review.ClockBacks().ByMs, 3'589'100u);
+            EXPECT_EQ(review.Nearest(9'200)->Values[0], Value(20, 0));
+        }
     }
 }
 
@@ -190,18 +155,20 @@ TEST_F(LogReviewTest, TheLineOfTheFirstCaseIsCountedWithThousands) {
     Write("20260305 090000.csv", text);
     LogReview review({Path("20260305 090000.csv")}, 2026);
     ReadAll(review);
-    EXPECT_EQ(review.Notes(),
-              std::vector<std::string>{"3 damaged rows skipped, the first at line 1,204"});
+    const auto& damaged = review.Troubles()[static_cast<size_t>(RowDamage::FieldCount)];
+    EXPECT_EQ(damaged.Count, 3u);
+    EXPECT_EQ(damaged.Line, 1204u);
 }
 
 TEST_F(LogReviewTest, EitherSeparatorAndEitherLineEnd) {
-    std::string text = test::LogHeader() + test::LogRows({2026, 3, 5, 9, 0, 0}, 0, 50, 1, Value, ',');
+    std::string text =
+        test::LogHeader() + test::LogRows({2026, 3, 5, 9, 0, 0}, 0, 50, 1, Value, ',');
     std::erase(text, '\r');
     Write("20260305 090000.csv", text);
     LogReview review({Path("20260305 090000.csv")}, 2026);
     ReadAll(review);
     EXPECT_EQ(review.Count(), 50u);
-    EXPECT_TRUE(review.Notes().empty());
+    ExpectNoTrouble(review);
     EXPECT_EQ(review.Nearest(49'000)->Values[3], Value(49, 3));
 }
 
@@ -211,8 +178,8 @@ TEST_F(LogReviewTest, AFileThatIsNotALogIsNamedWithWhatIsWrongAndNotShown) {
     Write("unended.csv", "\"Date\",\"Time\"");
     Write("noise.bin", std::string(100'000, '\x01'));
     Write("header only.csv", test::LogHeader());
-    LogReview review({Path("empty.csv"), Path("people.csv"), Path("unended.csv"),
-                      Path("noise.bin"), Path("missing.csv"), Path("header only.csv")},
+    LogReview review({Path("empty.csv"), Path("people.csv"), Path("unended.csv"), Path("noise.bin"),
+                      Path("missing.csv"), Path("header only.csv")},
                      2026);
     EXPECT_EQ(review.Refused(),
               (std::vector<std::string>{
@@ -267,20 +234,19 @@ TEST_F(LogReviewTest, AFileThatGrowsShowsItsNewRowsAndOneThatShrinksOrGoesIsSaid
     ASSERT_TRUE(review.Reading());
     ReadAll(review);
     EXPECT_EQ(review.Count(), 20u);
-    EXPECT_EQ(review.Notes(),
-              std::vector<std::string>{"the last line of " + name + " is not finished: not shown"});
+    EXPECT_TRUE(review.Unfinished());
     Append(name, next.substr(cut));
     review.LookAgain();
     ReadAll(review);
     EXPECT_EQ(review.Count(), 21u);
-    EXPECT_TRUE(review.Notes().empty());
+    ExpectNoTrouble(review);
     EXPECT_EQ(review.Nearest(20'000)->Values[1], Value(20, 1));
 
     std::filesystem::resize_file(Path(name), 500);
     review.LookAgain();
-    EXPECT_EQ(review.Notes(), std::vector<std::string>{
-                                  name + " has shrunk since it was read: what was read of it is "
-                                         "still shown"});
+    ASSERT_EQ(review.Changes().size(), 1u);
+    EXPECT_EQ(review.Changes()[0].Name, name);
+    EXPECT_EQ(review.Changes()[0].What, FileChange::Shrunk);
     // The rows can no longer be read back: the summary shows them still.
     std::filesystem::remove(Path(name));
     EXPECT_FALSE(review.Nearest(5'000));
@@ -298,8 +264,131 @@ TEST_F(LogReviewTest, AFileThatGoesIsSaid) {
     ReadAll(review);
     std::filesystem::remove(Path(name));
     review.LookAgain();
-    EXPECT_EQ(review.Notes(),
-              std::vector<std::string>{name + " is gone: what was read of it is still shown"});
+    ASSERT_EQ(review.Changes().size(), 1u);
+    EXPECT_EQ(review.Changes()[0].What, FileChange::Gone);
+    review.LookAgain();
+    EXPECT_EQ(review.Changes().size(), 1u) << "said once";
+}
+
+// A log begun in the last interval of a year has its first row in the next: placed there, it is
+// sorted after the log of the day before, and the two days are the run, not a year.
+TEST_F(LogReviewTest, ALogBegunAtTheYearsEndIsPlacedInTheNextYearsFirstDay) {
+    Write("20251231 235959.csv",
+          test::LogHeader() + test::LogRows({2026, 1, 1, 0, 0, 5}, 0, 100, 1, Value, '.', 60));
+    Write("20251230 120000.csv",
+          test::LogHeader() + test::LogRows({2025, 12, 30, 12, 0, 0}, 0, 100, 1, Value, '.', 60));
+    LogReview review({Path("20251231 235959.csv"), Path("20251230 120000.csv")}, 2026);
+    ReadAll(review);
+    EXPECT_EQ(review.Names(),
+              (std::vector<std::string>{"20251230 120000.csv", "20251231 235959.csv"}));
+    EXPECT_EQ(review.Started().Year, 2025);
+    // From 12/30 12:00:00 to 01/01 01:39:05 of the next year: 37 h 39 min 5 s.
+    EXPECT_EQ(review.LastMs(), (37u * 3600 + 39 * 60 + 5) * 1000);
+    EXPECT_EQ(review.TimeAt(review.LastMs()).Year, 2026);
+    ExpectNoTrouble(review);
+}
+
+// The autumn's change of summer time, or a clock set back by hand: an hour at 1 s, the same
+// hour again, then a minute. Every row keeps its own place a second after the one before, and
+// the cursor reaches each.
+TEST_F(LogReviewTest, AClockSetBackPlacesTheRowsAfterTheOnesBefore) {
+    const LocalTime ten{2026, 10, 25, 2, 0, 0};
+    // LogRows stamps row r at r seconds from its start: the repeated hour's start is an hour
+    // before, the minute's two.
+    Write("20261025 020000.csv",
+          test::LogHeader() + test::LogRows(ten, 0, 3600, 1, Value) +
+              test::LogRows(test::Later(ten, -3600), 3600, 3600, 1, Value) +
+              test::LogRows(test::Later(ten, -7200 + 3600), 7200, 60, 1, Value));
+    LogReview review({Path("20261025 020000.csv")}, 2026);
+    ReadAll(review);
+    ASSERT_EQ(review.Count(), 7260u);
+    EXPECT_EQ(review.ClockBacks().Count, 1u);
+    EXPECT_EQ(review.ClockBacks().Line, 3602u);
+    EXPECT_EQ(review.ClockBacks().ByMs, 3'599'000u);
+    EXPECT_EQ(review.LastMs(), 7'259'000u);
+    for (uint64_t row = 0; row < 7260; row += 7) {
+        const auto nearest = review.Nearest(row * 1000);
+        ASSERT_TRUE(nearest) << row;
+        EXPECT_EQ(nearest->Ms, row * 1000);
+        EXPECT_EQ(nearest->Values[3], Value(row, 3)) << row;
+    }
+    // Over the whole, a column a minute: every column has rows.
+    const TrendColumns columns = review.Query(0, 0, 7'260'000, 121);
+    EXPECT_TRUE(std::all_of(columns.Ranges.begin(), columns.Ranges.end(),
+                            [](const auto& r) { return r.has_value(); }));
+}
+
+// Values that are not numbers: never a column's number, but said beside it; the minimum, maximum
+// and mean say NaN wherever a row holds one.
+TEST_F(LogReviewTest, ANanOrAnInfinityIsSaidBesideTheNumbersNeverAsOne) {
+    const auto values = [](size_t row, int channel) {
+        if (channel == 0 && row == 30) return static_cast<double>(NAN);
+        if (channel == 1 && row == 31) return static_cast<double>(INFINITY);
+        if (channel == 1 && row == 32) return -static_cast<double>(INFINITY);
+        return Value(row, channel);
+    };
+    Write("20260305 090000.csv",
+          test::LogHeader() + test::LogRows({2026, 3, 5, 9, 0, 0}, 0, 60, 1, values));
+    LogReview review({Path("20260305 090000.csv")}, 2026);
+    ReadAll(review);
+    ASSERT_EQ(review.Count(), 60u);
+    EXPECT_TRUE(std::isnan(review.Figures()[0].Min));
+    EXPECT_TRUE(std::isnan(review.Figures()[0].Max));
+    EXPECT_TRUE(std::isnan(review.Figures()[0].Mean()));
+    EXPECT_EQ(review.Figures()[1].Min, -INFINITY);
+    EXPECT_EQ(review.Figures()[1].Max, INFINITY);
+    for (int width : {60, 6, 1}) {
+        SCOPED_TRACE(width);
+        const TrendColumns nan = review.Query(0, 0, 60'000, width);
+        const size_t at = static_cast<size_t>(30 * width / 60);
+        ASSERT_FALSE(nan.Specials.empty());
+        EXPECT_EQ(nan.Specials[at], NotANumber);
+        for (size_t i = 0; i < nan.Ranges.size(); ++i) {
+            ASSERT_TRUE(nan.Ranges[i]);
+            // A column of numbers has finite ends; one of only a NaN has none and says it.
+            if (nan.Ranges[i]->Empty())
+                EXPECT_EQ(nan.Specials[i], NotANumber);
+            else
+                EXPECT_TRUE(std::isfinite(nan.Ranges[i]->Min) && std::isfinite(nan.Ranges[i]->Max));
+        }
+        const TrendColumns inf = review.Query(1, 0, 60'000, width);
+        EXPECT_EQ(inf.Specials[static_cast<size_t>(31 * width / 60)] |
+                      inf.Specials[static_cast<size_t>(32 * width / 60)],
+                  PlusInfinity | MinusInfinity);
+    }
+}
+
+// Where the summary's buckets are coarser than a column, the plot has the buckets' envelope at
+// once and each column's own once the rows are read back in the timer's slices.
+TEST_F(LogReviewTest, AColumnFinerThanABucketHasTheCoarseEnvelopeUntilItsOwnIsRead) {
+    Write("20260305 090000.csv",
+          test::LogHeader() + test::LogRows({2026, 3, 5, 9, 0, 0}, 0, 4000, 1, Value));
+    ReviewLimits limits;
+    limits.Buckets.MostBuckets = 100;       // buckets of 64 s
+    limits.EnvelopeBytesPerSlice = 20'000;  // a couple of them a slice
+    LogReview review({Path("20260305 090000.csv")}, 2026, limits);
+    ReadAll(review);
+    ASSERT_EQ(review.Summarised().BucketMs(), 64'000u);
+    const TrendColumns coarse = review.Query(5, 1'000'000, 2'000'000, 50);  // 20 s a column
+    EXPECT_EQ(coarse.BucketMs, 64'000u);
+    EXPECT_TRUE(review.Refining());
+    test::FakeClock clock;
+    clock.stepPerRead = 1;
+    int slices = 0;
+    while (!review.Refine(clock, 1)) ++slices;
+    EXPECT_GT(slices, 1) << "in slices";
+    const TrendColumns fine = review.Query(5, 1'000'000, 2'000'000, 50);
+    EXPECT_EQ(fine.BucketMs, 1u);
+    for (size_t column = 0; column < 50; ++column) {
+        double low = INFINITY, high = -INFINITY;
+        for (size_t row = 1000 + column * 20; row < 1020 + column * 20; ++row) {
+            low = std::min(low, Value(row, 5));
+            high = std::max(high, Value(row, 5));
+        }
+        ASSERT_TRUE(fine.Ranges[column]);
+        EXPECT_EQ(fine.Ranges[column]->Min, low) << column;
+        EXPECT_EQ(fine.Ranges[column]->Max, high) << column;
+    }
 }
 
 TEST_F(LogReviewTest, ReadingGoesInSlicesOfTheBudget) {
@@ -321,19 +410,27 @@ TEST_F(LogReviewTest, ReadingGoesInSlicesOfTheBudget) {
 }
 
 // Buckets go by time, not by rows: a week at a row every four seconds has as many as a week at
-// 0.1 s, and the same bound holds for both.
+// 0.1 s, and the same bound holds for both. What the review holds is counted by the allocator:
+// the most at once while it reads, and after, looking zoomed in where rows are read back.
 TEST_F(LogReviewTest, AWeekOfLogsFitsIn64MiB) {
     constexpr size_t Rows = 7 * 86400 / 4;
     Write("20260301 000000.csv",
           test::LogHeader() + test::LogRows({2026, 3, 1, 0, 0, 0}, 0, Rows, 1, Value, '.', 4));
+    const size_t before = test::HeldBytes();
+    test::ResetPeak();
     LogReview review({Path("20260301 000000.csv")}, 2026);
     ReadAll(review);
     ASSERT_EQ(review.Count(), Rows);
-    // Zoomed in somewhere, so that rows are held as well.
     review.Query(0, 300'000'000, 300'400'000, 1000);
+    review.Query(0, 300'000'000, 303'600'000, 1000);
+    test::FakeClock still;
+    while (review.Refining()) review.Refine(still, 1);
     review.Nearest(300'200'000);
-    std::cout << "A week's review holds " << review.MemoryBytes() << " bytes\n";
-    EXPECT_LE(review.MemoryBytes(), 64u << 20);
+    const size_t held = test::HeldBytes() - before, peak = test::PeakHeldBytes() - before;
+    std::cout << "A week's review holds " << held << " bytes, " << peak << " at the most\n";
+    EXPECT_LE(peak, 64u << 20);
+    EXPECT_LE(held, peak);
+    EXPECT_GT(held, 1u << 20) << "the counting sees the review's summary";
 }
 
 }  // namespace

@@ -43,6 +43,29 @@ TEST(LogRowsTest, EveryValueTheLogWritesReadsBack) {
     EXPECT_FALSE(ParseLogValue("-.0000000"));
 }
 
+// Ten-millionths of 2^53 and more are no longer exact doubles, so they are not divided by 10^7
+// as doubles but rounded once in integers. The expectations are Python's float() of the text.
+TEST(LogRowsTest, TheFixedPointFromTwoToThe53TenMillionthsUpIsRoundedOnce) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"900719925.4740992", 0x1.ad7f29abcaf48p+29},  // 2^53 ten-millionths
+        {"900719925.4740993", 0x1.ad7f29abcaf49p+29},  // one more
+        {"987654321.1234567", 0x1.d6f34588fcd6ep+29},
+        {"-99999999999.9999999", -0x1.74876e8000000p+36},  // the most the log writes so
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseLogValue(c.text), c.value);
+        std::string line = "03/05,09:07:03";
+        for (int i = 0; i < ChannelCount; ++i) line += std::string(",") + c.text;
+        const auto parsed = ParseRow(line);
+        ASSERT_TRUE(std::holds_alternative<LogRow>(parsed));
+        EXPECT_EQ(std::get<LogRow>(parsed).Values[12], c.value);
+    }
+}
+
 TEST(LogRowsTest, ARowsStampAndValues) {
     std::array<double, ChannelCount> values{};
     for (int c = 0; c < ChannelCount; ++c) values[c] = c * 1.25 - 3;

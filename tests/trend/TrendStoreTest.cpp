@@ -1,6 +1,6 @@
-// The trend store against a brute-force minimum and maximum over every record: random runs of
-// several lengths and intervals, queried at every span the plot offers, in full resolution and
-// far beyond it. And its size, which a run's length does not change.
+// The trend store's own: how few items a column reads, its size, which a run's length does not
+// change, and the records it holds one by one. Its columns against an oracle over every record
+// are in tests/review/TrendSourceContractTest.cpp, beside the review's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,109 +11,6 @@
 
 namespace quenlo {
 namespace {
-
-struct RecordRun {
-    const char* guards;
-    uint64_t records;
-    uint64_t intervalMs;
-    uint64_t jitterMs;  // late ticks: each record up to this much after its time
-};
-
-std::vector<TrendStore::Record> MakeRun(const RecordRun& run, std::mt19937_64& random) {
-    std::normal_distribution<double> noise(0, 1);
-    std::uniform_int_distribution<uint64_t> late(0, run.jitterMs);
-    std::uniform_int_distribution<uint64_t> spike(0, 997);
-    std::vector<TrendStore::Record> records;
-    double drift = 0;
-    for (uint64_t i = 0; i < run.records; ++i) {
-        TrendStore::Record r;
-        r.Ms = i * run.intervalMs + late(random);
-        if (!records.empty()) r.Ms = std::max(r.Ms, records.back().Ms);
-        drift += noise(random) * 0.01;
-        for (int c = 0; c < ChannelCount; ++c)
-            r.Values[c] = drift * (c + 1) + noise(random) * 0.001;
-        if (spike(random) == 0) r.Values[0] += 50;  // a lone record far from its neighbours
-        records.push_back(r);
-    }
-    return records;
-}
-
-// The bucket lengths a query may read at: each record alone (1 ms), or a level's buckets, a
-// quarter of a second and four times longer from level to level.
-bool IsBucketLength(uint64_t ms) {
-    if (ms == 1) return true;
-    for (uint64_t length = 250; length <= 250ull << 20; length *= 4)
-        if (ms == length) return true;
-    return false;
-}
-
-// What a query must give: every record in the window, each in the column of the start of its
-// bucket, the buckets being `bucketMs` long from time 0 and the window [from, to) cut into
-// `width` equal columns (a bucket that starts before the window goes to the first).
-std::vector<std::optional<TrendStore::Range>> BruteForce(
-    const std::vector<TrendStore::Record>& records, uint64_t from, uint64_t to, int width,
-    uint64_t bucketMs, int channel) {
-    std::vector<std::optional<TrendStore::Range>> ranges(static_cast<size_t>(width));
-    for (const auto& r : records) {
-        const uint64_t start = r.Ms - r.Ms % bucketMs;
-        if (start + bucketMs <= from || r.Ms >= to) continue;
-        const uint64_t column =
-            start <= from ? 0 : std::min<uint64_t>((start - from) * width / (to - from), width - 1);
-        auto& range = ranges[column];
-        const double v = r.Values[channel];
-        if (!range)
-            range = TrendStore::Range{v, v};
-        else
-            range = TrendStore::Range{std::min(range->Min, v), std::max(range->Max, v)};
-    }
-    return ranges;
-}
-
-const RecordRun Runs[] = {
-    {"a few records, all at full resolution", 50, 100, 0},
-    {"ten minutes at 0.1 s with late ticks", 6'000, 100, 60},
-    {"past the full-resolution ring: 5 hours at 0.1 s", 180'000, 100, 30},
-    {"slow records: a month at 180 s", 14'400, 180'000, 500},
-    {"odd interval, one record per several buckets", 40'000, 1'300, 0},
-};
-const uint64_t SpansMs[] = {60'000, 600'000, 3'600'000, 28'800'000, 86'400'000, 0};
-const int Widths[] = {1, 37, 800};
-
-TEST(TrendStoreTest, EveryColumnIsTheMinimumAndMaximumOfItsRecords) {
-    std::mt19937_64 random(7);
-    for (const RecordRun& run : Runs) {
-        SCOPED_TRACE(run.guards);
-        const auto records = MakeRun(run, random);
-        TrendStore store;
-        for (const auto& r : records) store.Add(r.Ms, r.Values);
-        ASSERT_EQ(store.Count(), run.records);
-        for (uint64_t span : SpansMs) {
-            const uint64_t to = store.LastMs() + 1;
-            const uint64_t from = span == 0 || span >= to ? 0 : to - span;
-            for (int width : Widths) {
-                SCOPED_TRACE("span " + std::to_string(span) + " ms, width " +
-                             std::to_string(width));
-                for (int channel : {0, 12}) {
-                    const auto columns = store.Query(channel, from, to, width);
-                    ASSERT_EQ(columns.Ranges.size(), static_cast<size_t>(width));
-                    // Only what the store still holds can be compared: its finest level kept
-                    // for the window, or all of it.
-                    ASSERT_TRUE(IsBucketLength(columns.BucketMs)) << columns.BucketMs;
-                    const auto expected =
-                        BruteForce(records, from, to, width, columns.BucketMs, channel);
-                    for (int i = 0; i < width; ++i) {
-                        const auto& got = columns.Ranges[static_cast<size_t>(i)];
-                        const auto& want = expected[static_cast<size_t>(i)];
-                        ASSERT_EQ(got.has_value(), want.has_value()) << "column " << i;
-                        if (!got) continue;
-                        ASSERT_EQ(got->Min, want->Min) << "column " << i;
-                        ASSERT_EQ(got->Max, want->Max) << "column " << i;
-                    }
-                }
-            }
-        }
-    }
-}
 
 TEST(TrendStoreTest, AColumnReadsAFewItemsAndPutsARecordAtMostOneColumnAway) {
     TrendStore store;
@@ -186,7 +83,7 @@ TEST(TrendStoreTest, ItsSizeIsFixedWhateverTheRunsLength) {
     const size_t first = store.MemoryBytes();
     for (uint64_t ms = 1; ms < 300'000; ++ms) store.Add(ms * 100, values);
     EXPECT_EQ(store.MemoryBytes(), first);
-    EXPECT_LE(first, 33u << 19);  // 16.5 MiB: the README's word
+    EXPECT_LE(first, 17u << 20);  // the README says 16.6 MiB
 }
 
 TEST(TrendStoreTest, TheNearestRecordWhileHeldAtFullResolution) {
