@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FloatingPoint.h"
+
 namespace quenlo::win32ui {
 
 std::string WindowText(HWND window) {
@@ -134,6 +136,7 @@ struct EditExtras {
 };
 
 LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    UseDoublePrecision();  // its keys reach the core's rules: as a form's messages do
     auto* extras = reinterpret_cast<EditExtras*>(::GetWindowLongPtrW(edit, GWLP_USERDATA));
     const WNDPROC previous = extras->Previous;
     switch (message) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/FloatingPoint.h"
 #include "win32ui/Controls.h"
 #include "win32ui/res/ResourceIds.h"
 
@@ -102,6 +103,10 @@ LRESULT TForm::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Every computation of a window of ours starts from a message through here (or through a
+    // control of ours, which sets it too): the x87 unit at 53 bits and every exception masked,
+    // whatever code of others ran since (a shell extension the file dialog loaded, a driver).
+    UseDoublePrecision();
     if (message == WM_NCCREATE) {
         auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         form->Handle = window;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/FloatingPoint.h"
 #include "win32ui/Controls.h"
 #include "win32ui/Painting.h"
 
@@ -77,8 +78,8 @@ HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND paren
 
 void TPlotForm::CreatePlotControls() {
     using namespace liveview;
-    Table = MakeChild(TableClass, TableProc, WS_CLIPSIBLINGS, Handle,
-                      PlotDisplay::TableControl(), this);
+    Table = MakeChild(TableClass, TableProc, WS_CLIPSIBLINGS, Handle, PlotDisplay::TableControl(),
+                      this);
     for (int c = 0; c < ChannelCount; ++c) {
         // In front of the table, which paints around them.
         TraceBoxes[c] = MakeControl(L"BUTTON", "", WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
@@ -167,7 +168,7 @@ LRESULT TPlotForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lP
             ::SetFocus(plot);
             ::SetCapture(plot);  // the drag goes on outside the plot
             RepaintParts(display_.DragStarted(static_cast<short>(LOWORD(lParam)), client.right,
-                                         client.bottom));
+                                              client.bottom));
             return 0;
         case WM_MOUSEMOVE: {
             const int x = static_cast<short>(LOWORD(lParam));
@@ -218,8 +219,7 @@ LRESULT TPlotForm::PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lP
 }
 
 LRESULT CALLBACK TPlotForm::PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (TPlotForm* form = FormOf(window))
-        return form->PlotMessage(window, message, wParam, lParam);
+    if (TPlotForm* form = FormOf(window)) return form->PlotMessage(window, message, wParam, lParam);
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -339,7 +339,11 @@ std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder) {
     dialog.lpstrInitialDir = start.c_str();
     dialog.lpstrTitle = caption.c_str();
     dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    if (!::GetOpenFileNameW(&dialog)) return {};
+    const BOOL chosenAny = ::GetOpenFileNameW(&dialog);
+    // The dialog runs the shell's code, and its extensions' (one built with Delphi leaves 64-bit
+    // precision and unmasked exceptions behind): what follows computes as the program does.
+    UseDoublePrecision();
+    if (!chosenAny) return {};
     // One file: its whole path. Several: the folder, then each name, each ended by a NUL.
     std::vector<std::wstring> parts;
     for (const wchar_t* at = chosen.data(); *at; at += wcslen(at) + 1) parts.emplace_back(at);
@@ -377,9 +381,9 @@ LRESULT TReviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                    review::ProgressBar(client.right, client.bottom));
             ::SendMessageW(Progress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
             ::ShowWindow(Progress, SW_HIDE);
-            CancelButton = MakeControl(L"BUTTON", CancelCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
-                                       review::CancelButton(client.right, client.bottom),
-                                       CancelButtonId);
+            CancelButton =
+                MakeControl(L"BUTTON", CancelCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
+                            review::CancelButton(client.right, client.bottom), CancelButtonId);
             ::ShowWindow(CancelButton, SW_HIDE);
             ShowState();
             return 0;

@@ -1,5 +1,14 @@
 # Checks of the Windows build itself, beside the core's test programs.
 
+# The Windows windows' own: the x87 unit at every message of ours. Real windows need a display:
+# Wine's is a virtual X server of the test's own.
+add_executable(win32ui_tests win32/ControlWordTest.cpp support/X87TestMain.cpp)
+target_include_directories(win32ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(win32ui_tests PRIVATE quenlo_win32ui quenlo_core GTest::gtest GTest::gmock)
+add_test(NAME win32.win32ui_tests
+  COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:win32ui_tests>)
+set_tests_properties(win32.win32ui_tests PROPERTIES TIMEOUT 900)
+
 # The program and the simulated board start on Windows XP SP3: header versions and imports.
 set(xp_exports ${CMAKE_CURRENT_SOURCE_DIR}/win32/xp-sp3-exports.txt)
 add_test(NAME win32.xp_imports
