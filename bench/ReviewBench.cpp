@@ -39,16 +39,29 @@ double Value(size_t row, int channel) {
            10;
 }
 
+// Values as the board gives them: a count anywhere in the 12-bit range, under the default
+// scales, the temperature channel converted: the longest rows the log writes of real counts.
+double SpreadValue(size_t row, int channel) {
+    const uint64_t hash = (row * 13 + static_cast<uint64_t>(channel)) * 0x9E3779B97F4A7C15ull;
+    const double raw = static_cast<double>((hash >> 20) % 4096);
+    const double value = raw * DefaultChannels[static_cast<size_t>(channel)].Scale;
+    return DefaultChannels[static_cast<size_t>(channel)].Fahrenheit ? ToFahrenheit(value) : value;
+}
+
 // `rows` rows at 0.1 s from `start`, written in pieces.
-void WriteLog(const std::filesystem::path& path, const LocalTime& start, size_t rows) {
+void WriteLog(const std::filesystem::path& path, const LocalTime& start, size_t rows,
+              const test::ValueOf& value = Value) {
     std::ofstream out(path, std::ios::binary);
     out << test::LogHeader();
     for (size_t first = 0; first < rows; first += 100'000)
-        out << test::LogRows(start, first, std::min<size_t>(100'000, rows - first), 10, Value);
+        out << test::LogRows(start, first, std::min<size_t>(100'000, rows - first), 10, value);
 }
 
 std::filesystem::path MillionRows() {
     return std::filesystem::path(folder) / "20261201 000000.csv";
+}
+std::filesystem::path MillionSpreadRows() {
+    return std::filesystem::path(folder) / "20261202 000000.csv";
 }
 
 std::vector<std::string> Week() {
@@ -71,11 +84,12 @@ double PeakRss() {
 
 void Read(LogReview& review) {
     StillClock clock;
-    review.ReadOn(clock, 1);
+    while (!review.ReadOn(clock, 1)) {
+    }
 }
 
-void BM_Review_Read1MRows(benchmark::State& state) {
-    const std::string path = MillionRows().string();
+void ReadAMillion(benchmark::State& state, const std::filesystem::path& file) {
+    const std::string path = file.string();
     uint64_t rows = 0;
     for (auto _ : state) {
         LogReview review({path}, 2026);
@@ -85,8 +99,19 @@ void BM_Review_Read1MRows(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+void BM_Review_Read1MRows(benchmark::State& state) {
+    ReadAMillion(state, MillionRows());
 }
 BENCHMARK(BM_Review_Read1MRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same of counts spread over the 12-bit range (some 160 MB): the file the engines are timed
+// on beside it (scripts/bench).
+void BM_Review_Read1MSpreadRows(benchmark::State& state) {
+    ReadAMillion(state, MillionSpreadRows());
+}
+BENCHMARK(BM_Review_Read1MSpreadRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a week's review holds, as the allocator counts it: after the read and a look zoomed in
 // somewhere (rows read back, an envelope read), and the most it held at once on the way.
@@ -123,6 +148,7 @@ int main(int argc, char** argv) {
         folder = argv[2];
         std::filesystem::create_directories(std::filesystem::path(folder) / "week");
         WriteLog(MillionRows(), {2026, 12, 1, 0, 0, 0}, 1'000'000);
+        WriteLog(MillionSpreadRows(), {2026, 12, 2, 0, 0, 0}, 1'000'000, SpreadValue);
         for (int day = 0; day < 7; ++day)
             WriteLog(Week()[static_cast<size_t>(day)], {2026, 12, 10 + day, 0, 0, 0}, 864'000);
         return 0;

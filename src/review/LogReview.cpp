@@ -140,6 +140,19 @@ double LogReview::Fraction() const {
 }
 
 bool LogReview::ReadOn(Clock& clock, uint32_t budgetMs) {
+    if (!workersChosen_) {
+        workersChosen_ = true;
+        // Worth the threads where there are chunks enough to share.
+        const size_t workers = limits_.Workers.value_or(ReadWorkers::ForThisMachine());
+        if (workers > 0 && bytesTotal_ > 4 * limits_.ChunkBytes) {
+            workers_ = std::make_unique<ReadWorkers>(workers);
+            resume_ = files_.front().Next;
+        }
+    }
+    return workers_ ? ReadAlongside(clock, budgetMs) : ReadAlone(clock, budgetMs);
+}
+
+bool LogReview::ReadAlone(Clock& clock, uint32_t budgetMs) {
     const uint32_t began = clock.GetTickCount();
     std::string chunk(limits_.ChunkBytes, '\0');
     while (current_ < files_.size()) {
@@ -173,8 +186,143 @@ bool LogReview::ReadOn(Clock& clock, uint32_t budgetMs) {
         }
         NextFile();
     }
+    producing_ = current_;
     ++version_;
     return true;
+}
+
+bool LogReview::Produce(uint64_t& size, size_t& sizedFile) {
+    while (producing_ < files_.size()) {
+        LogFile& file = files_[producing_];
+        // The file's size once a slice, and again at the next: what is there then is read.
+        if (sizedFile != producing_) {
+            const auto shared = SharedFile::Open(file.Path);
+            size = shared ? shared->Size().value_or(0) : 0;
+            sizedFile = producing_;
+        }
+        // A job of those done before: its lines are not made anew for every range.
+        std::unique_ptr<ReadJob> job;
+        if (spareJobs_.empty()) {
+            job = std::make_unique<ReadJob>();
+        } else {
+            job = std::move(spareJobs_.back());
+            spareJobs_.pop_back();
+            job->Lines.clear();
+            job->FirstStart = job->LongStart = job->Unended = std::nullopt;
+            job->Failed = job->EndsFile = false;
+        }
+        job->File = producing_;
+        if (resume_ < size) {
+            job->Path = file.Path;
+            job->DataStart = file.DataStart;
+            job->Begin = resume_;
+            job->End = std::min<uint64_t>(resume_ + limits_.ChunkBytes, size);
+            job->Limit = size;
+            resume_ = file.Next = job->End;
+            workers_->Submit(*job);
+            jobs_.push_back(std::move(job));
+            return true;
+        }
+        if (producing_ + 1 == files_.size()) {
+            spareJobs_.push_back(std::move(job));
+            return false;  // the last file: more may come
+        }
+        // An earlier file ends: the consumer says what its last line was, in order.
+        job->EndsFile = true;
+        job->Now = ReadJob::State::Done;
+        jobs_.push_back(std::move(job));
+        ++producing_;
+        resume_ = files_[producing_].Next;
+        return true;
+    }
+    return false;
+}
+
+bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
+    const uint32_t began = clock.GetTickCount();
+    // Enough to keep every worker busy while this thread summarises, and no more held.
+    const size_t inFlight = 2 * (limits_.Workers.value_or(ReadWorkers::ForThisMachine()) + 1);
+    uint64_t size = 0;
+    size_t sizedFile = SIZE_MAX;
+    for (;;) {
+        while (jobs_.size() < inFlight && Produce(size, sizedFile)) {
+        }
+        if (jobs_.empty()) {
+            current_ = files_.size();  // everything read: the last file waits for more
+            spareJobs_.clear();        // nor are their lines held meanwhile
+            ++version_;
+            return true;
+        }
+        // The summary is this thread's to make, and it is what the reading waits on: the lines
+        // are the workers' to read and judge. Where the next are not yet, the slice ends, and
+        // the window's other work goes on before the next.
+        ReadJob& head = *jobs_.front();
+        if (!workers_->Done(head)) {
+            ++version_;
+            return false;
+        }
+        Apply(head);
+        spareJobs_.push_back(std::move(jobs_.front()));
+        jobs_.pop_front();
+        ++summaryVersion_;
+        if (clock.GetTickCount() - began >= budgetMs) {
+            ++version_;
+            return false;
+        }
+    }
+}
+
+void LogReview::Apply(const ReadJob& job) {
+    if (job.EndsFile) {
+        // An earlier file is what it is: a last line without its end is a row cut short, or one
+        // too long.
+        if (longStart_ || unended_) {
+            ++files_[current_].Line;
+            Say(longStart_ || files_[current_].Next - *unended_ > MostRowBytes + 1
+                    ? RowDamage::TooLong
+                    : RowDamage::FieldCount);
+        }
+        longStart_ = unended_ = failedAt_ = std::nullopt;
+        lastPlacing_ = placer_ ? placer_->Now() : lastPlacing_;
+        placer_.reset();
+        ++current_;
+        fileStarts_ = true;
+        return;
+    }
+    if (failedAt_) return;  // the rest of a file whose reading failed
+    if (job.Failed) {
+        // It shrank or went while being read: what is after is not read, as when reading alone.
+        failedAt_ = job.Begin;
+        files_[current_].Next = job.Begin;
+        return;
+    }
+    if (!placer_) {
+        std::optional<RowPlacer::State> after;
+        if (count_ > 0) after = lastPlacing_;
+        placer_.emplace(files_[current_].Year, files_[current_].Begun, after);
+    }
+    LogFile& file = files_[current_];
+    if (longStart_ && job.FirstStart) {
+        // The line too long for a row that began before ends where this range's first begins.
+        ++file.Line;
+        file.LinesEnd = *job.FirstStart;
+        Say(RowDamage::TooLong);
+        longStart_ = std::nullopt;
+    }
+    for (const JudgedLine& line : job.Lines) TakeJudged(line);
+    if (job.LongStart) longStart_ = job.LongStart;
+    if (job.Unended) unended_ = job.Unended;
+    bytesDone_ += job.End - job.Begin;
+}
+
+void LogReview::TakeJudged(const JudgedLine& line) {
+    LogFile& file = files_[current_];
+    ++file.Line;
+    file.LinesEnd = line.End;
+    if (line.Damage)
+        Say(*line.Damage);
+    else
+        AddRow(line.Row, line.Offset);
 }
 
 // An earlier file is what it is: a last line without its end is a row cut short, or too long.
@@ -198,11 +346,10 @@ void LogReview::TakeLine(const SplitLine& line) {
         Say(RowDamage::TooLong);
         return;
     }
-    const auto row = ClassifyLine(line.Bytes);
-    if (const LogRow* r = std::get_if<LogRow>(&row))
-        AddRow(*r, line.Offset);
+    if (const auto damage = ReadRow(line.Bytes, row_))
+        Say(*damage);
     else
-        Say(std::get<RowDamage>(row));
+        AddRow(row_, line.Offset);
 }
 
 void LogReview::Say(RowDamage damage) {
@@ -317,7 +464,7 @@ bool LogReview::Refine(Clock& clock, uint32_t budgetMs) {
     do {
         const auto step = e.Reader->ReadOn(
             static_cast<size_t>(limits_.EnvelopeBytesPerSlice - (e.Reader->BytesRead() - start)),
-            [&](const ReadRow& row) {
+            [&](const ReadBackRow& row) {
                 if (row.Ms < e.From || row.Ms >= e.To) return;
                 for (int c = 0; c < ChannelCount; ++c)
                     pyramid::PutValue(e.Columns[c], row.Ms, (*row.Values)[c], row.Resumes);
@@ -360,7 +507,13 @@ void LogReview::LookAgain() {
     if (change == FileChange::Same) return;
     if (change == FileChange::Grown) {
         bytesTotal_ += size - file.Next;
-        current_ = files_.size() - 1;
+        current_ = producing_ = files_.size() - 1;
+        // Alongside workers, a last line not yet ended is read again whole from its start.
+        resume_ = file.Next;
+        for (auto& line : {&unended_, &longStart_})
+            if (*line) resume_ = std::min(resume_, **line);
+        bytesDone_ -= file.Next - resume_;
+        unended_ = longStart_ = std::nullopt;
         return;
     }
     changes_.push_back({file.Name, change});

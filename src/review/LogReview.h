@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "review/FileWatcher.h"
 #include "review/LineSplitter.h"
 #include "review/LogFile.h"
 #include "review/LogRows.h"
 #include "review/ReadBack.h"
+#include "review/ReadWorkers.h"
 #include "review/RowPlacer.h"
 #include "review/Summary.h"
 #include "trend/Statistics.h"
@@ -43,6 +45,9 @@ struct ReviewLimits {
     Summary::Limits Buckets;
     // The envelope of a shown range is read back at most this much a slice of the timer.
     size_t EnvelopeBytesPerSlice = 4u << 20;
+    // Threads that judge lines beside the window's: one a core but its own by default, none on
+    // a single core (ReadWorkers::ForThisMachine).
+    std::optional<size_t> Workers;
 };
 
 class LogReview final : public TrendSource {
@@ -103,7 +108,9 @@ class LogReview final : public TrendSource {
     };
     const std::vector<Change>& Changes() const { return changes_; }
     // Whether the last file ends in a line not yet finished (the current log between two rows).
-    bool Unfinished() const { return !Reading() && splitter_.InLine(); }
+    bool Unfinished() const {
+        return !Reading() && (splitter_.InLine() || unended_.has_value() || longStart_.has_value());
+    }
 
     const Statistics& Figures() const { return figures_; }
     // The local time of the first row: the plot's time 0. Zero before the first row.
@@ -126,6 +133,14 @@ class LogReview final : public TrendSource {
   private:
     struct Envelope;
 
+    // Reading alone, a chunk at a time, and alongside the workers.
+    bool ReadAlone(Clock& clock, uint32_t budgetMs);
+    bool ReadAlongside(Clock& clock, uint32_t budgetMs);
+    // The next chunk of the files into a job, or the end of a file: false when there is nothing
+    // more to read now.
+    bool Produce(uint64_t& size, size_t& sizedFile);
+    void Apply(const ReadJob& job);
+    void TakeJudged(const JudgedLine& line);
     void TakeLine(const SplitLine& line);
     void AddRow(const LogRow& row, uint64_t offset);
     void Say(RowDamage damage);
@@ -139,6 +154,7 @@ class LogReview final : public TrendSource {
     std::vector<std::string> refused_;
     size_t current_ = 0;
     LineSplitter splitter_;
+    LogRow row_;  // the line being read, as a row
     std::optional<RowPlacer> placer_;
     RowPlacer::State lastPlacing_;  // where the file before left the placing
     bool fileStarts_ = true;        // the next row is its file's first
@@ -164,6 +180,19 @@ class LogReview final : public TrendSource {
     mutable std::array<Rows, 2> rows_;
     mutable size_t rowsNext_ = 0;
     mutable std::unique_ptr<Envelope> envelope_;
+
+    // Reading alongside workers: the file whose bytes are cut into jobs next, and the jobs in
+    // flight in the files' order (before the workers, which go first when the review does).
+    size_t producing_ = 0;
+    uint64_t resume_ = 0;  // where the next range begins
+    // A line too long for a row that has begun and not ended yet, and one without its end at the
+    // end of what was read.
+    std::optional<uint64_t> longStart_, unended_;
+    std::optional<uint64_t> failedAt_;  // where a read of the current file failed
+    std::deque<std::unique_ptr<ReadJob>> jobs_;
+    std::vector<std::unique_ptr<ReadJob>> spareJobs_;  // done, to be used again
+    std::unique_ptr<ReadWorkers> workers_;
+    bool workersChosen_ = false;
 };
 
 // A count as the status line says it: "1,204".

@@ -1,7 +1,9 @@
 #include "review/LogRows.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "datalog/LogFormat.h"
 #include "platform/FloatingPoint.h"
@@ -78,6 +80,65 @@ double FromTenMillionths(int64_t units) {
     return Quotient(static_cast<long double>(units), 10'000'000);
 }
 
+// Eight bytes as the little-endian number they are in memory, the first the lowest.
+uint64_t EightBytes(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Whether the eight bytes of `word` are all digits: each is 0x30 to 0x39 when its high half is 3
+// and adding 6 leaves it so.
+bool EightDigits(uint64_t word) {
+    constexpr uint64_t High = 0xF0F0F0F0F0F0F0F0, Threes = 0x3030303030303030;
+    return (word & High) == Threes && ((word + 0x0606060606060606) & High) == Threes;
+}
+
+// The number eight digits spell, the first at the lowest byte: pairs, then fours, then the
+// eight, each step one multiplication.
+uint32_t EightDigitsValue(uint64_t word) {
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);  // each even byte: two digits
+    const uint64_t pairs = word & 0x00FF00FF00FF00FF;
+    const uint64_t fours = (pairs * (1 + (uint64_t{100} << 16))) >> 16 & 0x0000FFFF0000FFFF;
+    return static_cast<uint32_t>((fours * (1 + (uint64_t{10000} << 32))) >> 32);
+}
+
+// A value as the log writes it with a full stop, at `at` after its comma: "-ddd.ddddddd", read
+// with its seven decimals as one word of eight bytes where the line has them (the byte after the
+// decimals is the next comma or the line's end). The end of the number, or null where the text
+// is anything else (then the general reading judges it).
+const char* ReadWrittenValue(const char* at, const char* end, double& value) {
+    const bool negative = at < end && *at == '-';
+    at += negative ? 1 : 0;
+    const char* const whole = at;
+    uint64_t units = 0;
+    while (at < end && static_cast<unsigned>(*at - '0') < 10) {
+        if (at - whole == 11) return nullptr;  // more whole digits than the log writes so
+        units = units * 10 + static_cast<unsigned>(*at++ - '0');
+    }
+    if (at == whole || at == end || *at != '.') return nullptr;
+    if (end - at >= 9) {
+        // The decimals and one byte more: the word's first byte is the point, so the seven
+        // digits and the point make eight that must all be digits once the point is a '0'.
+        const uint64_t word = (EightBytes(at) & ~uint64_t{0xFF}) | '0';
+        if (!EightDigits(word)) return nullptr;
+        units = units * 10'000'000 + EightDigitsValue(word);
+        at += 8;
+    } else {
+        if (end - at < 8) return nullptr;
+        for (int i = 1; i <= 7; ++i) {
+            if (static_cast<unsigned>(at[i] - '0') >= 10) return nullptr;
+            units = units * 10 + static_cast<unsigned>(at[i] - '0');
+        }
+        at += 8;
+    }
+    const auto signedUnits = static_cast<int64_t>(units);
+    value = FromTenMillionths(negative ? -signedUnits : signedUnits);
+    return at;
+}
+
 // A row as the log writes it, in one pass: the stamp of a real moment, then 13 fixed-point values,
 // each after a comma (in quotes with a comma for the separator) and nothing after the last. False
 // for anything else, which the general reading then takes and judges; what this takes, it reads
@@ -93,11 +154,15 @@ bool ParseWrittenRow(std::string_view line, LogRow& row) {
         // ",-123.4567890", or ",\"-123,4567890\"".
         if (at == end || *at != ',') return false;
         ++at;
-        const bool quoted = at < end && *at == '"';
-        at += quoted ? 1 : 0;
+        if (at < end && *at != '"') {
+            at = ReadWrittenValue(at, end, row.Values[static_cast<size_t>(c)]);
+            if (!at) return false;
+            continue;
+        }
+        ++at;
         int64_t units = 0;
-        at = ReadFixed(at, end, quoted ? ',' : '.', units);
-        if (!at || (quoted && (at == end || *at++ != '"'))) return false;
+        at = ReadFixed(at, end, ',', units);
+        if (!at || at == end || *at++ != '"') return false;
         row.Values[static_cast<size_t>(c)] = FromTenMillionths(units);
     }
     if (at != end) return false;
@@ -155,16 +220,12 @@ std::optional<double> ParseLogValue(std::string_view field) {
     return static_cast<double>(*value);
 }
 
-std::variant<LogRow, RowDamage> ClassifyLine(std::string_view line) {
-    const size_t length = line.size() - (line.ends_with('\r') ? 1 : 0);
-    if (length > MostRowBytes) return RowDamage::TooLong;
-    return ParseRow(line);
-}
+namespace {
 
-std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {
+// ParseRow into `row`: the damage, or nothing.
+std::optional<RowDamage> ParseInto(std::string_view line, LogRow& row) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    LogRow row;
-    if (ParseWrittenRow(line, row)) return row;
+    if (ParseWrittenRow(line, row)) return std::nullopt;
     if (line.find('\0') != std::string_view::npos) return RowDamage::Nul;
     const SplitLine fields = SplitFields(line);
     if (fields.OpenQuote || fields.Count != Fields) return RowDamage::FieldCount;
@@ -184,6 +245,26 @@ std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {
         if (!value) return RowDamage::Value;
         row.Values[static_cast<size_t>(c)] = *value;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RowDamage> ReadRow(std::string_view line, LogRow& row) {
+    const size_t length = line.size() - (line.ends_with('\r') ? 1 : 0);
+    if (length > MostRowBytes) return RowDamage::TooLong;
+    return ParseInto(line, row);
+}
+
+std::variant<LogRow, RowDamage> ClassifyLine(std::string_view line) {
+    LogRow row;
+    if (const auto damage = ReadRow(line, row)) return *damage;
+    return row;
+}
+
+std::variant<LogRow, RowDamage> ParseRow(std::string_view line) {
+    LogRow row;
+    if (const auto damage = ParseInto(line, row)) return *damage;
     return row;
 }
 

@@ -40,6 +40,8 @@ inline constexpr size_t MostRowBytes = 4096;
 std::variant<LogRow, RowDamage> ParseRow(std::string_view line);
 // The same, a line of more than MostRowBytes being too long whatever it holds.
 std::variant<LogRow, RowDamage> ClassifyLine(std::string_view line);
+// As ClassifyLine, into `row` (all of it written where it is one): the damage, or nothing.
+std::optional<RowDamage> ReadRow(std::string_view line, LogRow& row);
 
 // A value field as the log writes it; nothing for anything else.
 std::optional<double> ParseLogValue(std::string_view field);

@@ -48,7 +48,7 @@ std::optional<std::vector<TrendRecord>> ReadRows(const std::vector<LogFile>& fil
     if (resumes) resumes->clear();
     RowReader reader(files, summary, originMs, first, end);
     for (;;) {
-        const auto step = reader.ReadOn(MostRunBytes, [&](const ReadRow& row) {
+        const auto step = reader.ReadOn(MostRunBytes, [&](const ReadBackRow& row) {
             rows.push_back({row.Ms, *row.Values});
             if (resumes) resumes->push_back(row.Resumes);
         });

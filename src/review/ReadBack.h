@@ -15,7 +15,7 @@
 
 namespace quenlo {
 
-struct ReadRow {
+struct ReadBackRow {
     uint64_t Ms = 0;
     const std::array<double, ChannelCount>* Values = nullptr;
     bool Resumes = false;  // the first row of a file after the first
@@ -30,7 +30,7 @@ class RowReader {
 
     enum class Step { More, Done, Changed };
     // Reads on, `mostBytes` at the most this time (a bucket at a time, a whole one at least):
-    // `take(const ReadRow&)` for each row.
+    // `take(const ReadBackRow&)` for each row.
     template <typename Take>
     Step ReadOn(size_t mostBytes, Take&& take);
 
@@ -60,14 +60,15 @@ RowReader::Step RowReader::ReadOn(size_t mostBytes, Take&& take) {
     for (size_t b = next_; b < runEnd; ++b) expected += buckets[b].Rows;
     RowPlacer placer(start.After(originMs_));
     uint64_t rows = 0;
-    ReadRow row;
+    ReadBackRow row;
+    LogRow read;
+    const LogRow* r = &read;
     for (size_t at = 0; at < bytes_.size();) {
         size_t next = bytes_.find('\n', at);
         if (next == std::string::npos) next = bytes_.size();
-        const auto line = ClassifyLine(std::string_view(bytes_).substr(at, next - at));
+        const auto damage = quenlo::ReadRow(std::string_view(bytes_).substr(at, next - at), read);
         at = next + 1;
-        const LogRow* r = std::get_if<LogRow>(&line);
-        if (!r) continue;
+        if (damage) continue;
         // The run's first row is where its bucket begins; the placing goes on after it.
         row.Ms = rows == 0 ? start.FirstMs : static_cast<uint64_t>(placer.Place(*r) - originMs_);
         row.Values = &r->Values;

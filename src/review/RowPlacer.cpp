@@ -11,11 +11,6 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - (a % b < 0 ? 1 : 0);
 }
 
-int64_t SecondOf(int year, const LogRow& row) {
-    return DaysFromCivil(year, row.Month, row.Day) * 86400 + (row.Hour * 60 + row.Minute) * 60 +
-           row.Second;
-}
-
 }  // namespace
 
 int64_t DaysFromCivil(int year, int month, int day) {
@@ -57,6 +52,17 @@ LocalTime LocalTimeOfMs(int64_t ms) {
     time.Minute = static_cast<int>(rest / 60 % 60);
     time.Second = static_cast<int>(rest % 60);
     return time;
+}
+
+int64_t RowPlacer::SecondOf(int year, const LogRow& row) {
+    if (year != cachedYear_ || row.Month != cachedMonth_ || row.Day != cachedDay_ ||
+        cachedMonth_ == 0) {
+        cachedYear_ = year;
+        cachedMonth_ = row.Month;
+        cachedDay_ = row.Day;
+        cachedDays_ = DaysFromCivil(year, row.Month, row.Day);
+    }
+    return cachedDays_ * 86400 + (row.Hour * 60 + row.Minute) * 60 + row.Second;
 }
 
 RowPlacer::RowPlacer(int year, std::optional<LocalTime> begun, const std::optional<State>& after) {

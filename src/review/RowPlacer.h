@@ -60,7 +60,12 @@ class RowPlacer {
     int Year() const { return state_.Year; }
 
   private:
+    int64_t SecondOf(int year, const LogRow& row);
+
     State state_;
+    // The day of the last row, which the next row is of nearly always.
+    int cachedYear_ = 0, cachedMonth_ = 0, cachedDay_ = 0;
+    int64_t cachedDays_ = 0;
     std::optional<int64_t> begunMs_;
     uint64_t wentBackMs_ = 0;
 };

@@ -32,7 +32,13 @@ void Summary::Begin(uint64_t ms, const Origin& origin, bool resumes) {
     bucket.InSecond = origin.After.InSecond;
     bucket.Break = resumes;
     buckets_.push_back(bucket);
+    NextBucketFrom(ms);
     levelsBuilt_ = false;
+}
+
+void Summary::NextBucketFrom(uint64_t ms) {
+    const uint64_t start = ms / bucketMs_ * bucketMs_;
+    nextBucketMs_ = start > UINT64_MAX - bucketMs_ ? UINT64_MAX : start + bucketMs_;
 }
 
 Summary::Merging Summary::Coarsen() {
@@ -58,6 +64,7 @@ Summary::Merging Summary::Coarsen() {
     }
     const bool merged = kept < buckets_.size();
     buckets_.resize(kept);
+    if (!buckets_.empty()) NextBucketFrom(buckets_.back().FirstMs);
     levelsBuilt_ = false;
     return merged ? Merging::Some : later ? Merging::Later : Merging::Never;
 }

@@ -70,9 +70,8 @@ class Summary {
     // Whether a row at `ms` begins a bucket: the first of its file, of another bucket's time, or
     // after a full one.
     bool Begins(uint64_t ms, bool fileStarts) const {
-        if (buckets_.empty() || fileStarts) return true;
-        const Bucket& last = buckets_.back();
-        return last.FirstMs / bucketMs_ != ms / bucketMs_ || last.Rows >= mostRows_;
+        return buckets_.empty() || fileStarts || ms >= nextBucketMs_ ||
+               buckets_.back().Rows >= mostRows_;
     }
     // A bucket begun by the row at `ms`, which then goes into it with Take.
     void Begin(uint64_t ms, const Origin& origin, bool resumes);
@@ -119,6 +118,8 @@ class Summary {
     uint16_t mostRows_;
     size_t threshold_;  // the bucket count that makes them coarser
     uint64_t bucketMs_ = FinestBucketMs;
+    uint64_t nextBucketMs_ = 0;  // where the last bucket's time ends (rows come in time order)
+    void NextBucketFrom(uint64_t ms);
     std::deque<Bucket> buckets_;
     mutable std::vector<std::vector<Coarse>> levels_;  // level 1 up; level 0 is buckets_
     mutable bool levelsBuilt_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/FloatingPoint.h"
 
@@ -13,35 +14,87 @@ double ChannelFigures::Mean() const {
     return Count ? Quotient(Stored(Sum + Compensation), static_cast<long double>(Count)) : 0;
 }
 
+#ifdef QUENLO_X87
 void Statistics::Add(std::span<const double, ChannelCount> values) {
     hasLatest_ = true;
-    for (int c = 0; c < ChannelCount; ++c) {
-        ChannelFigures& f = channels_[c];
+    const bool first = count_ == 0;
+    for (size_t c = 0; c < ChannelCount; ++c) {
         const double value = values[c];
-        f.Latest = value;
-        // A NaN is the minimum and the maximum from then on, whichever row holds it: std::min and
-        // std::max keep a NaN they are given first, and drop one given second.
-        f.Min = f.Count && !std::isnan(value) ? std::min(f.Min, value) : value;
-        f.Max = f.Count && !std::isnan(value) ? std::max(f.Max, value) : value;
+        latest_[c] = value;
+        // A NaN is the minimum and the maximum from then on, whichever row holds it: a
+        // comparison with a NaN is false either way round, so it is taken where it comes and kept
+        // after.
+        const bool nan = value != value;
+        min_[c] = first || nan || value < min_[c] ? value : min_[c];
+        max_[c] = first || nan || value > max_[c] ? value : max_[c];
         // Neumaier's sum: whichever of the two addends is smaller loses the low bits; they are
         // kept apart and added back at the end.
-        const double sum = Stored(f.Sum + value);  // an overflow is infinite before it is used
-        if (std::fabs(f.Sum) >= std::fabs(value))
-            f.Compensation += (f.Sum - sum) + value;
-        else
-            f.Compensation += (value - sum) + f.Sum;
-        f.Sum = sum;
-        ++f.Count;
+        const double sum = Stored(sum_[c] + value);  // an overflow is infinite before it is used
+        const bool sumLarger = std::fabs(sum_[c]) >= std::fabs(value);
+        const double large = sumLarger ? sum_[c] : value, small = sumLarger ? value : sum_[c];
+        compensation_[c] += (large - sum) + small;
+        sum_[c] = sum;
     }
+    ++count_;
+}
+#else
+namespace {
+
+// Two doubles at once, and the masks their comparisons give.
+using Pair = double __attribute__((vector_size(16)));
+using Mask = int64_t __attribute__((vector_size(16)));
+
+Pair Select(Mask take, Pair a, Pair b) {
+    return reinterpret_cast<Pair>((take & reinterpret_cast<Mask>(a)) |
+                                  (~take & reinterpret_cast<Mask>(b)));
+}
+Pair Magnitude(Pair x) {
+    return reinterpret_cast<Pair>(reinterpret_cast<Mask>(x) & Mask{INT64_MAX, INT64_MAX});
+}
+Pair Load(const double* at) {
+    Pair pair;
+    std::memcpy(&pair, at, sizeof pair);
+    return pair;
+}
+void Save(double* at, Pair pair) {
+    std::memcpy(at, &pair, sizeof pair);
 }
 
+}  // namespace
+
+// The same as the x87 build's loop, two channels at a time: each lane computes as the scalar
+// code does, so the figures are the same to the bit.
+void Statistics::Add(std::span<const double, ChannelCount> values) {
+    hasLatest_ = true;
+    std::array<double, Lanes> in;
+    std::copy(values.begin(), values.end(), in.begin());
+    in[ChannelCount] = 0;
+    if (count_ == 0) min_ = max_ = in;  // the first record is the minimum and the maximum
+    for (size_t c = 0; c < Lanes; c += 2) {
+        const Pair value = Load(&in[c]);
+        Save(&latest_[c], value);
+        const Mask nan = value != value;
+        const Pair low = Load(&min_[c]), high = Load(&max_[c]);
+        Save(&min_[c], Select(nan | (value < low), value, low));
+        Save(&max_[c], Select(nan | (value > high), value, high));
+        const Pair total = Load(&sum_[c]);
+        const Pair sum = total + value;
+        const Mask sumLarger = Magnitude(total) >= Magnitude(value);
+        const Pair large = Select(sumLarger, total, value), small = Select(sumLarger, value, total);
+        Save(&compensation_[c], Load(&compensation_[c]) + ((large - sum) + small));
+        Save(&sum_[c], sum);
+    }
+    ++count_;
+}
+#endif
+
 void Statistics::Reset() {
-    for (ChannelFigures& f : channels_) f = ChannelFigures{f.Latest};
+    min_ = max_ = sum_ = compensation_ = {};
+    count_ = 0;
 }
 
 void Statistics::Clear() {
-    channels_ = {};
-    hasLatest_ = false;
+    *this = Statistics();
 }
 
 }  // namespace quenlo

@@ -37,10 +37,18 @@ class Statistics {
     void Clear();
 
     bool Empty() const { return !hasLatest_; }
-    const ChannelFigures& operator[](int channel) const { return channels_[channel]; }
+    ChannelFigures operator[](int channel) const {
+        const auto c = static_cast<size_t>(channel);
+        return {latest_[c], min_[c], max_[c], sum_[c], compensation_[c], count_};
+    }
 
   private:
-    std::array<ChannelFigures, ChannelCount> channels_{};
+    // Each figure of all thirteen channels side by side, so that a record's thirteen go in
+    // together, two at a time where the processor has vectors of doubles (SSE2); one more, never
+    // used, makes the pairs whole.
+    static constexpr size_t Lanes = ChannelCount + 1;
+    std::array<double, Lanes> latest_{}, min_{}, max_{}, sum_{}, compensation_{};
+    uint64_t count_ = 0;  // records since the start or the last Reset
     bool hasLatest_ = false;
 };
 

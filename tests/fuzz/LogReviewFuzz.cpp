@@ -1,8 +1,9 @@
 // The log reader under libFuzzer, asserting what must hold of any bytes as a log file:
 //   - the rows it takes are exactly the lines ParseRow accepts, counted here on their own;
 //   - rows and damaged lines together are every ended line after the header;
-//   - read in small chunks and in two parts across a look for new rows, or in one chunk at once,
-//     the summaries are the same, bucket for bucket;
+//   - read in small chunks, in two parts across a look for new rows and its lines judged on worker
+//     threads, or in one chunk at once by one thread, the summaries are the same, bucket for
+//     bucket;
 //   - in every column of every query the minimum is no more than the maximum, and the record
 //     nearest any time lies within the run.
 // The input's first bytes choose how it is read: the chunk's size, the summary's limits, where the
@@ -57,7 +58,8 @@ void Check(bool holds, const char* what) {
 
 void ReadAll(quenlo::LogReview& review) {
     StillClock clock;
-    review.ReadOn(clock, 1);
+    while (!review.ReadOn(clock, 1)) {
+    }
 }
 
 // The rows and the damaged lines of a log, counted here: every line after the header that ends
@@ -117,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     small.Buckets.MostBuckets = 2 + data[2] % 64;
     small.Buckets.MostRowsPerBucket = 1 + data[3] % 64;
     small.EnvelopeBytesPerSlice = 1 + data[3] * 64;
+    small.Workers = 2;  // read in parts on workers; at once alone
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 6, size - 6);
     const size_t cut = bytes.size() * data[4] / 255;
     // A log's name, of a day near the year's end, so that the placing of rows by it is fuzzed.
@@ -135,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // At once.
     quenlo::ReviewLimits whole = small;
     whole.ChunkBytes = bytes.size() + 1;
+    whole.Workers = 0;
     quenlo::LogReview once({path}, 2026, whole);
     ReadAll(once);
 

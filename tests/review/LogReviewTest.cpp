@@ -44,7 +44,8 @@ class LogReviewTest : public ::testing::Test {
     // Everything read in one go: the clock stands still, so the budget never runs out.
     static void ReadAll(LogReview& review) {
         test::FakeClock still;
-        ASSERT_TRUE(review.ReadOn(still, 1));
+        // At once, but where a worker has the next lines: the window's timer would come back.
+        for (int slice = 0; !review.ReadOn(still, 1000); ++slice) ASSERT_LT(slice, 1'000'000);
         ASSERT_FALSE(review.Reading());
     }
 
@@ -400,13 +401,63 @@ TEST_F(LogReviewTest, ReadingGoesInSlicesOfTheBudget) {
     int slices = 0;
     double before = 0;
     while (!review.ReadOn(clock, 3)) {
-        ++slices;
-        EXPECT_GT(review.Fraction(), before);
+        // A slice may end with nothing taken, where the next lines are still a worker's.
+        EXPECT_GE(review.Fraction(), before);
+        slices += review.Fraction() > before;
         before = review.Fraction();
     }
     EXPECT_GE(slices, 3);
     EXPECT_EQ(review.Count(), 20'000u);
     EXPECT_EQ(review.Fraction(), 1.0);
+}
+
+// The lines judged on worker threads beside the window's, or by it alone: the same review, bucket
+// for bucket, whatever the files hold (damage, a clock set back, a file whose last line was cut).
+TEST_F(LogReviewTest, WorkersGiveTheSameReviewAsTheWindowsThreadAlone) {
+    const LocalTime start{2026, 3, 5, 9, 0, 0};
+    std::string first = test::LogHeader() + test::LogRows(start, 0, 30'000, 10, Value);
+    first += "junk\r\n" + std::string(20'000, 'x') + "\r\n" +
+             test::LogRows({2026, 3, 5, 8, 0, 0}, 0, 5'000, 10, Value) + "03/05,10:";
+    Write("20260305 090000.csv", first);
+    Write("20260306 090000.csv",
+          test::LogHeader() + test::LogRows({2026, 3, 6, 9, 0, 0}, 0, 20'000, 1, Value));
+    auto review = [&](size_t workers) {
+        ReviewLimits limits;
+        limits.Workers = workers;
+        limits.ChunkBytes = 64 * 1024;
+        limits.Buckets.MostBuckets = 512;
+        auto r = std::make_unique<LogReview>(
+            std::vector<std::string>{Path("20260306 090000.csv"), Path("20260305 090000.csv")},
+            2026, limits);
+        ReadAll(*r);
+        return r;
+    };
+    const auto alone = review(0), alongside = review(3);
+    EXPECT_EQ(alongside->Count(), alone->Count());
+    EXPECT_EQ(alone->Count(), 55'000u);
+    for (size_t kind = 0; kind < LogReview::DamageKinds; ++kind) {
+        EXPECT_EQ(alongside->Troubles()[kind].Count, alone->Troubles()[kind].Count) << kind;
+        EXPECT_EQ(alongside->Troubles()[kind].Line, alone->Troubles()[kind].Line) << kind;
+    }
+    EXPECT_EQ(alone->Troubles()[static_cast<size_t>(RowDamage::FieldCount)].Count, 2u);
+    EXPECT_EQ(alongside->ClockBacks().Line, alone->ClockBacks().Line);
+    EXPECT_EQ(alongside->ClockBacks().ByMs, alone->ClockBacks().ByMs);
+    const auto& a = alone->Summarised().Buckets();
+    const auto& b = alongside->Summarised().Buckets();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].FirstMs, b[i].FirstMs) << i;
+        ASSERT_EQ(a[i].Offset, b[i].Offset) << i;
+        ASSERT_EQ(a[i].Rows, b[i].Rows) << i;
+        for (int c = 0; c < ChannelCount; ++c) {
+            ASSERT_EQ(a[i].Ranges[c].Min, b[i].Ranges[c].Min) << i;
+            ASSERT_EQ(a[i].Ranges[c].Max, b[i].Ranges[c].Max) << i;
+        }
+    }
+    for (int c = 0; c < ChannelCount; ++c) {
+        EXPECT_EQ(alongside->Figures()[c].Mean(), alone->Figures()[c].Mean());
+        EXPECT_EQ(alongside->Figures()[c].Min, alone->Figures()[c].Min);
+    }
 }
 
 // Buckets go by time, not by rows: a week at a row every four seconds has as many as a week at

@@ -135,7 +135,8 @@ struct ReviewSource {
         review = std::make_unique<LogReview>(
             std::vector<std::string>{(dir.path() / "20260301 000000.csv").string()}, 2026, limits);
         test::FakeClock still;
-        review->ReadOn(still, 1);
+        while (!review->ReadOn(still, 1000)) {
+        }
         // The oracle's own bucket length: the shortest whose buckets fit the limit.
         while (Buckets(bucketMs) > MostBuckets) bucketMs *= 2;
     }

@@ -1,0 +1,104 @@
+#include "review/ReadWorkers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/Files.h"
+#include "platform/FloatingPoint.h"
+
+namespace quenlo {
+
+void DoReadJob(ReadJob& job, std::vector<char>& buffer) {
+    // From the byte before the range (whether a line begins at its first byte), to as far as a
+    // row that begins at its last byte could reach, or the file's end.
+    const uint64_t from = job.Begin > job.DataStart ? job.Begin - 1 : job.Begin;
+    const uint64_t to = std::min<uint64_t>(job.End + MostRowBytes + 2, job.Limit);
+    const auto shared = SharedFile::Open(job.Path);
+    buffer.resize(static_cast<size_t>(to - from));
+    const auto got = shared ? shared->ReadAt(from, buffer.data(), buffer.size()) : std::nullopt;
+    if (!got || *got != buffer.size()) {
+        job.Failed = true;
+        return;
+    }
+    const std::string_view bytes(buffer.data(), buffer.size());
+    // The first line that begins in the range: at its first byte, or after the first line feed.
+    size_t at = static_cast<size_t>(job.Begin - from);
+    if (job.Begin > job.DataStart && bytes[at - 1] != '\n') {
+        const size_t feed = bytes.find('\n', at);
+        if (feed == std::string_view::npos) return;  // inside a line that began before
+        at = feed + 1;
+    }
+    const size_t rangeEnd = static_cast<size_t>(job.End - from);
+    if (at >= rangeEnd) return;
+    job.FirstStart = from + at;
+    job.Lines.reserve(job.Lines.size() + (rangeEnd - at) / 140 + 1);  // a row is some 150 bytes
+    while (at < rangeEnd) {
+        const size_t feed = bytes.find('\n', at);
+        if (feed == std::string_view::npos) {
+            // No end in what was read: the file ends first, or the line is longer than a row.
+            (to == job.Limit ? job.Unended : job.LongStart) = from + at;
+            return;
+        }
+        JudgedLine& line = job.Lines.emplace_back();
+        line.Offset = from + at;
+        line.End = from + feed + 1;
+        line.Damage = ReadRow(bytes.substr(at, feed - at), line.Row);
+        at = feed + 1;
+    }
+}
+
+ReadWorkers::ReadWorkers(size_t count) {
+    for (size_t i = 0; i < std::max<size_t>(count, 1); ++i)
+        threads_.emplace_back([this] { Work(); });
+}
+
+ReadWorkers::~ReadWorkers() {
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+size_t ReadWorkers::ForThisMachine() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : std::min<size_t>(cores - 1, 15);
+}
+
+void ReadWorkers::Submit(ReadJob& job) {
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        job.Now.store(ReadJob::State::Queued, std::memory_order_relaxed);
+        queued_.push_back(&job);
+    }
+    wake_.notify_one();
+}
+
+// Done is stored last, with release, and read with acquire: whoever sees it sees the lines too.
+bool ReadWorkers::Done(const ReadJob& job) const {
+    return job.Now.load(std::memory_order_acquire) == ReadJob::State::Done;
+}
+
+void ReadWorkers::Work() {
+    // The values are computed as the window's thread computes them (the x87 unit's precision is
+    // a thread's own).
+    UseDoublePrecision();
+    std::vector<char> buffer;
+    for (;;) {
+        ReadJob* job = nullptr;
+        {
+            std::unique_lock<std::mutex> held(lock_);
+            wake_.wait(held, [this] { return stopping_ || !queued_.empty(); });
+            if (stopping_) return;
+            job = queued_.front();
+            queued_.pop_front();
+            job->Now.store(ReadJob::State::Taken, std::memory_order_relaxed);
+        }
+        DoReadJob(*job, buffer);
+        job->Now.store(ReadJob::State::Done, std::memory_order_release);
+    }
+}
+
+}  // namespace quenlo
