@@ -18,6 +18,7 @@
 
 #include "datalog/LogFormat.h"
 #include "review/LogReview.h"
+#include "review/ReadWorkers.h"
 #include "support/CountingAllocator.h"
 #include "support/LogText.h"
 
@@ -88,11 +89,23 @@ void Read(LogReview& review) {
     }
 }
 
+// The review's threads: the window's alone (1), or with a worker a core beside it.
+ReviewLimits WithThreads(int64_t threads) {
+    ReviewLimits limits;
+    limits.Workers = static_cast<size_t>(threads - 1);
+    return limits;
+}
+void AllThreadCounts(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("threads")->Arg(1);
+    if (const size_t workers = ReadWorkers::ForThisMachine(); workers > 0)
+        bench->Arg(static_cast<int64_t>(workers + 1));
+}
+
 void ReadAMillion(benchmark::State& state, const std::filesystem::path& file) {
     const std::string path = file.string();
     uint64_t rows = 0;
     for (auto _ : state) {
-        LogReview review({path}, 2026);
+        LogReview review({path}, 2026, WithThreads(state.range(0)));
         Read(review);
         rows = review.Count();
         benchmark::DoNotOptimize(review.Query(0, 0, review.LastMs() + 1, 800));
@@ -105,13 +118,19 @@ void ReadAMillion(benchmark::State& state, const std::filesystem::path& file) {
 void BM_Review_Read1MRows(benchmark::State& state) {
     ReadAMillion(state, MillionRows());
 }
-BENCHMARK(BM_Review_Read1MRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Review_Read1MRows)
+    ->Apply(AllThreadCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // The same of counts spread over the 12-bit range (some 160 MB): the file the engines are timed
 // on beside it (scripts/bench).
 void BM_Review_Read1MSpreadRows(benchmark::State& state) {
     ReadAMillion(state, MillionSpreadRows());
 }
-BENCHMARK(BM_Review_Read1MSpreadRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Review_Read1MSpreadRows)
+    ->Apply(AllThreadCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What a week's review holds, as the allocator counts it: after the read and a look zoomed in
 // somewhere (rows read back, an envelope read), and the most it held at once on the way.
@@ -122,7 +141,7 @@ void BM_Review_OpenAWeek(benchmark::State& state) {
         const size_t before = quenlo::test::HeldBytes();
         quenlo::test::ResetPeak();
         {
-            LogReview review(Week(), 2026);
+            LogReview review(Week(), 2026, WithThreads(state.range(0)));
             Read(review);
             review.Query(3, 300'000'000, 300'400'000, 800);
             review.Query(3, 300'000'000, 303'600'000, 800);
@@ -139,7 +158,11 @@ void BM_Review_OpenAWeek(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["peak_rss"] = PeakRss();
 }
-BENCHMARK(BM_Review_OpenAWeek)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Review_OpenAWeek)
+    ->Apply(AllThreadCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -144,7 +144,7 @@ bool LogReview::ReadOn(Clock& clock, uint32_t budgetMs) {
         workersChosen_ = true;
         // Worth the threads where there are chunks enough to share.
         const size_t workers = limits_.Workers.value_or(ReadWorkers::ForThisMachine());
-        if (workers > 0 && bytesTotal_ > 4 * limits_.ChunkBytes) {
+        if (workers > 0 && bytesTotal_ > 4 * limits_.JobBytes) {
             workers_ = std::make_unique<ReadWorkers>(workers);
             resume_ = files_.front().Next;
         }
@@ -210,13 +210,14 @@ bool LogReview::Produce(uint64_t& size, size_t& sizedFile) {
             job->Lines.clear();
             job->FirstStart = job->LongStart = job->Unended = std::nullopt;
             job->Failed = job->EndsFile = false;
+            job->Figured = false;
         }
         job->File = producing_;
         if (resume_ < size) {
             job->Path = file.Path;
             job->DataStart = file.DataStart;
             job->Begin = resume_;
-            job->End = std::min<uint64_t>(resume_ + limits_.ChunkBytes, size);
+            job->End = std::min<uint64_t>(resume_ + limits_.JobBytes, size);
             job->Limit = size;
             resume_ = file.Next = job->End;
             workers_->Submit(*job);
@@ -245,34 +246,44 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
     uint64_t size = 0;
     size_t sizedFile = SIZE_MAX;
     for (;;) {
+        // The jobs whose rows are in the figures are done with.
+        while (applied_ > 0 && ReadWorkers::Figured(*jobs_.front())) {
+            spareJobs_.push_back(std::move(jobs_.front()));
+            jobs_.pop_front();
+            --applied_;
+        }
         while (jobs_.size() < inFlight && Produce(size, sizedFile)) {
         }
         if (jobs_.empty()) {
             current_ = files_.size();  // everything read: the last file waits for more
             spareJobs_.clear();        // nor are their lines held meanwhile
+            figures_ = workers_->FiguresSoFar();
             ++version_;
             return true;
         }
         // The summary is this thread's to make, and it is what the reading waits on: the lines
-        // are the workers' to read and judge. Where the next are not yet, the slice ends, and
-        // the window's other work goes on before the next.
-        ReadJob& head = *jobs_.front();
-        if (!workers_->Done(head)) {
+        // are the workers' to read and judge, and the figures theirs to add. Where the next are
+        // not yet, the slice ends, and the window's other work goes on before the next.
+        if (applied_ == jobs_.size() || !workers_->Done(*jobs_[applied_])) {
+            figures_ = workers_->FiguresSoFar();
             ++version_;
             return false;
         }
-        Apply(head);
-        spareJobs_.push_back(std::move(jobs_.front()));
-        jobs_.pop_front();
+        ReadJob& next = *jobs_[applied_++];
+        if (Apply(next))
+            workers_->AddToFigures(next);
+        else
+            next.Figured = true;
         ++summaryVersion_;
         if (clock.GetTickCount() - began >= budgetMs) {
+            figures_ = workers_->FiguresSoFar();
             ++version_;
             return false;
         }
     }
 }
 
-void LogReview::Apply(const ReadJob& job) {
+bool LogReview::Apply(const ReadJob& job) {
     if (job.EndsFile) {
         // An earlier file is what it is: a last line without its end is a row cut short, or one
         // too long.
@@ -287,14 +298,14 @@ void LogReview::Apply(const ReadJob& job) {
         placer_.reset();
         ++current_;
         fileStarts_ = true;
-        return;
+        return false;
     }
-    if (failedAt_) return;  // the rest of a file whose reading failed
+    if (failedAt_) return false;  // the rest of a file whose reading failed
     if (job.Failed) {
         // It shrank or went while being read: what is after is not read, as when reading alone.
         failedAt_ = job.Begin;
         files_[current_].Next = job.Begin;
-        return;
+        return false;
     }
     if (!placer_) {
         std::optional<RowPlacer::State> after;
@@ -313,6 +324,7 @@ void LogReview::Apply(const ReadJob& job) {
     if (job.LongStart) longStart_ = job.LongStart;
     if (job.Unended) unended_ = job.Unended;
     bytesDone_ += job.End - job.Begin;
+    return true;
 }
 
 void LogReview::TakeJudged(const JudgedLine& line) {
@@ -379,7 +391,7 @@ void LogReview::AddRow(const LogRow& row, uint64_t offset) {
     LogFile& file = files_[current_];
     if (file.Rows++ == 0) file.FirstMs = ms;
     file.LastMs = ms;
-    figures_.Add(row.Values);
+    if (!workers_) figures_.Add(row.Values);  // alongside, the workers add them
     ++count_;
     lastMs_ = ms;
     fileStarts_ = false;

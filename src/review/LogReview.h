@@ -42,11 +42,15 @@ namespace quenlo {
 // How a review reads, and how much it holds: the program's own, or a test's.
 struct ReviewLimits {
     size_t ChunkBytes = 256 * 1024;  // what one read of a file takes
+    // What a worker reads and judges at a time: small, as every worker's lines wait whole for
+    // the window's thread.
+    size_t JobBytes = 64 * 1024;
     Summary::Limits Buckets;
     // The envelope of a shown range is read back at most this much a slice of the timer.
     size_t EnvelopeBytesPerSlice = 4u << 20;
-    // Threads that judge lines beside the window's: one a core but its own by default, none on
-    // a single core (ReadWorkers::ForThisMachine).
+    // Threads that judge lines and add up the figures beside the window's (two at least where
+    // any): one a core but its own by default, none on a single core
+    // (ReadWorkers::ForThisMachine).
     std::optional<size_t> Workers;
 };
 
@@ -139,7 +143,8 @@ class LogReview final : public TrendSource {
     // The next chunk of the files into a job, or the end of a file: false when there is nothing
     // more to read now.
     bool Produce(uint64_t& size, size_t& sizedFile);
-    void Apply(const ReadJob& job);
+    // Whether its lines were taken (their rows then go to the figures).
+    bool Apply(const ReadJob& job);
     void TakeJudged(const JudgedLine& line);
     void TakeLine(const SplitLine& line);
     void AddRow(const LogRow& row, uint64_t offset);
@@ -190,6 +195,7 @@ class LogReview final : public TrendSource {
     std::optional<uint64_t> longStart_, unended_;
     std::optional<uint64_t> failedAt_;  // where a read of the current file failed
     std::deque<std::unique_ptr<ReadJob>> jobs_;
+    size_t applied_ = 0;  // of jobs_, those at its front that were summarised
     std::vector<std::unique_ptr<ReadJob>> spareJobs_;  // done, to be used again
     std::unique_ptr<ReadWorkers> workers_;
     bool workersChosen_ = false;

@@ -49,7 +49,8 @@ void DoReadJob(ReadJob& job, std::vector<char>& buffer) {
 }
 
 ReadWorkers::ReadWorkers(size_t count) {
-    for (size_t i = 0; i < std::max<size_t>(count, 1); ++i)
+    threads_.emplace_back([this] { Figure(); });
+    for (size_t i = 1; i < std::max<size_t>(count, 2); ++i)
         threads_.emplace_back([this] { Work(); });
 }
 
@@ -59,6 +60,7 @@ ReadWorkers::~ReadWorkers() {
         stopping_ = true;
     }
     wake_.notify_all();
+    wakeFigures_.notify_all();
     for (std::thread& thread : threads_) thread.join();
 }
 
@@ -68,17 +70,60 @@ size_t ReadWorkers::ForThisMachine() {
 }
 
 void ReadWorkers::Submit(ReadJob& job) {
+    bool sleeping = false;
     {
         std::lock_guard<std::mutex> held(lock_);
         job.Now.store(ReadJob::State::Queued, std::memory_order_relaxed);
         queued_.push_back(&job);
+        sleeping = readersAsleep_ > 0;
     }
-    wake_.notify_one();
+    // A worker that is busy finds the job when it looks next: no call into the system for it.
+    if (sleeping) wake_.notify_one();
 }
 
 // Done is stored last, with release, and read with acquire: whoever sees it sees the lines too.
 bool ReadWorkers::Done(const ReadJob& job) const {
     return job.Now.load(std::memory_order_acquire) == ReadJob::State::Done;
+}
+
+void ReadWorkers::AddToFigures(ReadJob& job) {
+    bool sleeping = false;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        job.Figured.store(false, std::memory_order_relaxed);
+        toFigure_.push_back(&job);
+        sleeping = figuresAsleep_;
+    }
+    if (sleeping) wakeFigures_.notify_one();
+}
+
+Statistics ReadWorkers::FiguresSoFar() const {
+    std::lock_guard<std::mutex> held(publishing_);
+    return published_;
+}
+
+void ReadWorkers::Figure() {
+    UseDoublePrecision();  // the figures' sums as the window's thread would make them
+    for (;;) {
+        ReadJob* job = nullptr;
+        {
+            std::unique_lock<std::mutex> held(lock_);
+            figuresAsleep_ = true;
+            wakeFigures_.wait(held, [this] { return stopping_ || !toFigure_.empty(); });
+            figuresAsleep_ = false;
+            if (stopping_) return;
+            job = toFigure_.front();
+            toFigure_.pop_front();
+        }
+        for (const JudgedLine& line : job->Lines)
+            if (!line.Damage) figures_.Add(line.Row.Values);
+        {
+            // A copy, so that whoever looks never waits on a job's worth of rows.
+            std::lock_guard<std::mutex> held(publishing_);
+            published_ = figures_;
+        }
+        job->Figured.store(true, std::memory_order_release);
+    }
 }
 
 void ReadWorkers::Work() {
@@ -90,7 +135,9 @@ void ReadWorkers::Work() {
         ReadJob* job = nullptr;
         {
             std::unique_lock<std::mutex> held(lock_);
+            ++readersAsleep_;
             wake_.wait(held, [this] { return stopping_ || !queued_.empty(); });
+            --readersAsleep_;
             if (stopping_) return;
             job = queued_.front();
             queued_.pop_front();

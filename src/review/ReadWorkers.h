@@ -1,9 +1,11 @@
-// The reading of a review's files on worker threads, one a core beside the window's: the window's
-// thread cuts each file into ranges of bytes (jobs); a worker reads its range (and the end of
-// the line it ends in) and judges every line that begins in it (ReadRow); the window's thread
-// takes the results in the files' order and summarises them, as it does alone. So the summary is
-// the same whoever read and judged the lines, and the window's thread never waits for a worker:
-// where the next result is still in a worker's hands it leaves the rest for its next slice.
+// The reading of a review's files on worker threads beside the window's: the window's thread cuts
+// each file into ranges of bytes (jobs); a reader reads its range (and the end of the line it ends
+// in) and judges every line that begins in it (ReadRow); the window's thread takes the results in
+// the files' order, places the rows and summarises them, as it does alone; and one more thread
+// adds the rows the window's thread took to the figures (Statistics), job after job in the same
+// order. So the summary and the figures are the same whoever read and judged the lines, and the
+// window's thread never waits for a worker: where the next result is still in a worker's hands
+// it leaves the rest for its next slice.
 #pragma once
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "review/LogRows.h"
+#include "trend/Statistics.h"
 
 namespace quenlo {
 
@@ -50,6 +53,8 @@ struct ReadJob {
 
     enum class State { Queued, Taken, Done };
     std::atomic<State> Now{State::Queued};  // done: set by whoever did it, last
+    // Its rows are in the figures (or it had none that were taken): set last.
+    std::atomic<bool> Figured{false};
 };
 
 // Reads `job`'s range (with `buffer` to read into) and judges every line that begins in it.
@@ -57,7 +62,7 @@ void DoReadJob(ReadJob& job, std::vector<char>& buffer);
 
 class ReadWorkers {
   public:
-    // `count` threads, at least one.
+    // `count` threads, at least two: one for the figures, the rest reading.
     explicit ReadWorkers(size_t count);
     ~ReadWorkers();
     ReadWorkers(const ReadWorkers&) = delete;
@@ -68,16 +73,29 @@ class ReadWorkers {
     // Whether the workers have done `job` (one that needed nothing is done at once).
     bool Done(const ReadJob& job) const;
 
+    // Hands a done job on to have the rows of its lines (those without damage) added to the
+    // figures, after those of every job handed on before it; it must stay until it is Figured.
+    void AddToFigures(ReadJob& job);
+    static bool Figured(const ReadJob& job) { return job.Figured.load(std::memory_order_acquire); }
+    // The figures of the jobs figured so far.
+    Statistics FiguresSoFar() const;
+
     // How many workers a machine gets: one a core but the window's, none on a single core.
     static size_t ForThisMachine();
 
   private:
     void Work();
+    void Figure();
 
     std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<ReadJob*> queued_;
+    std::condition_variable wake_, wakeFigures_;
+    std::deque<ReadJob*> queued_, toFigure_;
     bool stopping_ = false;
+    size_t readersAsleep_ = 0;  // waiting for a job: each Submit wakes one
+    bool figuresAsleep_ = false;
+    Statistics figures_;  // the figures thread's own
+    mutable std::mutex publishing_;
+    Statistics published_;  // a copy of them after each job
     std::vector<std::thread> threads_;
 };
 

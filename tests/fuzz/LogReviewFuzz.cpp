@@ -3,7 +3,7 @@
 //   - rows and damaged lines together are every ended line after the header;
 //   - read in small chunks, in two parts across a look for new rows and its lines judged on worker
 //     threads, or in one chunk at once by one thread, the summaries are the same, bucket for
-//     bucket;
+//     bucket, and the figures to the bit;
 //   - in every column of every query the minimum is no more than the maximum, and the record
 //     nearest any time lies within the run.
 // The input's first bytes choose how it is read: the chunk's size, the summary's limits, where the
@@ -115,7 +115,7 @@ void Look(const quenlo::LogReview& review) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 6) return 0;
     quenlo::ReviewLimits small;
-    small.ChunkBytes = 1 + (data[0] | data[1] << 8) % 8192;
+    small.ChunkBytes = small.JobBytes = 1 + (data[0] | data[1] << 8) % 8192;
     small.Buckets.MostBuckets = 2 + data[2] % 64;
     small.Buckets.MostRowsPerBucket = 1 + data[3] % 64;
     small.EnvelopeBytesPerSlice = 1 + data[3] * 64;
@@ -162,5 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(a.size() == b.size() && parts.Summarised().BucketMs() == once.Summarised().BucketMs(),
           "read in parts, another summary");
     for (size_t i = 0; i < a.size(); ++i) Check(SameBucket(a[i], b[i]), "a bucket differs");
+    // The figures, added on a thread of their own in parts: the same to the bit.
+    const auto same = [](double x, double y) { return x == y || (x != x && y != y); };
+    for (int c = 0; c < quenlo::ChannelCount; ++c) {
+        const auto p = parts.Figures()[c], o = once.Figures()[c];
+        Check(p.Count == o.Count && same(p.Latest, o.Latest) && same(p.Min, o.Min) &&
+                  same(p.Max, o.Max) && same(p.Mean(), o.Mean()),
+              "read in parts, other figures");
+    }
     return 0;
 }

@@ -424,7 +424,7 @@ TEST_F(LogReviewTest, WorkersGiveTheSameReviewAsTheWindowsThreadAlone) {
     auto review = [&](size_t workers) {
         ReviewLimits limits;
         limits.Workers = workers;
-        limits.ChunkBytes = 64 * 1024;
+        limits.ChunkBytes = limits.JobBytes = 16 * 1024;
         limits.Buckets.MostBuckets = 512;
         auto r = std::make_unique<LogReview>(
             std::vector<std::string>{Path("20260306 090000.csv"), Path("20260305 090000.csv")},
@@ -455,8 +455,11 @@ TEST_F(LogReviewTest, WorkersGiveTheSameReviewAsTheWindowsThreadAlone) {
         }
     }
     for (int c = 0; c < ChannelCount; ++c) {
+        EXPECT_EQ(alongside->Figures()[c].Count, 55'000u);
         EXPECT_EQ(alongside->Figures()[c].Mean(), alone->Figures()[c].Mean());
         EXPECT_EQ(alongside->Figures()[c].Min, alone->Figures()[c].Min);
+        EXPECT_EQ(alongside->Figures()[c].Max, alone->Figures()[c].Max);
+        EXPECT_EQ(alongside->Figures()[c].Latest, alone->Figures()[c].Latest);
     }
 }
 
