@@ -164,6 +164,39 @@ BENCHMARK(BM_Review_OpenAWeek)
     ->UseRealTime()
     ->Iterations(1);
 
+// The bytes this process has read from files so far, as the system counts them (Linux; 0
+// elsewhere).
+double BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string line;
+    while (std::getline(io, line))
+        if (line.rfind("rchar:", 0) == 0) return std::stod(line.substr(6));
+    return 0;
+}
+
+// Panning across a week where the buckets are coarser than a column (an hour 800 columns wide,
+// a row every 0.1 s): each step a quarter of the view on, until its every column is its own
+// rows' envelope, read back in the timer's slices. The time of a step, and the bytes it read.
+void BM_Review_PanAWeekAt1Hour(benchmark::State& state) {
+    LogReview review(Week(), 2026);
+    Read(review);
+    constexpr uint64_t Hour = 3'600'000, Step = Hour / 4;
+    uint64_t from = 3 * 24 * Hour;  // the middle of the week
+    StillClock still;
+    double bytes = 0;
+    for (auto _ : state) {
+        const double before = BytesReadSoFar();
+        benchmark::DoNotOptimize(review.Query(0, from, from + Hour, 800));
+        while (review.Refining()) review.Refine(still, 1);
+        for (int c = 0; c < ChannelCount; ++c)
+            benchmark::DoNotOptimize(review.Query(c, from, from + Hour, 800));
+        bytes += BytesReadSoFar() - before;
+        from += Step;
+    }
+    state.counters["bytes_per_step"] = bytes / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Review_PanAWeekAt1Hour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(48);
+
 }  // namespace
 
 int main(int argc, char** argv) {
