@@ -6,8 +6,9 @@ add_executable(win32ui_tests win32/ControlWordTest.cpp support/X87TestMain.cpp)
 target_include_directories(win32ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(win32ui_tests PRIVATE quenlo_win32ui quenlo_core GTest::gtest GTest::gmock)
 add_test(NAME win32.win32ui_tests
-  COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:win32ui_tests>)
-set_tests_properties(win32.win32ui_tests PROPERTIES TIMEOUT 900)
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/on-own-display ${CMAKE_BINARY_DIR}/wine-prefix
+    $<TARGET_FILE:win32ui_tests>)
+set_tests_properties(win32.win32ui_tests PROPERTIES RUN_SERIAL ON TIMEOUT 900)
 
 # The program and the simulated board start on Windows XP SP3: header versions and imports.
 set(xp_exports ${CMAKE_CURRENT_SOURCE_DIR}/win32/xp-sp3-exports.txt)
