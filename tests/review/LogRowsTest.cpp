@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <variant>
 
@@ -63,6 +64,35 @@ TEST(LogRowsTest, TheFixedPointFromTwoToThe53TenMillionthsUpIsRoundedOnce) {
         const auto parsed = ParseRow(line);
         ASSERT_TRUE(std::holds_alternative<LogRow>(parsed));
         EXPECT_EQ(std::get<LogRow>(parsed).Values[12], c.value);
+    }
+}
+
+// The first value of a row, where the rest of the line is long enough to be read a word at a
+// time: every count of whole digits the log writes, and spellings next to them that are not the
+// log's. The expectation is the C library's reading of the text; a refused value is damage.
+TEST(LogRowsTest, EveryCountOfWholeDigitsAndItsNearMisses) {
+    const std::string rest =
+        ",2.0000000,3.0000000,4.0000000,5.0000000,6.0000000,7.0000000,"
+        "8.0000000,9.0000000,10.0000000,11.0000000,12.0000000,13.0000000";
+    const char* good[] = {"0.0000000",         "7.0000001",          "-42.5000000",
+                          "123.4567890",       "4095.9999999",       "12345.0000009",
+                          "-654321.1000000",   "1234567.7654321",    "-12345678.0000001",
+                          "123456789.9999999", "9876543210.0000000", "-99999999999.9999999",
+                          "00000001.0000000",  "-0.0000000"};
+    for (const char* text : good) {
+        SCOPED_TRACE(text);
+        const auto parsed = ParseRow(std::string("03/05,09:07:03,") + text + rest);
+        ASSERT_TRUE(std::holds_alternative<LogRow>(parsed));
+        EXPECT_EQ(std::get<LogRow>(parsed).Values[0], std::strtod(text, nullptr));
+    }
+    const char* refused[] = {".5000000",    "-.5000000",   "1a3.0000000", "+12.0000000",
+                             " 12.0000000", "12 .0000000", "1-2.0000000", "12.000000a",
+                             "12..0000000", "12.00000",    "1,2.0000000", "12:0000000"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        const auto parsed = ParseRow(std::string("03/05,09:07:03,") + text + rest);
+        ASSERT_TRUE(std::holds_alternative<RowDamage>(parsed));
+        EXPECT_NE(std::get<RowDamage>(parsed), RowDamage::Stamp);
     }
 }
 
