@@ -191,15 +191,19 @@ bool LogReview::ReadAlone(Clock& clock, uint32_t budgetMs) {
     return true;
 }
 
-bool LogReview::Produce(uint64_t& size, size_t& sizedFile) {
+bool LogReview::Produce() {
     while (producing_ < files_.size()) {
         LogFile& file = files_[producing_];
-        // The file's size once a slice, and again at the next: what is there then is read.
-        if (sizedFile != producing_) {
+        // The file's size once a pass: what is there then is read, and what comes after it only
+        // at a look (LookAgain), which reads a line left unended again from its start. A size
+        // taken anew at every slice would let a job begin inside a line the one before it left
+        // unended, which neither of them would then take.
+        if (sizedFile_ != producing_) {
             const auto shared = SharedFile::Open(file.Path);
-            size = shared ? shared->Size().value_or(0) : 0;
-            sizedFile = producing_;
+            producedSize_ = shared ? shared->Size().value_or(0) : 0;
+            sizedFile_ = producing_;
         }
+        const uint64_t size = producedSize_;
         // A job of those done before: its lines are not made anew for every range.
         std::unique_ptr<ReadJob> job;
         if (spareJobs_.empty()) {
@@ -243,8 +247,6 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
     const uint32_t began = clock.GetTickCount();
     // Enough to keep every worker busy while this thread summarises, and no more held.
     const size_t inFlight = 2 * (limits_.Workers.value_or(ReadWorkers::ForThisMachine()) + 1);
-    uint64_t size = 0;
-    size_t sizedFile = SIZE_MAX;
     for (;;) {
         // The jobs whose rows are in the figures are done with.
         while (applied_ > 0 && ReadWorkers::Figured(*jobs_.front())) {
@@ -252,7 +254,7 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
             jobs_.pop_front();
             --applied_;
         }
-        while (jobs_.size() < inFlight && Produce(size, sizedFile)) {
+        while (jobs_.size() < inFlight && Produce()) {
         }
         if (jobs_.empty()) {
             current_ = files_.size();  // everything read: the last file waits for more
@@ -302,9 +304,12 @@ bool LogReview::Apply(const ReadJob& job) {
     }
     if (failedAt_) return false;  // the rest of a file whose reading failed
     if (job.Failed) {
-        // It shrank or went while being read: what is after is not read, as when reading alone.
+        // It shrank or went while being read, or a read failed: what is after is not read this
+        // pass, as when reading alone. No more ranges of it are made; an earlier file ends here,
+        // and the last is read on from here at the next look that finds it longer.
         failedAt_ = job.Begin;
         files_[current_].Next = job.Begin;
+        if (producing_ == current_) resume_ = producedSize_;
         return false;
     }
     if (!placer_) {
@@ -525,7 +530,8 @@ void LogReview::LookAgain() {
         for (auto& line : {&unended_, &longStart_})
             if (*line) resume_ = std::min(resume_, **line);
         bytesDone_ -= file.Next - resume_;
-        unended_ = longStart_ = std::nullopt;
+        unended_ = longStart_ = failedAt_ = std::nullopt;
+        sizedFile_ = SIZE_MAX;  // sized afresh
         return;
     }
     changes_.push_back({file.Name, change});

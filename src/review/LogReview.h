@@ -142,7 +142,7 @@ class LogReview final : public TrendSource {
     bool ReadAlongside(Clock& clock, uint32_t budgetMs);
     // The next chunk of the files into a job, or the end of a file: false when there is nothing
     // more to read now.
-    bool Produce(uint64_t& size, size_t& sizedFile);
+    bool Produce();
     // Whether its lines were taken (their rows then go to the figures).
     bool Apply(const ReadJob& job);
     void TakeJudged(const JudgedLine& line);
@@ -189,7 +189,9 @@ class LogReview final : public TrendSource {
     // Reading alongside workers: the file whose bytes are cut into jobs next, and the jobs in
     // flight in the files' order (before the workers, which go first when the review does).
     size_t producing_ = 0;
-    uint64_t resume_ = 0;  // where the next range begins
+    uint64_t resume_ = 0;          // where the next range begins
+    size_t sizedFile_ = SIZE_MAX;  // the file whose size producedSize_ is, taken once a pass
+    uint64_t producedSize_ = 0;
     // A line too long for a row that has begun and not ended yet, and one without its end at the
     // end of what was read.
     std::optional<uint64_t> longStart_, unended_;

@@ -29,9 +29,11 @@ void DoReadJob(ReadJob& job, std::vector<char>& buffer) {
         if (feed == std::string_view::npos) return;  // inside a line that began before
         at = feed + 1;
     }
+    // Said even where no line begins in the range after it: the end of a line too long that
+    // began before may be the file's end.
+    job.FirstStart = from + at;
     const size_t rangeEnd = static_cast<size_t>(job.End - from);
     if (at >= rangeEnd) return;
-    job.FirstStart = from + at;
     job.Lines.reserve(job.Lines.size() + (rangeEnd - at) / 140 + 1);  // a row is some 150 bytes
     while (at < rangeEnd) {
         const size_t feed = bytes.find('\n', at);

@@ -40,7 +40,9 @@ struct ReadJob {
     uint64_t Limit = 0;  // the file's size when the job was made: nothing after it is read
 
     std::vector<JudgedLine> Lines;
-    std::optional<uint64_t> FirstStart;  // where the first line that begins in it begins
+    // Where the first line that begins in it begins, or where the line that began before it
+    // ends (then perhaps after End).
+    std::optional<uint64_t> FirstStart;
     // A line that begins in it and ends further on than a row can reach: too long, its end the
     // next line's start.
     std::optional<uint64_t> LongStart;

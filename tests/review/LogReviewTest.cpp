@@ -463,6 +463,78 @@ TEST_F(LogReviewTest, WorkersGiveTheSameReviewAsTheWindowsThreadAlone) {
     }
 }
 
+// A file that changes while it is read, by workers or by the window's thread alone: every row
+// once, and nothing left unfinished that has ended. The counts are the rows written.
+TEST_F(LogReviewTest, AFileThatChangesWhileReadGivesEveryRowOnceAloneOrAlongside) {
+    const std::string name = "20260305 090000.csv";
+    auto rows = [](size_t first, size_t count) {
+        return test::LogRows({2026, 3, 5, 9, 0, 0}, first, count, 10, Value);
+    };
+    auto open = [&](size_t workers) {
+        ReviewLimits limits;
+        limits.Workers = workers;
+        limits.ChunkBytes = limits.JobBytes = 4096;
+        return std::make_unique<LogReview>(std::vector<std::string>{Path(name)}, 2026, limits);
+    };
+    // A few slices of the window's timer: a job or a chunk at the most each.
+    auto slices = [](LogReview& review, int count) {
+        test::FakeClock clock;
+        for (int i = 0; i < count && !review.ReadOn(clock, 0); ++i) {
+        }
+    };
+    auto look = [](LogReview& review) {
+        review.LookAgain();
+        ReadAll(review);
+    };
+    const size_t tooLong = static_cast<size_t>(RowDamage::TooLong);
+    for (const size_t workers : {size_t{0}, size_t{3}}) {
+        SCOPED_TRACE(workers ? "alongside workers" : "alone");
+        {
+            // The current log, its last row half written, and the row finished meanwhile: the
+            // file short enough for the first slice to give out its every range.
+            const std::string last = rows(150, 1);
+            Write(name, test::LogHeader() + rows(0, 150) + last.substr(0, 40));
+            const auto review = open(workers);
+            slices(*review, 2);
+            Append(name, last.substr(40) + rows(151, 10));
+            ReadAll(*review);
+            look(*review);
+            EXPECT_EQ(review->Count(), 161u);
+            EXPECT_FALSE(review->Unfinished());
+            Append(name, rows(161, 10));
+            look(*review);
+            EXPECT_EQ(review->Count(), 171u);
+            EXPECT_EQ(review->Figures()[4].Count, 171u);
+            ExpectNoTrouble(*review);
+        }
+        {
+            // Cut short while it is read (a read that fails), whole again and longer by the next
+            // look: read on from where the reading stopped.
+            const std::string whole = test::LogHeader() + rows(0, 4000);
+            Write(name, whole);
+            const auto review = open(workers);
+            slices(*review, 2);
+            std::filesystem::resize_file(Path(name), whole.size() / 4);
+            ReadAll(*review);
+            Write(name, whole + rows(4000, 100));
+            for (int i = 0; i < 3; ++i) look(*review);
+            EXPECT_EQ(review->Count(), 4100u);
+            EXPECT_EQ(review->Figures()[4].Count, 4100u);
+            ExpectNoTrouble(*review);
+        }
+        {
+            // A line too long for a row at the file's very end, ended: said, and not unfinished.
+            Write(name, test::LogHeader() + rows(0, 2000) + std::string(40'000, 'x') + "\n");
+            const auto review = open(workers);
+            ReadAll(*review);
+            EXPECT_EQ(review->Count(), 2000u);
+            EXPECT_EQ(review->Troubles()[tooLong].Count, 1u);
+            EXPECT_EQ(review->Troubles()[tooLong].Line, 2002u);
+            EXPECT_FALSE(review->Unfinished());
+        }
+    }
+}
+
 // Buckets go by time, not by rows: a week at a row every four seconds has as many as a week at
 // 0.1 s, and the same bound holds for both. What the review holds is counted by the allocator:
 // the most at once while it reads, and after, looking zoomed in where rows are read back.
