@@ -80,7 +80,14 @@ RowReader::Step RowReader::ReadOn(size_t mostBytes, Take&& take) {
     return next_ >= end_ ? Step::Done : Step::More;
 }
 
-// The rows of buckets [first, end), read whole: none when a file has changed since.
+// The most bytes read back at once: a run of buckets in a slice of the window's timer, or the rows
+// a repaint or the cursor reads. A bucket's rows (4,096 at the most) of the longest the log writes
+// take some 1.2 MB; only damaged lines among them take more, and where they take more than this,
+// the rows are not read back: the summary's envelope is shown, and the cursor finds none there.
+inline constexpr uint64_t MostReadBackBytes = 8u << 20;
+
+// The rows of buckets [first, end), read whole: none when a file has changed since, or when
+// they take more than MostReadBackBytes.
 std::optional<std::vector<TrendRecord>> ReadRows(const std::vector<LogFile>& files,
                                                  const Summary& summary, int64_t originMs,
                                                  size_t first, size_t end,

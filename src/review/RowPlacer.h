@@ -10,8 +10,9 @@
 // - a row whose stamp goes back (the autumn's change of summer time, or a clock set back by hand
 //   or by a time server) is placed one usual interval (the last step forward between two rows)
 //   after the row before it, and the rows after it keep their steps from there, until the stamps
-//   pass the place of the row before them again. So the rows keep their order and spacing: none
-//   collapses onto another, and each can be reached.
+//   pass the place of the row before them again. So the rows keep their order and spacing, and
+//   a clock set back collapses none onto another; only more than ten rows in one second (which
+//   the log never writes, at 0.1 s the least interval) share the place of the tenth.
 // Times are milliseconds since 1970-01-01 of the local time.
 #pragma once
 

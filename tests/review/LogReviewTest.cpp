@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "review/LogReview.h"
+#include "review/ReadBack.h"
 #include "support/CountingAllocator.h"
 #include "support/FakeClock.h"
 #include "support/LogText.h"
@@ -533,6 +535,48 @@ TEST_F(LogReviewTest, AFileThatChangesWhileReadGivesEveryRowOnceAloneOrAlongside
             EXPECT_FALSE(review->Unfinished());
         }
     }
+}
+
+// The bytes this process has read so far, as Linux counts them; none elsewhere.
+std::optional<uint64_t> BytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return std::nullopt;
+}
+
+// Three rows an hour apart, each followed by 9.4 MB of damaged lines: a repaint and the cursor
+// read back no more than a bound at once (the summary shows such rows; the cursor finds none
+// there), and the plot still holds every row's value.
+TEST_F(LogReviewTest, FewRowsAmongMegabytesOfDamageAreNeverReadBackWhole) {
+    std::string junk;
+    for (int line = 0; line < 2400; ++line) junk += std::string(4000, 'x') + "\n";
+    std::string text = test::LogHeader();
+    for (size_t row = 0; row < 3; ++row)
+        text += test::LogRows({2026, 3, 5, 9, 0, 0}, row, 1, 1, Value, '.', 3600) + junk;
+    Write("20260305 090000.csv", text);
+    LogReview review({Path("20260305 090000.csv")}, 2026);
+    ReadAll(review);
+    ASSERT_EQ(review.Count(), 3u);
+    EXPECT_EQ(review.Troubles()[static_cast<size_t>(RowDamage::FieldCount)].Count, 3u * 2400);
+
+    const auto before = BytesReadByThisProcess();
+    const TrendColumns all = review.Query(2, 0, 7'200'001, 800);
+    const auto near = review.Nearest(3'600'000);
+    const auto after = BytesReadByThisProcess();
+    if (before && after) {
+        EXPECT_LT(*after - *before, MostReadBackBytes + (1u << 20));
+    }
+    EXPECT_FALSE(near);
+    std::vector<double> shown;
+    for (const auto& range : all.Ranges) {
+        if (!range) continue;
+        EXPECT_EQ(range->Min, range->Max);
+        shown.push_back(range->Min);
+    }
+    EXPECT_EQ(shown, (std::vector<double>{Value(0, 2), Value(1, 2), Value(2, 2)}));
 }
 
 // Buckets go by time, not by rows: a week at a row every four seconds has as many as a week at

@@ -45,7 +45,7 @@ LogRow RowAt(int month, int day, int hour, int minute, int second) {
     return row;
 }
 
-TEST(RowPlacerTest, EachRowIsPlacedInOrderAndNoneCollapses) {
+TEST(RowPlacerTest, EachRowIsPlacedInOrderAndAClockSetBackCollapsesNone) {
     struct Stamp {
         int Month, Day, Hour, Minute, Second;
     };

@@ -77,6 +77,8 @@ struct Rules {
 // column; else the finest level with few enough buckets that still holds the start.
 struct StoreSource {
     static constexpr const char* Ways[] = {"records one by one", "a level's buckets"};
+    // The store no longer holds its oldest records one by one: none may be found near them.
+    static constexpr bool AlwaysNearest = false;
     TrendStore store;
     std::vector<Record> records;
 
@@ -117,6 +119,7 @@ struct StoreSource {
 struct ReviewSource {
     static constexpr const char* Ways[] = {"few rows read back", "the envelope read back",
                                            "a level's buckets"};
+    static constexpr bool AlwaysNearest = true;  // every row can be read back
     static constexpr size_t MostBuckets = 2048;
     test::TempDir dir;
     std::unique_ptr<LogReview> review;
@@ -264,7 +267,8 @@ TYPED_TEST(TrendSourceContractTest, EveryColumnIsTheMinimumAndMaximumOfItsOwnRec
         // of all (the earlier of two as near).
         for (uint64_t ms : {uint64_t{0}, records.back().Ms / 2 + 49, records.back().Ms + 10}) {
             const auto got = s.Nearest(ms);
-            if (!got) continue;  // the store no longer holds it one by one
+            ASSERT_TRUE(got || !TypeParam::AlwaysNearest) << ms;
+            if (!got) continue;
             const Record* best = &records.front();
             for (const Record& r : records) {
                 const uint64_t d = r.Ms > ms ? r.Ms - ms : ms - r.Ms;
