@@ -139,15 +139,22 @@ const char* ReadWrittenValue(const char* at, const char* end, double& value) {
     return at;
 }
 
+// Whether a row's stamp is a moment of some year: a day of its month (the 29th of February,
+// whose year the row does not say, taken), an hour, minute and second of the day.
+bool RealMoment(const RowStamp& stamp) {
+    static constexpr int DaysIn[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return stamp.Month >= 1 && stamp.Month <= 12 && stamp.Day >= 1 &&
+           stamp.Day <= DaysIn[stamp.Month - 1] && stamp.Hour <= 23 && stamp.Minute <= 59 &&
+           stamp.Second <= 59;
+}
+
 // A row as the log writes it, in one pass: the stamp of a real moment, then 13 fixed-point values,
 // each after a comma (in quotes with a comma for the separator) and nothing after the last. False
 // for anything else, which the general reading then takes and judges; what this takes, it reads
 // as that would.
 bool ParseWrittenRow(std::string_view line, LogRow& row) {
     const auto stamp = RowStampOf(line);
-    if (!stamp || stamp->Month < 1 || stamp->Month > 12 || stamp->Day < 1 || stamp->Day > 31 ||
-        stamp->Hour > 23 || stamp->Minute > 59 || stamp->Second > 59)
-        return false;
+    if (!stamp || !RealMoment(*stamp)) return false;
     const char* at = line.data() + 14;
     const char* const end = line.data() + line.size();
     for (int c = 0; c < ChannelCount; ++c) {
@@ -231,9 +238,7 @@ std::optional<RowDamage> ParseInto(std::string_view line, LogRow& row) {
     if (fields.OpenQuote || fields.Count != Fields) return RowDamage::FieldCount;
     // The date and the time are fields of their own, "MM/DD" and "HH:MM:SS", of a real moment.
     const auto stamp = RowStampOf(line);
-    if (fields.Kept[0].size() != 5 || fields.Kept[1].size() != 8 || !stamp || stamp->Month < 1 ||
-        stamp->Month > 12 || stamp->Day < 1 || stamp->Day > 31 || stamp->Hour > 23 ||
-        stamp->Minute > 59 || stamp->Second > 59)
+    if (fields.Kept[0].size() != 5 || fields.Kept[1].size() != 8 || !stamp || !RealMoment(*stamp))
         return RowDamage::Stamp;
     row.Month = stamp->Month;
     row.Day = stamp->Day;

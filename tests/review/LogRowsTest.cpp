@@ -140,6 +140,9 @@ TEST(LogRowsTest, EveryKindOfDamageIsNamed) {
         {"a comma value without its quotes", "03/05,09:07:03,\"1,0000000" + values.substr(10),
          RowDamage::FieldCount},
         {"month 13", "13/05,09:07:03" + values, RowDamage::Stamp},
+        {"the 30th of February", "02/30,09:07:03" + values, RowDamage::Stamp},
+        {"the 31st of April", "04/31,09:07:03" + values, RowDamage::Stamp},
+        {"day 0", "03/00,09:07:03" + values, RowDamage::Stamp},
         {"hour 24", "03/05,24:00:00" + values, RowDamage::Stamp},
         {"a time without its colons", "03/05,090703xx" + values, RowDamage::Stamp},
         {"the header again", "\"Date\",\"Time\",\"LVDT1\"", RowDamage::FieldCount},
@@ -151,6 +154,11 @@ TEST(LogRowsTest, EveryKindOfDamageIsNamed) {
         const auto parsed = ParseRow(c.line);
         ASSERT_TRUE(std::holds_alternative<RowDamage>(parsed));
         EXPECT_EQ(std::get<RowDamage>(parsed), c.damage);
+    }
+    // The last days of months, the leap day among them (a row does not say its year).
+    for (const char* date : {"02/29", "04/30", "12/31", "01/31"}) {
+        SCOPED_TRACE(date);
+        EXPECT_TRUE(std::holds_alternative<LogRow>(ParseRow(date + (",23:59:59" + values))));
     }
 }
 
