@@ -112,6 +112,7 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year, Limits lim
         }
         shown.DataStart = shown.Next = shown.LinesEnd = end + 1;
         bytesTotal_ += *size - shown.DataStart;
+        shown.Counted = *size;
         const int64_t key = FirstRowKey(shown, start);
         opened.emplace_back(key, std::move(shown));
     }
@@ -445,7 +446,8 @@ TrendColumns LogReview::Query(int channel, uint64_t from, uint64_t to, int width
     const uint64_t most = static_cast<uint64_t>(RowsPerColumn) * static_cast<uint64_t>(width);
     uint64_t rows = 0;
     for (size_t b = first; b < end && rows <= most; ++b) rows += buckets[b].Rows;
-    if (rows <= most) {
+    const bool few = rows <= most;
+    if (few) {
         const std::vector<bool>* resumes = nullptr;
         if (const auto* records = RowsOf(first, end, &resumes)) {
             for (size_t i = 0; i < records->size(); ++i) {
@@ -455,9 +457,11 @@ TrendColumns LogReview::Query(int channel, uint64_t from, uint64_t to, int width
             }
             return columns;
         }
+        // Too many bytes to read at once (a wide plot of long rows, or damage among them):
+        // the same rows, read back in the timer's slices.
     }
     // Buckets finer than a column: the summary's, each bucket in the column of its start.
-    if (summary_.BucketMs() * static_cast<uint64_t>(width) <= to - from)
+    if (!few && summary_.BucketMs() * static_cast<uint64_t>(width) <= to - from)
         return summary_.Query(channel, from, to, width);
     // Coarser: the envelope of the rows themselves once it is read back, the summary's until then.
     if (!envelope_ || !envelope_->Matches(from, to, width, summaryVersion_)) {
@@ -523,7 +527,9 @@ void LogReview::LookAgain() {
     const FileChange change = LookAt(file, size);
     if (change == FileChange::Same) return;
     if (change == FileChange::Grown) {
-        bytesTotal_ += size - file.Next;
+        // What is new since it was counted: a read that failed goes back over bytes counted.
+        bytesTotal_ += size - std::min(size, file.Counted);
+        file.Counted = std::max(size, file.Counted);
         current_ = producing_ = files_.size() - 1;
         // Alongside workers, a last line not yet ended is read again whole from its start.
         resume_ = file.Next;

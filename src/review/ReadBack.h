@@ -82,8 +82,10 @@ RowReader::Step RowReader::ReadOn(size_t mostBytes, Take&& take) {
 
 // The most bytes read back at once: a run of buckets in a slice of the window's timer, or the rows
 // a repaint or the cursor reads. A bucket's rows (4,096 at the most) of the longest the log writes
-// take some 1.2 MB; only damaged lines among them take more, and where they take more than this,
-// the rows are not read back: the summary's envelope is shown, and the cursor finds none there.
+// (406 bytes, 13 values of 18 whole digits in quotes) take 1.7 MB; only damaged lines among them
+// take more, and where a bucket takes more than this it is not read back: the summary's envelope
+// is shown, and the cursor finds no row there. The rows of a repaint (16 a column) may take more
+// on a wide plot: they are read in the timer's slices instead.
 inline constexpr uint64_t MostReadBackBytes = 8u << 20;
 
 // The rows of buckets [first, end), read whole: none when a file has changed since, or when

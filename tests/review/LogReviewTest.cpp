@@ -579,6 +579,33 @@ TEST_F(LogReviewTest, FewRowsAmongMegabytesOfDamageAreNeverReadBackWhole) {
     EXPECT_EQ(shown, (std::vector<double>{Value(0, 2), Value(1, 2), Value(2, 2)}));
 }
 
+// A wide plot of the longest rows the log writes (13 values of 18 whole digits, in quotes with a
+// comma): its rows are more than is read back at once, so they are read in the timer's slices,
+// and every column is still the minimum and maximum of its own rows.
+TEST_F(LogReviewTest, AWidePlotOfTheLongestRowsShowsEachColumnsOwnRows) {
+    const auto value = [](size_t row, int channel) {
+        return -9e17 + static_cast<double>(row) * 1024 + channel * 4096.0;
+    };
+    Write("20260305 090000.csv",
+          test::LogHeader() + test::LogRows({2026, 3, 5, 9, 0, 0}, 0, 30'000, 10, value, ','));
+    LogReview review({Path("20260305 090000.csv")}, 2026);
+    ReadAll(review);
+    ASSERT_EQ(review.Count(), 30'000u);
+    review.Query(0, 0, 3'000'000, 2000);
+    test::FakeClock still;
+    for (int slice = 0; review.Refining(); ++slice) {
+        review.Refine(still, 1);
+        ASSERT_LT(slice, 10'000);
+    }
+    const TrendColumns wide = review.Query(0, 0, 3'000'000, 2000);
+    for (size_t column = 0; column < 2000; ++column) {
+        // 1.5 s a column at ten rows a second: rows 15 c to 15 c + 14.
+        ASSERT_TRUE(wide.Ranges[column]) << column;
+        EXPECT_EQ(wide.Ranges[column]->Min, value(15 * column, 0)) << column;
+        EXPECT_EQ(wide.Ranges[column]->Max, value(15 * column + 14, 0)) << column;
+    }
+}
+
 // Buckets go by time, not by rows: a week at a row every four seconds has as many as a week at
 // 0.1 s, and the same bound holds for both. What the review holds is counted by the allocator:
 // the most at once while it reads, and after, looking zoomed in where rows are read back.

@@ -86,6 +86,7 @@ TEST(ReadFaultTest, AReadThatFailsOnceIsReadAgainAtTheNextLookAloneOrAlongside) 
         }
         EXPECT_EQ(review.Count(), 4100u);
         EXPECT_EQ(review.Figures()[4].Count, 4100u);
+        EXPECT_EQ(review.Fraction(), 1.0) << "the bytes gone over again are counted once";
         for (const auto& trouble : review.Troubles()) EXPECT_EQ(trouble.Count, 0u);
         EXPECT_EQ(review.ClockBacks().Count, 0u);
         EXPECT_TRUE(review.Changes().empty());
