@@ -158,11 +158,6 @@ bool LogReview::ReadAlone(Clock& clock, uint32_t budgetMs) {
     std::string chunk(limits_.ChunkBytes, '\0');
     while (current_ < files_.size()) {
         LogFile& file = files_[current_];
-        if (!placer_) {
-            std::optional<RowPlacer::State> after;
-            if (count_ > 0) after = lastPlacing_;
-            placer_.emplace(file.Year, file.Begun, after);
-        }
         const auto shared = SharedFile::Open(file.Path);
         const auto size = shared ? shared->Size() : std::nullopt;
         while (size && file.Next < *size) {
@@ -185,7 +180,13 @@ bool LogReview::ReadAlone(Clock& clock, uint32_t budgetMs) {
             current_ = files_.size();
             break;
         }
-        NextFile();
+        // An earlier file is what it is: a last line without its end is a row cut short, or one
+        // too long.
+        std::optional<RowDamage> lastLine;
+        if (splitter_.InLine())
+            lastLine = splitter_.InTooLongLine() ? RowDamage::TooLong : RowDamage::FieldCount;
+        splitter_.Drop();
+        NextFile(lastLine);
     }
     producing_ = current_;
     ++version_;
@@ -290,17 +291,13 @@ bool LogReview::Apply(const ReadJob& job) {
     if (job.EndsFile) {
         // An earlier file is what it is: a last line without its end is a row cut short, or one
         // too long.
-        if (longStart_ || unended_) {
-            ++files_[current_].Line;
-            Say(longStart_ || files_[current_].Next - *unended_ > MostRowBytes + 1
-                    ? RowDamage::TooLong
-                    : RowDamage::FieldCount);
-        }
+        std::optional<RowDamage> lastLine;
+        if (longStart_ || unended_)
+            lastLine = longStart_ || files_[current_].Next - *unended_ > MostRowBytes + 1
+                           ? RowDamage::TooLong
+                           : RowDamage::FieldCount;
         longStart_ = unended_ = failedAt_ = std::nullopt;
-        lastPlacing_ = placer_ ? placer_->Now() : lastPlacing_;
-        placer_.reset();
-        ++current_;
-        fileStarts_ = true;
+        NextFile(lastLine);
         return false;
     }
     if (failedAt_) return false;  // the rest of a file whose reading failed
@@ -313,11 +310,6 @@ bool LogReview::Apply(const ReadJob& job) {
         if (producing_ == current_) resume_ = producedSize_;
         return false;
     }
-    if (!placer_) {
-        std::optional<RowPlacer::State> after;
-        if (count_ > 0) after = lastPlacing_;
-        placer_.emplace(files_[current_].Year, files_[current_].Begun, after);
-    }
     LogFile& file = files_[current_];
     if (longStart_ && job.FirstStart) {
         // The line too long for a row that began before ends where this range's first begins.
@@ -326,30 +318,18 @@ bool LogReview::Apply(const ReadJob& job) {
         Say(RowDamage::TooLong);
         longStart_ = std::nullopt;
     }
-    for (const JudgedLine& line : job.Lines) TakeJudged(line);
+    for (const JudgedLine& line : job.Lines) TakeLine(line.Offset, line.End, line.Damage, line.Row);
     if (job.LongStart) longStart_ = job.LongStart;
     if (job.Unended) unended_ = job.Unended;
     bytesDone_ += job.End - job.Begin;
     return true;
 }
 
-void LogReview::TakeJudged(const JudgedLine& line) {
-    LogFile& file = files_[current_];
-    ++file.Line;
-    file.LinesEnd = line.End;
-    if (line.Damage)
-        Say(*line.Damage);
-    else
-        AddRow(line.Row, line.Offset);
-}
-
-// An earlier file is what it is: a last line without its end is a row cut short, or too long.
-void LogReview::NextFile() {
-    if (splitter_.InLine()) {
+void LogReview::NextFile(std::optional<RowDamage> lastLine) {
+    if (lastLine) {
         ++files_[current_].Line;
-        Say(splitter_.InTooLongLine() ? RowDamage::TooLong : RowDamage::FieldCount);
+        Say(*lastLine);
     }
-    splitter_.Drop();
     lastPlacing_ = placer_ ? placer_->Now() : lastPlacing_;
     placer_.reset();
     ++current_;
@@ -357,17 +337,19 @@ void LogReview::NextFile() {
 }
 
 void LogReview::TakeLine(const SplitLine& line) {
+    const auto damage = line.TooLong ? RowDamage::TooLong : ReadRow(line.Bytes, row_);
+    TakeLine(line.Offset, line.End, damage, row_);
+}
+
+void LogReview::TakeLine(uint64_t offset, uint64_t end, std::optional<RowDamage> damage,
+                         const LogRow& row) {
     LogFile& file = files_[current_];
     ++file.Line;
-    file.LinesEnd = line.End;
-    if (line.TooLong) {
-        Say(RowDamage::TooLong);
-        return;
-    }
-    if (const auto damage = ReadRow(line.Bytes, row_))
+    file.LinesEnd = end;
+    if (damage)
         Say(*damage);
     else
-        AddRow(row_, line.Offset);
+        AddRow(row, offset);
 }
 
 void LogReview::Say(RowDamage damage) {
@@ -379,6 +361,12 @@ void LogReview::Say(RowDamage damage) {
 }
 
 void LogReview::AddRow(const LogRow& row, uint64_t offset) {
+    if (!placer_) {
+        // A file's first row: placed on from where the run's rows so far left off.
+        std::optional<RowPlacer::State> after;
+        if (count_ > 0) after = lastPlacing_;
+        placer_.emplace(files_[current_].Year, files_[current_].Begun, after);
+    }
     const int64_t placed = placer_->Place(row);
     if (const uint64_t back = placer_->WentBackMs(); back > 0 && clockBack_.Count++ == 0) {
         clockBack_.Line = files_[current_].Line;

@@ -145,11 +145,14 @@ class LogReview final : public TrendSource {
     bool Produce();
     // Whether its lines were taken (their rows then go to the figures).
     bool Apply(const ReadJob& job);
-    void TakeJudged(const JudgedLine& line);
     void TakeLine(const SplitLine& line);
+    // A line of the current file, its damage or its row.
+    void TakeLine(uint64_t offset, uint64_t end, std::optional<RowDamage> damage,
+                  const LogRow& row);
     void AddRow(const LogRow& row, uint64_t offset);
     void Say(RowDamage damage);
-    void NextFile();
+    // The current file ends (`lastLine`: the damage of a last line without its end).
+    void NextFile(std::optional<RowDamage> lastLine);
     // The rows of buckets [first, end) read back, the last two ranges kept.
     const std::vector<TrendRecord>* RowsOf(size_t first, size_t end,
                                            const std::vector<bool>** resumes) const;

@@ -143,7 +143,6 @@ void ReadWorkers::Work() {
             if (stopping_) return;
             job = queued_.front();
             queued_.pop_front();
-            job->Now.store(ReadJob::State::Taken, std::memory_order_relaxed);
         }
         DoReadJob(*job, buffer);
         job->Now.store(ReadJob::State::Done, std::memory_order_release);

@@ -53,7 +53,7 @@ struct ReadJob {
     // Not a range: the end of a file (an earlier one of several).
     bool EndsFile = false;
 
-    enum class State { Queued, Taken, Done };
+    enum class State { Queued, Done };
     std::atomic<State> Now{State::Queued};  // done: set by whoever did it, last
     // Its rows are in the figures (or it had none that were taken): set last.
     std::atomic<bool> Figured{false};
