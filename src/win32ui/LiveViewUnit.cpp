@@ -60,11 +60,19 @@ TPlotForm* FormOf(HWND child) {
     return reinterpret_cast<TPlotForm*>(::GetWindowLongPtrW(child, GWLP_USERDATA));
 }
 
-HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND parent, Rect at,
-               TPlotForm* form) {
+// A child window's procedure begun as every one of ours begins (TForm::WindowProc): the x87 unit
+// at double precision, for the paints, keys and pointer the plot and the table compute from.
+template <WNDPROC Proc>
+LRESULT CALLBACK AtDoublePrecision(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    UseDoublePrecision();
+    return Proc(window, message, wParam, lParam);
+}
+
+template <WNDPROC Proc>
+HWND MakeChild(const wchar_t* windowClass, DWORD style, HWND parent, Rect at, TPlotForm* form) {
     WNDCLASSEXW child{};
     child.cbSize = sizeof child;
-    child.lpfnWndProc = proc;
+    child.lpfnWndProc = AtDoublePrecision<Proc>;
     child.hInstance = ::GetModuleHandleW(nullptr);
     child.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     child.lpszClassName = windowClass;
@@ -78,8 +86,8 @@ HWND MakeChild(const wchar_t* windowClass, WNDPROC proc, DWORD style, HWND paren
 
 void TPlotForm::CreatePlotControls() {
     using namespace liveview;
-    Table = MakeChild(TableClass, TableProc, WS_CLIPSIBLINGS, Handle, PlotDisplay::TableControl(),
-                      this);
+    Table = MakeChild<TableProc>(TableClass, WS_CLIPSIBLINGS, Handle, PlotDisplay::TableControl(),
+                                 this);
     for (int c = 0; c < ChannelCount; ++c) {
         // In front of the table, which paints around them.
         TraceBoxes[c] = MakeControl(L"BUTTON", "", WS_TABSTOP | BS_AUTOCHECKBOX, Handle,
@@ -101,7 +109,7 @@ void TPlotForm::CreatePlotControls() {
                              liveview::OverlayBox, OverlayBoxId);
     FollowButton = MakeControl(L"BUTTON", FollowCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
                                liveview::FollowButton, FollowButtonId);
-    Plot = MakeChild(PlotClass, PlotProc, WS_TABSTOP, Handle, liveview::Plot, this);
+    Plot = MakeChild<PlotProc>(PlotClass, WS_TABSTOP, Handle, liveview::Plot, this);
     lastFocus_ = Plot;
 }
 

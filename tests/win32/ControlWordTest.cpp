@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "forms/ReviewDisplay.h"
 #include "platform/FloatingPoint.h"
+#include "support/FakeClock.h"
+#include "support/LogText.h"
+#include "support/TempDir.h"
 #include "win32ui/Controls.h"
 #include "win32ui/Form.h"
+#include "win32ui/LiveViewUnit.h"
 
 namespace quenlo {
 namespace {
@@ -70,6 +75,33 @@ TEST(ControlWordTest, AKeyInAnEditFieldOfOursComputesAtDoublePrecision) {
     LeaveExtended();
     ::SendMessageW(edit, WM_KEYDOWN, VK_UP, 0);
     EXPECT_EQ(seen, DoublePrecisionControlWord);
+}
+
+// The plot and the table of a review window are windows of their own: the pointer over the plot
+// (the cursor's nearest row is read back and parsed) and a paint of either compute at double
+// precision too, and leave it so.
+TEST(ControlWordTest, ThePlotAndTheTableOfAReviewWindowComputeAtDoublePrecision) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "20260305 090000.csv").string();
+    test::WriteFile(path, test::LogHeader() + test::LogRows({2026, 3, 5, 9, 0, 0}, 0, 600, 10,
+                                                            [](size_t row, int channel) {
+                                                                return row / 7.0 + channel;
+                                                            }));
+    const ChannelTable channels = DefaultChannels;
+    const RegionalSettings regional;
+    test::FakeClock clock;
+    ReviewOpening opening = OpenReview({path}, channels, regional, clock);
+    ASSERT_TRUE(opening.Display) << opening.Problem;
+    auto* form = new win32ui::TReviewForm(std::move(opening.Display), ::GetModuleHandleW(nullptr));
+    ASSERT_TRUE(form->Plot && form->Table);
+    for (HWND child : {form->Plot, form->Table}) {
+        for (const UINT message : {UINT{WM_MOUSEMOVE}, UINT{WM_PAINT}}) {
+            LeaveExtended();
+            ::SendMessageW(child, message, 0, MAKELPARAM(200, 60));
+            EXPECT_EQ(X87ControlWord(), DoublePrecisionControlWord) << message;
+        }
+    }
+    ::SendMessageW(form->Handle, WM_CLOSE, 0, 0);  // it deletes itself
 }
 
 }  // namespace
