@@ -59,6 +59,14 @@ Pair Load(const double* at) {
 void Save(double* at, Pair pair) {
     std::memcpy(at, &pair, sizeof pair);
 }
+Mask LoadMask(const int64_t* at) {
+    Mask mask;
+    std::memcpy(&mask, at, sizeof mask);
+    return mask;
+}
+void SaveMask(int64_t* at, Mask mask) {
+    std::memcpy(at, &mask, sizeof mask);
+}
 
 }  // namespace
 
@@ -73,10 +81,12 @@ void Statistics::Add(std::span<const double, ChannelCount> values) {
     for (size_t c = 0; c < Lanes; c += 2) {
         const Pair value = Load(&in[c]);
         Save(&latest_[c], value);
-        const Mask nan = value != value;
+        // A NaN is passed over by the minimum and the maximum (a comparison with it is false
+        // either way round) and kept in a mask of its own, which reading them looks at first.
         const Pair low = Load(&min_[c]), high = Load(&max_[c]);
-        Save(&min_[c], Select(nan | (value < low), value, low));
-        Save(&max_[c], Select(nan | (value > high), value, high));
+        Save(&min_[c], value < low ? value : low);
+        Save(&max_[c], value > high ? value : high);
+        SaveMask(&nan_[c], LoadMask(&nan_[c]) | (value != value));
         const Pair total = Load(&sum_[c]);
         const Pair sum = total + value;
         const Mask sumLarger = Magnitude(total) >= Magnitude(value);
@@ -90,6 +100,7 @@ void Statistics::Add(std::span<const double, ChannelCount> values) {
 
 void Statistics::Reset() {
     min_ = max_ = sum_ = compensation_ = {};
+    nan_ = {};
     count_ = 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "acquisition/Channels.h"
@@ -39,7 +40,9 @@ class Statistics {
     bool Empty() const { return !hasLatest_; }
     ChannelFigures operator[](int channel) const {
         const auto c = static_cast<size_t>(channel);
-        return {latest_[c], min_[c], max_[c], sum_[c], compensation_[c], count_};
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {latest_[c], nan_[c] ? nan : min_[c], nan_[c] ? nan : max_[c], sum_[c],
+                compensation_[c], count_};
     }
 
   private:
@@ -48,6 +51,7 @@ class Statistics {
     // used, makes the pairs whole.
     static constexpr size_t Lanes = ChannelCount + 1;
     std::array<double, Lanes> latest_{}, min_{}, max_{}, sum_{}, compensation_{};
+    std::array<int64_t, Lanes> nan_{};  // all ones where a NaN has come since the start or Reset
     uint64_t count_ = 0;  // records since the start or the last Reset
     bool hasLatest_ = false;
 };
