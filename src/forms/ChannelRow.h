@@ -11,8 +11,8 @@
 namespace quenlo {
 
 // "Channel", a line break, the channel digit, three blanks and the scan word's bits 4-7 and
-// 12-15 as "(b.i)": "Channel\nA   (1.4)". The Parts' line break is a carriage return; both
-// front-ends' labels break at a line feed, so that is what this gives.
+// 12-15 as "(b.i)": "Channel\nA   (1.4)". The break is a line feed, not a carriage return: both
+// front-ends' labels break their lines at a line feed.
 std::string ChannelCaption(int channel, uint16_t configWord);
 
 // The divisor a scale is shown as: 1 / scale in general form, up to 15 significant digits
