@@ -1,9 +1,9 @@
 // What the Live View's trend plot is drawn from: every record of the acquisition, at full
 // resolution for the most recent ones and, further back, as the minimum and maximum of each
 // channel over time buckets that grow four times coarser from level to level. Whatever the run's
-// length, its size is fixed (MemoryBytes, about 17.4 MB once the first record is in) and adding a
-// record costs the same; a query for a plot's columns reads at most a few buckets per column, at
-// any span.
+// length, its size is fixed (MemoryBytes, from the first record on; measured in bench/README.md)
+// and adding a record costs the same; a query for a plot's columns reads at most a few buckets per
+// column, at any span.
 //
 // Minimum and maximum, never a mean: a single record far from its neighbours stays in every
 // bucket above it, so it shows in the plot at every span.

@@ -83,7 +83,7 @@ TEST(TrendStoreTest, ItsSizeIsFixedWhateverTheRunsLength) {
     const size_t first = store.MemoryBytes();
     for (uint64_t ms = 1; ms < 300'000; ++ms) store.Add(ms * 100, values);
     EXPECT_EQ(store.MemoryBytes(), first);
-    EXPECT_LE(first, 17u << 20);  // docs/using.md says 16.6 MiB
+    EXPECT_LE(first, 17u << 20);  // the measured size is in bench/README.md
 }
 
 TEST(TrendStoreTest, TheNearestRecordWhileHeldAtFullResolution) {

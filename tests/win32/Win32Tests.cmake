@@ -10,6 +10,16 @@ add_test(NAME win32.win32ui_tests
     $<TARGET_FILE:win32ui_tests>)
 set_tests_properties(win32.win32ui_tests PROPERTIES RUN_SERIAL ON TIMEOUT 900)
 
+# The Win32 windows are held to their layer: their include tree has the session and what its
+# headers need, and not the Qt windows.
+set(win32ui_layering_probe ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+  -I${CMAKE_BINARY_DIR}/src/layers/win32ui ${CMAKE_CURRENT_SOURCE_DIR}/support/WindowsLayeringProbe.cpp)
+add_test(NAME win32.layering.win32ui_an_include_of_the_qt_windows_does_not_build
+  COMMAND ${win32ui_layering_probe} "-DFORBIDDEN=\"ui/MainUnit.h\"")
+set_tests_properties(win32.layering.win32ui_an_include_of_the_qt_windows_does_not_build PROPERTIES
+  PASS_REGULAR_EXPRESSION "ui/MainUnit.h: No such file")
+add_test(NAME win32.layering.win32ui_the_session_and_the_rules_build COMMAND ${win32ui_layering_probe})
+
 # The program and the simulated board start on Windows XP SP3: header versions and imports.
 set(xp_exports ${CMAKE_CURRENT_SOURCE_DIR}/win32/xp-sp3-exports.txt)
 add_test(NAME win32.xp_imports
