@@ -101,12 +101,12 @@ TEST_F(ReviewDisplayTest, NewRowsOfAGrowingFileShowAtTheNextLookWithoutAProgress
     while (display.Review().Reading()) display.TimerFired();
     clock.tick += 5000;
     test::WriteFile(path, test::ReadFile(path) + test::LogRows(start, 100, 20, 10, Value));
-    EXPECT_EQ(display.TimerFired(), (LiveViewRepaint{true, true}));
+    EXPECT_EQ(display.TimerFired(), (PlotRepaint{true, true}));
     EXPECT_EQ(display.Review().Count(), 120u) << "read at the look itself";
     EXPECT_FALSE(display.Progress());
     EXPECT_EQ(display.StatusText(), "120 rows");
     clock.tick += 500;
-    EXPECT_EQ(display.TimerFired(), LiveViewRepaint{}) << "looked at once a second at most";
+    EXPECT_EQ(display.TimerFired(), PlotRepaint{}) << "looked at once a second at most";
 }
 
 TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFiles) {
@@ -122,11 +122,11 @@ TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFile
     display.PlotToPaint(360, 200);
     EXPECT_EQ(display.Rows()[0].Figures,
               (std::array<std::string, 4>{"", "0.0000000", "7.3750000", "3.6875000"}));
-    EXPECT_EQ(display.PlotPointed(60, 360, 200), (LiveViewRepaint{true, true}))
+    EXPECT_EQ(display.PlotPointed(60, 360, 200), (PlotRepaint{true, true}))
         << "the table follows the cursor";
     EXPECT_EQ(display.Rows()[2].Figures[0], "2.0000000") << "the first row's";
     ASSERT_EQ(display.Rows().size(), static_cast<size_t>(ChannelCount));
-    EXPECT_EQ(display.KeyPressed(PlotKey::End, 360, 200), (LiveViewRepaint{true, true}));
+    EXPECT_EQ(display.KeyPressed(PlotKey::End, 360, 200), (PlotRepaint{true, true}));
     display.PlotPointed(355, 360, 200);  // the last column
     EXPECT_EQ(display.Rows()[2].Figures[0], "9.3750000") << "the last row's";
     EXPECT_EQ(display.CopyText().substr(0, 39), "Channel\tAt cursor\tMinimum\tMaximum\tMean\n");

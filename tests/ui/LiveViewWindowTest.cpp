@@ -40,7 +40,7 @@ class LiveViewWindowTest : public ::testing::Test {
     ProgramSession session{state, board, clock, report, awake};
     LiveViewData& view = session.LiveViewRecords();
     TLiveViewForm form{session};
-    const LiveViewChoices& choices = session.LiveView().Choices();
+    const PlotChoices& choices = session.LiveView().Choices();
 };
 
 TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
