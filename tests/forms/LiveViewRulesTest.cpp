@@ -267,6 +267,23 @@ TEST_F(LiveViewPlotTest, FarBackTheReadoutGivesTheColumnsRangeAndTheResolutionIs
     EXPECT_EQ(latest.Resolution, "") << "the last minute, a record a column or fewer";
 }
 
+// Two days at ten seconds since Acquire: the labels date each midnight, and the readout says the
+// day of the record at the cursor.
+TEST_F(LiveViewPlotTest, OverMoreThanADayTheLabelsAndTheReadoutSayTheDate) {
+    view.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    for (uint32_t t = 10'000; t <= 172'800'000; t += 10'000) Record(t, 1.0);
+    PlotChoices choices;
+    choices.ChooseSpan(static_cast<int>(PlotSpans.size()) - 1);
+    choices.Cursor = 10'000;  // beyond the last column: kept at it
+    const auto picture = Draw(view, channels, choices, 600, 232);
+    std::vector<std::string> labels;
+    for (const AxisLabel& label : picture.TimeLabels) labels.push_back(label.Text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"12:00", "03/06", "12:00", "03/07"}));
+    // The last of 536 columns over 48 hours is centred 47:57:18.8 on: the record of 47:57:20.
+    EXPECT_THAT(picture.Readout, ::testing::StartsWith("03/07 09:04:20   LVDT1 1.0000000"));
+    EXPECT_EQ(choices.Cursor, picture.Area.Width - 1) << "the fit kept the cursor in the area";
+}
+
 // The display as a window uses it: what each control repaints, where the mouse puts the cursor,
 // and the plot's picture for a control of 300 x 120 pixels. Inside it the plot is 98 high (18 for
 // the readout and 4 between), so the data area is x 60 to 295 and, under the 16 pixels of the
