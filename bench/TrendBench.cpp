@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "forms/LiveViewRules.h"
+#include "forms/PlotRenderer.h"
 #include "trend/LiveViewData.h"
 
 namespace {
@@ -64,15 +64,17 @@ BENCHMARK(BM_Trend_CopyFloor);
 void DrawWeek(benchmark::State& state, int span, bool back) {
     const LiveViewData& view = Week();
     const ChannelTable channels = DefaultChannels;
-    LiveViewChoices choices;
+    PlotChoices choices;
     choices.Ticked.fill(true);
     choices.ChooseSpan(span);
     choices.Cursor = 400;
     if (back) choices.Navigation.GoToStart(ExtentOf(view.Store()));
     size_t lines = 0;
     for (auto _ : state) {
+        // A fit and a paint: what a tick with new records costs the window.
+        const PlotFrame frame = FitPlot(view.Store(), choices, 864, 232, '.');
         const PlotPicture picture =
-            DrawPlot(view.Store(), view.Started(), channels, choices, 864, 232, '.');
+            PaintPlot(view.Store(), view.Started(), channels, choices, frame, '.');
         for (const PlotLane& lane : picture.Lanes)
             for (const PlotTrace& trace : lane.Traces) lines += trace.Lines.size();
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/TimeTexts.h"
 #include "platform/Errors.h"
 #include "platform/FloatingPoint.h"
 #include "platform/Numbers.h"
@@ -16,8 +17,7 @@ std::string TimeOfDayBefore(const LocalTime& now, uint32_t milliseconds) {
     constexpr int Day = 24 * 60 * 60;
     const int seconds = static_cast<int>(milliseconds / 1000 % Day);
     const int at = ((now.Hour * 60 + now.Minute) * 60 + now.Second - seconds + Day) % Day;
-    auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-    return two(at / 3600) + ":" + two(at / 60 % 60) + ":" + two(at % 60);
+    return TimeOfDayText({now.Year, now.Month, now.Day, at / 3600, at / 60 % 60, at % 60});
 }
 
 std::string LogHeader(const ChannelTable& channels) {

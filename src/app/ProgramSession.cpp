@@ -112,8 +112,8 @@ bool ProgramSession::ScaleEditChange(int channel, std::string_view text) {
 
 void ProgramSession::RefreshLiveView(bool now) {
     if (!liveViewWindow_) return;
-    const LiveViewRepaint parts = liveViewDisplay_.Refresh(liveViewWindow_->Visible(), now);
-    if (parts != LiveViewRepaint{}) liveViewWindow_->Repaint(parts);
+    const PlotRepaint parts = liveViewDisplay_.Refresh(liveViewWindow_->Visible(), now);
+    if (parts != PlotRepaint{}) liveViewWindow_->Repaint(parts);
 }
 
 void ProgramSession::HideConfigWindow() {

@@ -40,7 +40,7 @@ class ConfigWindow : public SecondaryWindow {};
 class LiveViewWindow : public SecondaryWindow {
   public:
     virtual bool Visible() const = 0;
-    virtual void Repaint(LiveViewRepaint parts) = 0;
+    virtual void Repaint(PlotRepaint parts) = 0;
 };
 
 }  // namespace quenlo

@@ -2,13 +2,14 @@
 
 namespace quenlo {
 
-LiveViewRepaint LiveViewDisplay::ResetClicked() {
+PlotRepaint LiveViewDisplay::ResetClicked() {
     data_.ResetFigures();
     return {true, false};
 }
 
-LiveViewRepaint LiveViewDisplay::Refresh(bool visible, bool now) {
+PlotRepaint LiveViewDisplay::Refresh(bool visible, bool now) {
     if (!visible || !pace_.Due(clock_.GetTickCount(), data_.Version(), now)) return {};
+    Refit();  // the new records, in the plot the window paints next
     return {true, true};
 }
 
@@ -21,7 +22,7 @@ Picture LiveViewDisplay::TableToPaint() const {
 }
 
 std::string LiveViewDisplay::CopyText() const {
-    return TableCopyText(Rows());
+    return TableCopyText(Rows(), LiveViewHeadings);
 }
 
 }  // namespace quenlo

@@ -19,10 +19,10 @@ class LiveViewDisplay final : public PlotDisplay {
                     const RegionalSettings& regional, Clock& clock)
         : PlotDisplay(channels, regional, DefaultSpan), data_(data), clock_(clock) {}
 
-    LiveViewRepaint ResetClicked();
+    PlotRepaint ResetClicked();
     // After every tick, or at once (`now`: after Acquire or Stop, when the window is shown): what
     // to repaint of a window that is `visible`, at the pace of RepaintPace.
-    LiveViewRepaint Refresh(bool visible, bool now = false);
+    PlotRepaint Refresh(bool visible, bool now = false);
 
     Picture TableToPaint() const override;
     std::vector<TableRow> Rows() const;

@@ -8,11 +8,14 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquisition/Channels.h"
 #include "forms/LiveViewRules.h"
 #include "forms/Picture.h"
+#include "forms/PlotChoices.h"
+#include "forms/PlotRenderer.h"
 #include "platform/Clock.h"
 #include "platform/Regional.h"
 #include "trend/Statistics.h"
@@ -24,13 +27,6 @@ namespace quenlo {
 // move a width back and forward, + and - zoom about the cursor (the middle without one), Home
 // goes to the start of the run and End follows the latest record again.
 enum class PlotKey { Left, Right, PageUp, PageDown, ZoomIn, ZoomOut, Home, End };
-
-// Which of the painted controls to repaint.
-struct LiveViewRepaint {
-    bool Table = false;
-    bool Plot = false;
-    bool operator==(const LiveViewRepaint&) const = default;
-};
 
 class PlotDisplay {
   public:
@@ -44,35 +40,40 @@ class PlotDisplay {
     PlotDisplay(const PlotDisplay&) = delete;
     PlotDisplay& operator=(const PlotDisplay&) = delete;
 
-    const LiveViewChoices& Choices() const { return choices_; }
+    const PlotChoices& Choices() const { return choices_; }
     // The span chooser's captions: the last one is the whole of the data.
     virtual std::array<const char*, PlotSpans.size()> SpanCaptions() const;
 
     // What the operator does in the window.
-    LiveViewRepaint TraceTicked(int channel, bool ticked);
-    LiveViewRepaint SpanChosen(int span);
-    LiveViewRepaint HoldScaleClicked(bool hold);
-    LiveViewRepaint OverlayClicked(bool overlay);
-    LiveViewRepaint FollowClicked();
+    PlotRepaint TraceTicked(int channel, bool ticked);
+    PlotRepaint SpanChosen(int span);
+    PlotRepaint HoldScaleClicked(bool hold);
+    PlotRepaint OverlayClicked(bool overlay);
+    PlotRepaint FollowClicked();
     // The mouse at `x` in a plot control of `width` x `height` pixels, moved or clicked: the
     // cursor goes to its column while it is over the data area, and stays where it was outside.
-    LiveViewRepaint PlotPointed(int x, int width, int height);
+    PlotRepaint PlotPointed(int x, int width, int height);
     // Dragging with the left button from `x`: the plot moves with the mouse, back in time to the
     // right, as a sheet of paper would.
-    LiveViewRepaint DragStarted(int x, int width, int height);
-    LiveViewRepaint Dragged(int x, int width, int height);
-    LiveViewRepaint DragEnded();
+    PlotRepaint DragStarted(int x, int width, int height);
+    PlotRepaint Dragged(int x, int width, int height);
+    PlotRepaint DragEnded();
     // The wheel turned `steps` notches over the plot at `x` (positive: away from the operator):
     // zooms the time axis about the pointer, in and out; with `pan` (Shift) moves a tenth of the
     // width a notch instead, back for a turn away.
-    LiveViewRepaint WheelTurned(int x, int steps, bool pan, int width, int height);
-    LiveViewRepaint KeyPressed(PlotKey key, int width, int height);
+    PlotRepaint WheelTurned(int x, int steps, bool pan, int width, int height);
+    PlotRepaint KeyPressed(PlotKey key, int width, int height);
 
     // The table control: the line above it, the swatches, headings and figures.
     virtual Picture TableToPaint() const = 0;
-    // A plot control of `width` x `height` pixels: the plot and the cursor's readout below it. The
-    // value scale follows the data as it is painted.
-    Picture PlotToPaint(int width, int height);
+    // The plot control is `width` x `height` pixels now: the plot fits itself to it. Every call
+    // above fits the plot again, as a tick with new data does; the window calls this when the
+    // control is resized.
+    void Fit(int width, int height);
+    // A plot control of `width` x `height` pixels: the plot as it was fitted, and the cursor's
+    // readout below it. Painting changes nothing; a size that was never fitted (a paint before
+    // the window said its size) is fitted on the side, for this picture alone.
+    Picture PlotToPaint(int width, int height) const;
     // The plot's window onto the data, as it is now.
     PlotWindow Window() const { return choices_.Navigation.Window(ExtentOf(Source())); }
     // Ctrl+C: the table as tab-separated lines.
@@ -89,8 +90,10 @@ class PlotDisplay {
     virtual LocalTime Started() const = 0;
     // Whether the table shows what is at the cursor, and so repaints with it.
     virtual bool TableFollowsCursor() const { return false; }
-    // The time under the cursor, where there is one on a painted plot.
+    // The time under the cursor, where there is one on the fitted plot.
     std::optional<uint64_t> CursorMs() const;
+    // Fits the plot again at the size it was given last (the data or what is shown changed).
+    void Refit();
     // The table as painted: `label` on the line above it, the four columns' headings, the rows.
     Picture TablePicture(std::string label, const std::array<const char*, 4>& headings,
                          std::vector<TableRow> rows) const;
@@ -99,20 +102,17 @@ class PlotDisplay {
     const RegionalSettings& regional_;
 
   private:
-    // The data area of a plot control of this size: the one painted last, whose label column
-    // follows its labels, or the narrowest before the first paint.
-    Rect AreaOf(int width, int height) const;
+    // The data area of a plot control of this size, fitted to it first where it was another.
+    Rect AreaOf(int width, int height);
     // The time at pixel `x` of the control.
     uint64_t TimeAt(int x, const Rect& area) const;
-    LiveViewRepaint Moved();
-    LiveViewRepaint CursorOnly() const { return {TableFollowsCursor(), true}; }
+    PlotRepaint Moved();
+    PlotRepaint CursorOnly() const { return {TableFollowsCursor(), true}; }
 
-    LiveViewChoices choices_;
-    struct Painted {
-        int Width, Height;
-        Rect Area;
-    };
-    std::optional<Painted> painted_;
+    PlotChoices choices_;
+    // The control's size as the window last said it, and the plot fitted to it.
+    std::optional<std::pair<int, int>> size_;
+    PlotFrame frame_;
     std::optional<int> dragX_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forms/TimeTexts.h"
+
 namespace quenlo {
 namespace review {
 
@@ -47,7 +49,7 @@ std::array<const char*, PlotSpans.size()> ReviewDisplay::SpanCaptions() const {
     return captions;
 }
 
-LiveViewRepaint ReviewDisplay::TimerFired() {
+PlotRepaint ReviewDisplay::TimerFired() {
     if (!review_->Reading() && clock_.GetTickCount() - looked_ >= LookMs) {
         looked_ = clock_.GetTickCount();
         review_->LookAgain();
@@ -59,6 +61,7 @@ LiveViewRepaint ReviewDisplay::TimerFired() {
     else if (review_->Refining())
         now = review_->Refine(clock_, SliceMs);  // the shown range's own envelope, at once
     if (!pace_.Due(clock_.GetTickCount(), review_->Version(), now)) return {};
+    Refit();  // the rows read, in the plot and the value at the cursor
     return {true, true};
 }
 

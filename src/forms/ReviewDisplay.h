@@ -60,7 +60,7 @@ class ReviewDisplay final : public PlotDisplay {
     std::array<const char*, PlotSpans.size()> SpanCaptions() const override;
 
     // The window's timer went off: reads a slice, or looks at the files again: what to repaint.
-    LiveViewRepaint TimerFired();
+    PlotRepaint TimerFired();
     // How long until the timer should go off again: at once while reading or refining the shown
     // range's envelope, LookMs after.
     uint32_t TimerMs() const { return review_->Reading() || review_->Refining() ? 0 : LookMs; }

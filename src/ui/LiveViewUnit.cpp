@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShortcut>
 
 #include "ui/Fields.h"
@@ -33,7 +34,12 @@ void TTrendPlot::paintEvent(QPaintEvent*) {
     PaintPicture(painter, palette(), display_.PlotToPaint(width(), height()));
 }
 
-void TTrendPlot::Repaint(LiveViewRepaint parts) {
+void TTrendPlot::resizeEvent(QResizeEvent* event) {
+    display_.Fit(width(), height());
+    QWidget::resizeEvent(event);
+}
+
+void TTrendPlot::Repaint(PlotRepaint parts) {
     if (Repainted) Repainted(parts);
 }
 
@@ -112,12 +118,12 @@ TPlotForm::TPlotForm(PlotDisplay& display, QWidget* parent)
     connect(FollowButton, &QPushButton::clicked, this,
             [this] { RepaintParts(display_.FollowClicked()); });
     Plot = new TTrendPlot(display_, this);
-    Plot->Repainted = [this](LiveViewRepaint parts) { RepaintParts(parts); };
+    Plot->Repainted = [this](PlotRepaint parts) { RepaintParts(parts); };
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TPlotForm::CopyTable);
 }
 
-void TPlotForm::RepaintParts(LiveViewRepaint parts) {
+void TPlotForm::RepaintParts(PlotRepaint parts) {
     if (parts.Table) Table->update();
     if (parts.Plot) Plot->update();
 }

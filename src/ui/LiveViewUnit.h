@@ -45,7 +45,7 @@ class TValueTable : public QWidget {
 class TTrendPlot : public QWidget {
   public:
     TTrendPlot(PlotDisplay& display, QWidget* parent);
-    std::function<void(LiveViewRepaint)> Repainted;
+    std::function<void(PlotRepaint)> Repainted;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,9 +54,11 @@ class TTrendPlot : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The plot fits itself to its new size before it is painted at it.
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void Repaint(LiveViewRepaint parts);
+    void Repaint(PlotRepaint parts);
 
     PlotDisplay& display_;
 };
@@ -68,7 +70,7 @@ class TPlotForm : public QWidget {
   public:
     TPlotForm(PlotDisplay& display, QWidget* parent);
 
-    void RepaintParts(LiveViewRepaint parts);
+    void RepaintParts(PlotRepaint parts);
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
 
@@ -100,7 +102,7 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     void ShowAndRaise() override { ui::ShowAndRaise(*this); }
     void Hide() override { hide(); }
     bool Visible() const override { return isVisible(); }
-    void Repaint(LiveViewRepaint parts) override { RepaintParts(parts); }
+    void Repaint(PlotRepaint parts) override { RepaintParts(parts); }
 
     // Open Log: the files chosen, each opened in a review window of its own.
     void OpenLog();

@@ -113,7 +113,7 @@ void TPlotForm::CreatePlotControls() {
     lastFocus_ = Plot;
 }
 
-void TPlotForm::RepaintParts(LiveViewRepaint parts) {
+void TPlotForm::RepaintParts(PlotRepaint parts) {
     if (parts.Table) ::InvalidateRect(Table, nullptr, FALSE);
     if (parts.Plot) ::InvalidateRect(Plot, nullptr, FALSE);
 }
@@ -254,6 +254,10 @@ LRESULT TPlotForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (Plot) {
                 const Rect at = PlotRect(LOWORD(lParam), HIWORD(lParam));
                 ::MoveWindow(Plot, at.Left, at.Top, at.Width, at.Height, TRUE);
+                // The plot fits itself to its new size before it is painted at it.
+                RECT client;
+                ::GetClientRect(Plot, &client);
+                display_.Fit(client.right, client.bottom);
                 Resized(LOWORD(lParam), HIWORD(lParam));
             }
             return 0;

@@ -25,7 +25,7 @@ namespace quenlo::win32ui {
 
 class TPlotForm : public TForm {
   public:
-    void RepaintParts(LiveViewRepaint parts);
+    void RepaintParts(PlotRepaint parts);
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
     bool TranslateKey(const MSG& message) override;
@@ -67,7 +67,7 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     void ShowAndRaise() override { TForm::ShowAndRaise(); }
     void Hide() override { TForm::Hide(); }
     bool Visible() const override { return ::IsWindowVisible(Handle) != FALSE; }
-    void Repaint(LiveViewRepaint parts) override { RepaintParts(parts); }
+    void Repaint(PlotRepaint parts) override { RepaintParts(parts); }
 
     // Open Log: the system's file dialog in the log folder, and the files chosen opened in a
     // review window of their own, or a box that says why none of them could be.

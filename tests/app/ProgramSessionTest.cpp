@@ -39,11 +39,11 @@ struct MainRecorder : MainWindow {
 
 struct LiveViewRecorder : LiveViewWindow {
     bool shown = false;
-    std::vector<LiveViewRepaint> repaints;
+    std::vector<PlotRepaint> repaints;
     void ShowAndRaise() override { shown = true; }
     void Hide() override { shown = false; }
     bool Visible() const override { return shown; }
-    void Repaint(LiveViewRepaint parts) override { repaints.push_back(parts); }
+    void Repaint(PlotRepaint parts) override { repaints.push_back(parts); }
 };
 
 struct ConfigRecorder : ConfigWindow {
@@ -127,7 +127,7 @@ TEST_F(ProgramSessionTest, TheAcquireButtonStartsAndStopsAndRepaintsTheLiveViewA
     EXPECT_TRUE(main.timer);
     EXPECT_EQ(main.interval, 500u);
     EXPECT_FALSE(config.shown) << "Acquire hides the configuration window";
-    EXPECT_THAT(liveView.repaints, ElementsAre(LiveViewRepaint{true, true}));
+    EXPECT_THAT(liveView.repaints, ElementsAre(PlotRepaint{true, true}));
 
     session.AcquireButtonClicked();
     EXPECT_EQ(main.acqCaption, "&Acquire");

@@ -11,10 +11,18 @@
 
 #include "forms/LiveViewDisplay.h"
 #include "forms/LiveViewRules.h"
+#include "forms/PlotRenderer.h"
 #include "support/FakeClock.h"
 
 namespace quenlo {
 namespace {
+
+// The plot fitted and painted, as a window does it.
+PlotPicture Draw(const LiveViewData& view, const ChannelTable& channels, PlotChoices& choices,
+                 int width, int height) {
+    const PlotFrame frame = FitPlot(view.Store(), choices, width, height, '.');
+    return PaintPlot(view.Store(), view.Started(), channels, choices, frame, '.');
+}
 
 struct ScaleCase {
     const char* guards;
@@ -81,7 +89,7 @@ TEST_F(LiveViewPlotTest, TheTableIsEmptyBeforeTheFirstRecordAndCopiesAsTabSepara
     rows = ValueTable(view, channels, ',');
     EXPECT_EQ(rows[0].Figures,
               (std::array<std::string, 4>{"2,2500000", "1,5000000", "2,2500000", "1,8750000"}));
-    const std::string copy = TableCopyText(rows);
+    const std::string copy = TableCopyText(rows, LiveViewHeadings);
     EXPECT_EQ(copy.substr(0, copy.find('\n', copy.find('\n') + 1) + 1),
               "Channel\tLatest\tMinimum\tMaximum\tMean\n"
               "LVDT1\t2,2500000\t1,5000000\t2,2500000\t1,8750000\n");
@@ -95,15 +103,15 @@ TEST_F(LiveViewPlotTest, TheTableIsEmptyBeforeTheFirstRecordAndCopiesAsTabSepara
 TEST_F(LiveViewPlotTest, EachColumnIsAVerticalLineFromItsMinimumToItsMaximum) {
     view.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
     for (uint32_t t = 100; t <= 60'000; t += 100) Record(t, t == 30'000 ? 10.0 : 1.0);
-    LiveViewChoices choices;
+    PlotChoices choices;
     choices.ChooseSpan(0);
     choices.Cursor = 100;
     const int width = 600, height = 232;
     const auto picture =
-        DrawPlot(view.Store(), view.Started(), channels, choices, width, height, '.');
+        Draw(view, channels, choices, width, height);
     ASSERT_EQ(picture.Lanes.size(), 1u);
     const Rect area = picture.Lanes[0].Area;
-    EXPECT_EQ(area, liveview::PlotArea(width, height));
+    EXPECT_EQ(area, plot::PlotArea(width, height));
     // The spike reaches the top of the axis, which took it in with its margin; the rest lies low.
     const auto& lines = picture.Lanes[0].Traces.at(0).Lines;
     auto topOf = [](const PlotLine& l) { return std::min(l.Y1, l.Y2); };
@@ -136,9 +144,9 @@ TEST_F(LiveViewPlotTest, AValueThatIsNotANumberIsAMarkAtTheLanesEdge) {
                   : t == 30'000 ? INFINITY
                   : t == 40'000 ? -INFINITY
                                 : 1.0 + t / 60'000.0);
-    LiveViewChoices choices;
+    PlotChoices choices;
     choices.ChooseSpan(0);
-    const auto picture = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    const auto picture = Draw(view, channels, choices, 600, 232);
     ASSERT_EQ(picture.Lanes.size(), 1u);
     const Rect area = picture.Lanes[0].Area;
     const int top = area.Top, bottom = area.Top + area.Height - 1;
@@ -211,9 +219,9 @@ TEST_F(LiveViewPlotTest, TheLanesLeftEdgesLineUpWhateverTheirLabels) {
         values[9] = -123456789.0 - t;  // labels such as "-123460000"
         view.TakeRecord(t, {2026, 3, 5, 9, 7, 0}, values);
     }
-    LiveViewChoices choices;
+    PlotChoices choices;
     choices.SetTicked(9, true);
-    const auto picture = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    const auto picture = Draw(view, channels, choices, 600, 232);
     ASSERT_EQ(picture.Lanes.size(), 2u);
     size_t widest = 0;
     for (const PlotLane& lane : picture.Lanes)
@@ -227,7 +235,7 @@ TEST_F(LiveViewPlotTest, TheLanesLeftEdgesLineUpWhateverTheirLabels) {
     EXPECT_EQ(picture.Lanes[1].Channel, 9);
 
     choices.SetOverlay(true);
-    const auto overlay = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    const auto overlay = Draw(view, channels, choices, 600, 232);
     ASSERT_EQ(overlay.Lanes.size(), 1u);
     EXPECT_EQ(overlay.Lanes[0].Channel, -1);
     EXPECT_EQ(overlay.Lanes[0].Traces.size(), 2u) << "both traces on one axis";
@@ -243,20 +251,37 @@ TEST_F(LiveViewPlotTest, FarBackTheReadoutGivesTheColumnsRangeAndTheResolutionIs
         values[0] = (t / 1000) % 2 ? 1.0 : 3.0;
         view.TakeRecord(t, {2026, 3, 5, 0, 0, 0}, values);
     }
-    LiveViewChoices choices;
+    PlotChoices choices;
     choices.ChooseSpan(0);  // a minute
     choices.Navigation.GoToStart(ExtentOf(view.Store()));
     choices.Cursor = 300;
-    const auto picture = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    const auto picture = Draw(view, channels, choices, 600, 232);
     EXPECT_THAT(picture.Readout, ::testing::HasSubstr("LVDT1 min 1.0000000 \u2026 max 3.0000000"));
     EXPECT_EQ(picture.State, "Stopped at 00:01:00 (End follows again)");
     EXPECT_THAT(picture.Resolution, ::testing::StartsWith("One column: "));
 
     choices.Navigation.Follow();
-    const auto latest = DrawPlot(view.Store(), view.Started(), channels, choices, 600, 232, '.');
+    const auto latest = Draw(view, channels, choices, 600, 232);
     EXPECT_THAT(latest.Readout, ::testing::EndsWith(".0000000")) << "a record's own value";
     EXPECT_THAT(latest.Readout, ::testing::Not(::testing::HasSubstr("min")));
     EXPECT_EQ(latest.Resolution, "") << "the last minute, a record a column or fewer";
+}
+
+// Two days at ten seconds since Acquire: the labels date each midnight, and the readout says the
+// day of the record at the cursor.
+TEST_F(LiveViewPlotTest, OverMoreThanADayTheLabelsAndTheReadoutSayTheDate) {
+    view.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    for (uint32_t t = 10'000; t <= 172'800'000; t += 10'000) Record(t, 1.0);
+    PlotChoices choices;
+    choices.ChooseSpan(static_cast<int>(PlotSpans.size()) - 1);
+    choices.Cursor = 10'000;  // beyond the last column: kept at it
+    const auto picture = Draw(view, channels, choices, 600, 232);
+    std::vector<std::string> labels;
+    for (const AxisLabel& label : picture.TimeLabels) labels.push_back(label.Text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"12:00", "03/06", "12:00", "03/07"}));
+    // The last of 536 columns over 48 hours is centred 47:57:18.8 on: the record of 47:57:20.
+    EXPECT_THAT(picture.Readout, ::testing::StartsWith("03/07 09:04:20   LVDT1 1.0000000"));
+    EXPECT_EQ(choices.Cursor, picture.Area.Width - 1) << "the fit kept the cursor in the area";
 }
 
 // The display as a window uses it: what each control repaints, where the mouse puts the cursor,
@@ -273,7 +298,7 @@ class LiveViewDisplayTest : public ::testing::Test {
 };
 
 TEST_F(LiveViewDisplayTest, EachControlRepaintsItsPart) {
-    const LiveViewRepaint table{true, false}, plot{false, true}, none{};
+    const PlotRepaint table{true, false}, plot{false, true}, none{};
     EXPECT_EQ(display.TraceTicked(9, true), plot);
     EXPECT_TRUE(display.Choices().Ticked[9]);
     EXPECT_EQ(display.SpanChosen(0), plot);
@@ -287,12 +312,12 @@ TEST_F(LiveViewDisplayTest, EachControlRepaintsItsPart) {
 
     clock.tick = 1000;
     EXPECT_EQ(display.Refresh(false, true), none) << "a hidden window paints nothing";
-    EXPECT_EQ(display.Refresh(true, true), (LiveViewRepaint{true, true}));
+    EXPECT_EQ(display.Refresh(true, true), (PlotRepaint{true, true}));
     clock.tick = 1100;
     data.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
     EXPECT_EQ(display.Refresh(true), none) << "new data, but within a quarter of a second";
     clock.tick = 1250;
-    EXPECT_EQ(display.Refresh(true), (LiveViewRepaint{true, true})) << "by the clock handed in";
+    EXPECT_EQ(display.Refresh(true), (PlotRepaint{true, true})) << "by the clock handed in";
 }
 
 TEST_F(LiveViewDisplayTest, TheMouseMovesTheCursorOnlyOverTheDataArea) {

@@ -1,6 +1,7 @@
 // A review window's display: its title, the read in slices by the window's timer with the
 // progress shown only for a long one, the status line, the table of the value at the cursor and
 // the figures over the files, and what is said when none of the chosen files is a log.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,12 +102,12 @@ TEST_F(ReviewDisplayTest, NewRowsOfAGrowingFileShowAtTheNextLookWithoutAProgress
     while (display.Review().Reading()) display.TimerFired();
     clock.tick += 5000;
     test::WriteFile(path, test::ReadFile(path) + test::LogRows(start, 100, 20, 10, Value));
-    EXPECT_EQ(display.TimerFired(), (LiveViewRepaint{true, true}));
+    EXPECT_EQ(display.TimerFired(), (PlotRepaint{true, true}));
     EXPECT_EQ(display.Review().Count(), 120u) << "read at the look itself";
     EXPECT_FALSE(display.Progress());
     EXPECT_EQ(display.StatusText(), "120 rows");
     clock.tick += 500;
-    EXPECT_EQ(display.TimerFired(), LiveViewRepaint{}) << "looked at once a second at most";
+    EXPECT_EQ(display.TimerFired(), PlotRepaint{}) << "looked at once a second at most";
 }
 
 TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFiles) {
@@ -122,11 +123,11 @@ TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFile
     display.PlotToPaint(360, 200);
     EXPECT_EQ(display.Rows()[0].Figures,
               (std::array<std::string, 4>{"", "0.0000000", "7.3750000", "3.6875000"}));
-    EXPECT_EQ(display.PlotPointed(60, 360, 200), (LiveViewRepaint{true, true}))
+    EXPECT_EQ(display.PlotPointed(60, 360, 200), (PlotRepaint{true, true}))
         << "the table follows the cursor";
     EXPECT_EQ(display.Rows()[2].Figures[0], "2.0000000") << "the first row's";
     ASSERT_EQ(display.Rows().size(), static_cast<size_t>(ChannelCount));
-    EXPECT_EQ(display.KeyPressed(PlotKey::End, 360, 200), (LiveViewRepaint{true, true}));
+    EXPECT_EQ(display.KeyPressed(PlotKey::End, 360, 200), (PlotRepaint{true, true}));
     display.PlotPointed(355, 360, 200);  // the last column
     EXPECT_EQ(display.Rows()[2].Figures[0], "9.3750000") << "the last row's";
     EXPECT_EQ(display.CopyText().substr(0, 39), "Channel\tAt cursor\tMinimum\tMaximum\tMean\n");
@@ -134,6 +135,49 @@ TEST_F(ReviewDisplayTest, TheTableHasTheValueAtTheCursorAndTheFiguresOverTheFile
     const auto* label = std::get_if<TextBox>(&table[1]);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->Text, "From 12/14 10:00:00 to 12/14 10:09:50");
+}
+
+// The table's "At cursor" comes from what the plot was fitted to, not from a paint of it: on
+// Windows the table and the plot are painted in messages of their own, in either order.
+TEST_F(ReviewDisplayTest, TheTablePaintedBeforeThePlotReadsTheSameCursor) {
+    const auto path = Write("20261214 100000.csv", 60, {2026, 12, 14, 10, 0, 0}, 10, 1);
+    const auto shown = Shown({path});
+    ASSERT_TRUE(shown);
+    ReviewDisplay& display = *shown;
+    while (display.Review().Reading()) display.TimerFired();
+    auto atCursor = [&](int channel) {
+        for (const PictureStep& step : display.TableToPaint())
+            if (const auto* text = std::get_if<TextBox>(&step);
+                text && text->At == liveview::Figure(channel + 1, 0))
+                return text->Text;
+        return std::string("(none)");
+    };
+    display.PlotPointed(60, 360, 200);  // the first column: the first row
+    EXPECT_EQ(atCursor(2), "2.0000000") << "before any paint of the plot";
+    display.PlotToPaint(360, 200);
+    EXPECT_EQ(atCursor(2), "2.0000000") << "after one";
+    display.KeyPressed(PlotKey::End, 360, 200);
+    display.PlotPointed(355, 360, 200);  // the last column: the last row
+    EXPECT_EQ(atCursor(2), "9.3750000");
+    display.PlotToPaint(360, 200);
+    EXPECT_EQ(atCursor(2), "9.3750000");
+}
+
+// Three days of a row an hour, at All: the time labels date each midnight, and the cursor's
+// readout says the day as well as the time.
+TEST_F(ReviewDisplayTest, OverSeveralDaysTheLabelsAndTheReadoutSayTheDate) {
+    const auto path = Write("20261214 100000.csv", 72, {2026, 12, 14, 10, 0, 0}, 3600, 1);
+    const auto shown = Shown({path});
+    ASSERT_TRUE(shown);
+    ReviewDisplay& display = *shown;
+    while (display.Review().Reading()) display.TimerFired();
+    display.PlotPointed(355, 360, 200);  // the last column: the last row, 71 hours on
+    const Picture plot = display.PlotToPaint(360, 200);
+    std::vector<std::string> texts;
+    for (const PictureStep& step : plot)
+        if (const auto* text = std::get_if<TextBox>(&step)) texts.push_back(text->Text);
+    EXPECT_THAT(texts, ::testing::IsSupersetOf({"12/15", "12/16", "12/17"}));
+    EXPECT_THAT(texts.back(), ::testing::StartsWith("12/17 09:00:00   LVDT1 "));
 }
 
 // The status line says each kind of trouble once, with its count and its first line, a clock set

@@ -17,7 +17,7 @@
 #include "acquisition/Board.h"
 #include "acquisition/Channels.h"
 #include "forms/ChannelRow.h"
-#include "forms/LiveViewRules.h"
+#include "forms/ValueAxis.h"
 #include "platform/FloatingPoint.h"
 #include "platform/UInt128.h"
 #include "support/FakeClock.h"

@@ -1,7 +1,7 @@
 // The Live View window offscreen, with real clicks and keys: a tick box adds a trace, Left and
 // Right move the cursor and its readout, Reset empties the since-Reset figures, Ctrl+C copies the
 // table, Page Up and Follow leave and resume following, Alt+O overlays the traces, the plot grows
-// with the window, and closing only hides the window.
+// with the window (and fits itself to it), and closing only hides the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,7 +40,7 @@ class LiveViewWindowTest : public ::testing::Test {
     ProgramSession session{state, board, clock, report, awake};
     LiveViewData& view = session.LiveViewRecords();
     TLiveViewForm form{session};
-    const LiveViewChoices& choices = session.LiveView().Choices();
+    const PlotChoices& choices = session.LiveView().Choices();
 };
 
 TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
@@ -83,6 +83,13 @@ TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
     form.resize(900, 800);  // the plot takes all the room gained
     QApplication::processEvents();
     EXPECT_EQ(form.Plot->geometry(), QRect(8, 258, 884, 534));
+    // The cursor near the right of the wide plot; smaller again, the resize fits the plot to its
+    // 584 pixels (520 columns after the 60 of the labels and 4 at the right) before any paint.
+    session.LiveView().PlotPointed(860, form.Plot->width(), form.Plot->height());
+    ASSERT_EQ(choices.Cursor, 800);
+    form.resize(600, 520);
+    QApplication::processEvents();
+    EXPECT_EQ(choices.Cursor, 519);
 
     form.close();
     EXPECT_FALSE(form.isVisible());
