@@ -1,6 +1,5 @@
 #include "app/AcquisitionCycle.h"
 
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <string_view>
@@ -89,8 +88,7 @@ bool AcquisitionCycle::Tick() {
 
 void AcquisitionCycle::StartScan(uint32_t now) {
     const uint32_t late = now - state_.NextTrigger;
-    if (late > 2 * std::max(static_cast<uint32_t>(state_.TriggerPeriod), state_.PollInterval) +
-                   StallGraceMs) {
+    if (late > StallBound()) {
         const LocalTime local = clock_.GetLocalTime();
         messages_.Append("No scans from " + TimeOfDayBefore(local, now - state_.LastScan) + " to " +
                          TimeOfDayBefore(local, 0) + ": the computer was asleep or too busy");
@@ -141,10 +139,7 @@ void AcquisitionCycle::WatchDeliveries(uint32_t now, bool delivered) {
         messages_.Append("The DQ-7300 delivers results again");
     }
     const uint32_t silence = now - state_.LastDelivery;
-    const uint32_t limit =
-        2 * std::max(static_cast<uint32_t>(state_.TriggerPeriod), state_.PollInterval) +
-        StallGraceMs;
-    if (state_.ResultsOwed > 0 && !state_.StallSaid && silence > limit) {
+    if (state_.ResultsOwed > 0 && !state_.StallSaid && silence > StallBound()) {
         state_.StallSaid = true;
         messages_.Append("The DQ-7300 has delivered no result since " +
                          TimeOfDayBefore(clock_.GetLocalTime(), silence));

@@ -42,6 +42,15 @@ namespace quenlo {
 // and two seconds more, for a machine that is busy with something else.
 constexpr uint32_t StallGraceMs = 2000;
 
+// The bound, in milliseconds, past which silence is a stall of the board and lateness a gap in
+// the scans: two of the longer of the scan period and the timer interval, and StallGraceMs. One
+// bound for both, so that lateness the board watch would still wait for is no gap, and a gap is
+// never also said as a stall.
+constexpr uint32_t StallBoundMs(int32_t triggerPeriod, uint32_t pollInterval) {
+    const uint32_t period = static_cast<uint32_t>(triggerPeriod);
+    return 2 * (period > pollInterval ? period : pollInterval) + StallGraceMs;
+}
+
 // The room on the log folder's disk is looked at with every new log and once an hour.
 constexpr uint32_t RoomCheckMs = 3'600'000;
 
@@ -94,6 +103,7 @@ class AcquisitionCycle {
     std::function<std::optional<uint64_t>(const std::string&)> FreeSpace = FreeDiskSpace;
 
   private:
+    uint32_t StallBound() const { return StallBoundMs(state_.TriggerPeriod, state_.PollInterval); }
     // Logs the record just completed; returns whether it reached the log.
     bool CompleteRecord();
     void WatchDeliveries(uint32_t now, bool delivered);

@@ -450,6 +450,47 @@ TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshF
     }
 }
 
+// A gap in the scans and a stall of the board are both past one bound: two of the longer of the
+// scan period and the timer interval, and two seconds. At position 1 and 0.54 s that is
+// 2 x 540 + 2000 = 3080 ms, at position 30 and 0.25 s 2 x 3000 + 2000 = 8000 ms.
+TEST_F(AcquisitionCycleTest, AGapAndAStallArePastTwiceTheLongerOfPeriodAndTimerAndTwoSeconds) {
+    struct Case {
+        int position;
+        const char* text;
+        uint32_t bound;
+    } cases[] = {{1, "0.54", 3080}, {30, "0.25", 8000}};
+    const auto said = [&](const char* begin) {
+        return std::count_if(messages.lines.begin(), messages.lines.end(),
+                             [&](const std::string& l) { return l.starts_with(begin); });
+    };
+    for (const Case& c : cases) {
+        for (const uint32_t over : {0u, 1u}) {
+            SCOPED_TRACE(std::string(c.text) + (over ? ", past the bound" : ", at the bound"));
+            // The first scan `bound` + `over` ms late, its results there at once.
+            messages.lines.clear();
+            clock.tick = 1000;
+            cycle.Start(c.position, c.text);
+            clock.tick = state.NextTrigger + c.bound + over;
+            QueueScan();
+            ASSERT_TRUE(cycle.Tick());
+            EXPECT_EQ(said("No scans"), over);
+            EXPECT_EQ(said("The DQ-7300"), 0);
+            cycle.Stop();
+            // A scan on time that the board leaves unanswered, and a tick `bound` + `over` ms
+            // after it, the next scan less late than that.
+            messages.lines.clear();
+            cycle.Start(c.position, c.text);
+            clock.tick = state.NextTrigger;
+            cycle.Tick();
+            clock.tick += c.bound + over;
+            cycle.Tick();
+            EXPECT_EQ(said("The DQ-7300 has delivered no result since"), over);
+            EXPECT_EQ(said("No scans"), 0);
+            cycle.Stop();
+        }
+    }
+}
+
 TEST_F(AcquisitionCycleTest, ADiskWithRoomForLessThanADayIsSaidOnceUntilTheRoomRecovers) {
     uint64_t free = 100'000'000;
     int asked = 0;
