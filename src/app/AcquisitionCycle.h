@@ -19,6 +19,7 @@
 // later values of that acquisition by a column, as it would on the real board.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -75,11 +76,12 @@ class AcquisitionCycle {
           messages_(messages),
           awake_(awake) {}
 
-    // Begins a new log, programs the board and starts the timer. `intervalPosition` (tenths of a
-    // second) sets the scan schedule, `intervalText` (seconds) the timer. A failure leaves the
-    // steps before it done: a log that cannot be created stops it before the board is touched;
-    // an interval text that is not a number (ConvertError) or too large to round
-    // (InvalidOperationError) stops it with the log begun and the board armed, timer off.
+    // Begins a new log, programs the board and starts the timer; acquiring from then on.
+    // `intervalPosition` (tenths of a second) sets the scan schedule, `intervalText` (seconds) the
+    // timer. A failure leaves the steps before it done, and the cycle stopped: a log that cannot
+    // be created stops it before the board is touched; an interval text that is not a number
+    // (ConvertError) or too large to round (InvalidOperationError) stops it with the log begun and
+    // the board armed, timer off.
     void Start(int intervalPosition, const std::string& intervalText);
 
     // Starts the scan if one is due and reads what is waiting. Returns whether a record reached
@@ -87,7 +89,19 @@ class AcquisitionCycle {
     // tick at once, with that record held; results still waiting are read by the next tick.
     bool Tick();
 
+    // Idles the board and ends the log; stopped from then on, also when a flush failure is
+    // thrown.
     void Stop();
+
+    // Whether acquiring (from a Start that went through to a Stop) or stopped: the one thing that
+    // decides what the acquire button does and which buttons the window shows.
+    bool Acquiring() const { return acquiring_; }
+
+    // The record being assembled and the schedule, read only: their owner is the cycle.
+    const std::array<double, ChannelCount>& Readings() const { return run_.Readings; }
+    int32_t ReadingPos() const { return run_.ReadingPos; }
+    uint32_t NextTrigger() const { return run_.NextTrigger; }
+    int32_t TriggerPeriod() const { return run_.TriggerPeriod; }
 
     // New Log Now: the current log ends and a new file begins, whether or not acquiring.
     void NewLog() { log_.NewLog(); }
@@ -103,7 +117,39 @@ class AcquisitionCycle {
     std::function<std::optional<uint64_t>(const std::string&)> FreeSpace = FreeDiskSpace;
 
   private:
-    uint32_t StallBound() const { return StallBoundMs(state_.TriggerPeriod, state_.PollInterval); }
+    // What the cycle works with during an acquisition; set by Start.
+    struct Run {
+        // The record being assembled, by channel.
+        std::array<double, ChannelCount> Readings{};
+        // The channel whose result comes next; not reset at Stop.
+        int32_t ReadingPos = 0;
+        // Tick count at or after which the next scan is started; wraps with the counter.
+        uint32_t NextTrigger = 0;
+        // Scan period in milliseconds.
+        int32_t TriggerPeriod = 0;
+        // Tick count of the latest scan started (of Start before the first): where a gap began.
+        uint32_t LastScan = 0;
+
+        // How the board keeps its side of the bargain: every scan started owes one result per
+        // channel, and no more are believed.
+        // Results the scans started in this acquisition still owe.
+        int64_t ResultsOwed = 0;
+        // Tick count of the last result read, or of the scan that made results owing again.
+        uint32_t LastDelivery = 0;
+        // Timer interval of this acquisition in milliseconds.
+        uint32_t PollInterval = 0;
+        // What the message log has been told in this acquisition.
+        bool UnaskedResultsSaid = false;
+        bool StallSaid = false;
+
+        // The room left on the log folder's disk: when it was last looked at (tick count), in
+        // which log, and whether a shortage has been said.
+        uint32_t RoomChecked = 0;
+        uint64_t RoomCheckedLog = 0;
+        bool RoomSaid = false;
+    };
+
+    uint32_t StallBound() const { return StallBoundMs(run_.TriggerPeriod, run_.PollInterval); }
     // Logs the record just completed; returns whether it reached the log.
     bool CompleteRecord();
     void WatchDeliveries(uint32_t now, bool delivered);
@@ -119,6 +165,8 @@ class AcquisitionCycle {
     MessageLog& messages_;
     StayAwake& awake_;
     std::vector<RecordTaker*> takers_;
+    Run run_;
+    bool acquiring_ = false;
 };
 
 }  // namespace quenlo

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ class ProgramSessionTest : public ::testing::Test {
         for (const auto& c : state.Channels) driver.results.push_back(c.ConfigWord & 0xF000);
     }
     void DueTick() {
-        clock.tick = state.NextTrigger;
+        clock.tick = session.Cycle().NextTrigger();
         session.PollTimeTimer();
     }
 
@@ -134,6 +135,11 @@ TEST_F(ProgramSessionTest, TheAcquireButtonStartsAndStopsAndRepaintsTheLiveViewA
     EXPECT_FALSE(main.timer);
     EXPECT_EQ(liveView.repaints.size(), 2u);
     EXPECT_THAT(main.lines, ::testing::Contains("Current log ended with 0 readings"));
+
+    session.AcquireButtonClicked();  // and Acquire again
+    EXPECT_EQ(main.acqCaption, "&Stop");
+    EXPECT_TRUE(session.Cycle().Acquiring());
+    EXPECT_EQ(std::count(main.lines.begin(), main.lines.end(), "Acquiring..."), 2);
     EXPECT_TRUE(report.failures.empty());
 }
 
