@@ -9,7 +9,6 @@
 // (cycle.ReadingPos(), cycle.NextTrigger(), cycle.Acquiring(), ...).
 #pragma once
 
-
 #include "acquisition/AcquisitionState.h"
 #include "datalog/DataLog.h"
 #include "platform/Regional.h"

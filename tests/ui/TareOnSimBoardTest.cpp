@@ -39,8 +39,9 @@ TEST(TareOnSimBoardTest, TheTareIsTheRawCountAndTheNextValueIsNearZero) {
     clock.tick = session.Cycle().NextTrigger();
     form.PollTimeTimer();
     ASSERT_EQ(state.ReadingCount, 1);
-    EXPECT_NEAR(session.Cycle().Readings()[3], 0.0, 16.0 / 1400);  // a few counts of noise and drift
-    EXPECT_NEAR(session.Cycle().Readings()[8], 32.0, 0.5);         // 0 degrees Celsius after the tare
+    const auto& readings = session.Cycle().Readings();
+    EXPECT_NEAR(readings[3], 0.0, 16.0 / 1400);  // a few counts of noise and drift
+    EXPECT_NEAR(readings[8], 32.0, 0.5);         // 0 degrees Celsius after the tare
     EXPECT_TRUE(reports.empty());
 }
 
