@@ -27,6 +27,19 @@ std::string LogHeader(const ChannelTable& channels) {
 
 void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalText) {
     window_.HideConfigWindow();
+    // As a session that starts its devices stops them again when one fails: whatever this Start
+    // began is undone before its failure is said, so that no log is left current and no board
+    // armed behind a window that says stopped.
+    const uint64_t logsBefore = log_.LogsBegun();
+    try {
+        Begin(intervalPosition, intervalText);
+    } catch (...) {
+        RollBack(log_.LogsBegun() != logsBefore);
+        throw;
+    }
+}
+
+void AcquisitionCycle::Begin(int intervalPosition, const std::string& intervalText) {
     log_.NewLog();
     board_.IdleBoard();
     board_.LoadScanList();
@@ -55,6 +68,22 @@ void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalTe
         taker->AcquisitionStarted(clock_.GetTickCount(), clock_.GetLocalTime());
     acquiring_ = true;
     window_.ShowState(true);
+}
+
+// Undone whether or not the step was reached, as each undo is harmless on what was never begun,
+// except the board and the log's end: the board is touched, and an end is to be said, only once
+// a log file has been made. A name whose file could not be made is forgotten all the same: it
+// may be someone else's file.
+void AcquisitionCycle::RollBack(bool logBegun) {
+    acquiring_ = false;
+    awake_.End();
+    window_.EnablePollTime(false);
+    if (logBegun) {
+        board_.IdleBoard();
+        log_.EndMessage();
+    }
+    log_.Forget();
+    window_.ShowState(false);
 }
 
 bool AcquisitionCycle::Tick() {

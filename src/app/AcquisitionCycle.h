@@ -78,10 +78,11 @@ class AcquisitionCycle {
 
     // Begins a new log, programs the board and starts the timer; acquiring from then on.
     // `intervalPosition` (tenths of a second) sets the scan schedule, `intervalText` (seconds) the
-    // timer. A failure leaves the steps before it done, and the cycle stopped: a log that cannot
-    // be created stops it before the board is touched; an interval text that is not a number
-    // (ConvertError) or too large to round (InvalidOperationError) stops it with the log begun and
-    // the board armed, timer off.
+    // timer. A failure part way (a log that cannot be created, FileCreateError; an interval text
+    // that is not a number, ConvertError, or too large to round, InvalidOperationError) undoes
+    // what was begun before it is thrown: the log begun is ended and no log is current, the board
+    // is idle, the timer off, and the cycle still stopped. Only the configuration window stays
+    // hidden.
     void Start(int intervalPosition, const std::string& intervalText);
 
     // Starts the scan if one is due and reads what is waiting. Returns whether a record reached
@@ -149,6 +150,12 @@ class AcquisitionCycle {
         bool RoomSaid = false;
     };
 
+    // Start's steps after the configuration window is hidden; whatever of them a failure leaves
+    // begun is RollBack's to undo.
+    void Begin(int intervalPosition, const std::string& intervalText);
+    // After a Start that failed part way: the board idle, the timer off, the log begun ended
+    // (said as Stop says it) and forgotten. `logBegun`: its file was made.
+    void RollBack(bool logBegun);
     uint32_t StallBound() const { return StallBoundMs(run_.TriggerPeriod, run_.PollInterval); }
     // Logs the record just completed; returns whether it reached the log.
     bool CompleteRecord();

@@ -273,22 +273,32 @@ TEST_F(AcquisitionCycleTest, TheRegistersOfAWholeAcquisition) {
               test::IdleSequence());
 }
 
+// A Start that fails part way undoes what it began before the failure is said: the board idle
+// (or never touched), no log current, the timer off, the computer let sleep, and still stopped.
+// The configuration window stays hidden, as it was hidden first.
 TEST_F(AcquisitionCycleTest, StartFailsWhenTheLogCannotBeCreated) {
     test::VanishingDirectory folder(state.LogFolder);
     folder.Vanish();
-    EXPECT_THROW(cycle.Start(5, "0.5"), FileCreateError);
+    try {
+        cycle.Start(5, "0.5");
+        FAIL() << "started";
+    } catch (const FileCreateError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file 20260305 090703.csv");
+    }
     EXPECT_TRUE(window.configHidden);
-    EXPECT_TRUE(driver.calls.empty());
+    EXPECT_TRUE(driver.calls.empty());  // the board is never touched
     EXPECT_FALSE(window.timerEnabled);
     EXPECT_EQ(window.state, "stopped");
-    EXPECT_EQ(state.LogFileName, LogName);  // the failed log stays current
+    EXPECT_FALSE(cycle.Acquiring());
+    EXPECT_EQ(state.LogFileName, "");  // the name that could not be made is not left current
     folder.Leave();
     cycle.Start(5, "0.5");  // pressing Acquire again repeats the whole start
-    EXPECT_THAT(
-        messages.lines,
-        ElementsAre("New log started: 20260305 090703.csv", "Current log ended with 0 readings",
-                    "New log started: 20260305 090703.csv", "Acquiring..."));
+    // No log was current: the next start has none to end.
+    EXPECT_THAT(messages.lines,
+                ElementsAre("New log started: 20260305 090703.csv",
+                            "New log started: 20260305 090703.csv", "Acquiring..."));
     EXPECT_EQ(window.state, "acquiring");
+    EXPECT_TRUE(cycle.Acquiring());
 }
 
 TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
@@ -304,7 +314,9 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clock.local.Second = ++second;
+        const std::string name = "20260305 09070" + std::to_string(second) + ".csv";
         driver.calls.clear();
+        messages.lines.clear();
         window = {};
         try {
             cycle.Start(5, c.text);
@@ -312,16 +324,47 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
         } catch (const Failure& e) {
             EXPECT_STREQ(e.what(), c.error);
         }
-        EXPECT_EQ(std::count(driver.calls.begin(), driver.calls.end(), W8(4, 0x01)), 1);
-        EXPECT_TRUE(std::filesystem::exists(state.LogFileName));
+        // Armed once, then idled: the board's last writes are the idle sequence.
+        const Calls writes = driver.Writes();
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), W8(4, 0x01)), 1);
+        ASSERT_GE(writes.size(), test::IdleSequence().size());
+        EXPECT_EQ(Calls(writes.end() - static_cast<std::ptrdiff_t>(test::IdleSequence().size()),
+                        writes.end()),
+                  test::IdleSequence());
+        // The log begun is ended as Stop ends one, and stays a log of its header alone.
+        EXPECT_EQ(state.LogFileName, "");
+        EXPECT_EQ(test::ReadFile(name), LogHeader(state.Channels));
+        EXPECT_THAT(messages.lines,
+                    ElementsAre("New log started: " + name, "Current log ended with 0 readings"));
         EXPECT_FALSE(window.timerEnabled);
         EXPECT_EQ(window.state, "stopped");
-        EXPECT_NE(messages.lines.back(), "Acquiring...");
+        EXPECT_FALSE(cycle.Acquiring());
     }
     messages.lines.clear();
     cycle.Start(5, "0.5");
-    EXPECT_EQ(messages.lines.front(), "Current log ended with 0 readings");
+    // No log was current: the next start has none to end.
+    EXPECT_THAT(messages.lines,
+                ElementsAre(::testing::StartsWith("New log started: "), "Acquiring..."));
     EXPECT_EQ(window.state, "acquiring");
+}
+
+// The last steps of Start, past the timer and the request to stay awake, undone as well.
+TEST_F(AcquisitionCycleTest, AStartThatFailsAfterTheTimerIsOnUndoesThatToo) {
+    cycle.FreeSpace = [](const std::string&) -> std::optional<uint64_t> {
+        throw Failure("the disk did not say");
+    };
+    EXPECT_THROW(cycle.Start(5, "0.5"), Failure);
+    const Calls writes = driver.Writes();
+    ASSERT_GE(writes.size(), test::IdleSequence().size());
+    EXPECT_EQ(Calls(writes.end() - static_cast<std::ptrdiff_t>(test::IdleSequence().size()),
+                    writes.end()),
+              test::IdleSequence());
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_FALSE(awake.held);
+    EXPECT_EQ(window.state, "stopped");
+    EXPECT_FALSE(cycle.Acquiring());
+    EXPECT_EQ(state.LogFileName, "");
+    EXPECT_EQ(messages.lines.back(), "Current log ended with 0 readings");
 }
 
 TEST_F(AcquisitionCycleTest, AFailedRecoveryHoldsTheRecordAndTheAcquisitionGoesOn) {

@@ -143,6 +143,25 @@ TEST_F(ProgramSessionTest, TheAcquireButtonStartsAndStopsAndRepaintsTheLiveViewA
     EXPECT_TRUE(report.failures.empty());
 }
 
+// A Start that fails leaves the cycle stopped, so the same button starts again: what the click
+// does is the cycle's state.
+TEST_F(ProgramSessionTest, AfterAStartThatFailedTheButtonStartsAgain) {
+    ASSERT_TRUE(session.StartUp());
+    session.Interval().TextChanged("abc");
+    session.AcquireButtonClicked();
+    EXPECT_THAT(report.failures, ElementsAre("'abc' is not a valid floating point value"));
+    EXPECT_EQ(main.acqCaption, "&Acquire");
+    EXPECT_FALSE(main.timer);
+    EXPECT_FALSE(session.Cycle().Acquiring());
+    EXPECT_EQ(state.LogFileName, "");
+    session.Interval().TextChanged("0.5");
+    session.AcquireButtonClicked();
+    EXPECT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(main.acqCaption, "&Stop");
+    EXPECT_TRUE(main.timer);
+    EXPECT_TRUE(session.Cycle().Acquiring());
+}
+
 TEST_F(ProgramSessionTest, ATickFlashesTheStatusAndRepaintsAVisibleLiveViewAtItsPace) {
     ASSERT_TRUE(session.StartUp());
     session.AcquireButtonClicked();
