@@ -94,8 +94,8 @@ class AcquisitionCycle {
     // thrown.
     void Stop();
 
-    // Whether acquiring (from a Start that went through to a Stop) or stopped: the one thing that
-    // decides what the acquire button does and which buttons the window shows.
+    // Acquiring from a Start that went through until the next Stop, stopped otherwise: the one
+    // thing that decides what the acquire button does and which buttons the window shows.
     bool Acquiring() const { return acquiring_; }
 
     // The record being assembled and the schedule, read only: their owner is the cycle.
@@ -156,6 +156,7 @@ class AcquisitionCycle {
     // After a Start that failed part way: the board idle, the timer off, the log begun ended
     // (said as Stop says it) and forgotten. `logBegun`: its file was made.
     void RollBack(bool logBegun);
+    // This acquisition's stall bound.
     uint32_t StallBound() const { return StallBoundMs(run_.TriggerPeriod, run_.PollInterval); }
     // Logs the record just completed; returns whether it reached the log.
     bool CompleteRecord();
