@@ -27,7 +27,7 @@ void BM_TickCompletingARecord(benchmark::State& state) {
     }
     cycle.Start(1, "0.1");
     for (auto _ : state) {
-        clock.tick = program.NextTrigger;
+        clock.tick = cycle.NextTrigger();
         if (!cycle.Tick()) state.SkipWithError("the tick completed no record");
     }
     state.counters["records"] = program.ReadingCount;

@@ -1,6 +1,5 @@
 #include "app/AcquisitionCycle.h"
 
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <string_view>
@@ -28,33 +27,63 @@ std::string LogHeader(const ChannelTable& channels) {
 
 void AcquisitionCycle::Start(int intervalPosition, const std::string& intervalText) {
     window_.HideConfigWindow();
+    // As a session that starts its devices stops them again when one fails: whatever this Start
+    // began is undone before its failure is said, so that no log is left current and no board
+    // armed behind a window that says stopped.
+    const uint64_t logsBefore = log_.LogsBegun();
+    try {
+        Begin(intervalPosition, intervalText);
+    } catch (...) {
+        RollBack(log_.LogsBegun() != logsBefore);
+        throw;
+    }
+}
+
+void AcquisitionCycle::Begin(int intervalPosition, const std::string& intervalText) {
     log_.NewLog();
     board_.IdleBoard();
     board_.LoadScanList();
-    state_.TriggerPeriod = static_cast<int16_t>(intervalPosition) * 100;
-    state_.LastScan = clock_.GetTickCount();
-    state_.NextTrigger = state_.LastScan + static_cast<uint32_t>(state_.TriggerPeriod);
+    run_.TriggerPeriod = static_cast<int16_t>(intervalPosition) * 100;
+    run_.LastScan = clock_.GetTickCount();
+    run_.NextTrigger = run_.LastScan + static_cast<uint32_t>(run_.TriggerPeriod);
     board_.Arm();
-    state_.Readings.fill(0.0);
-    state_.ReadingPos = 0;
-    state_.ResultsOwed = 0;
-    state_.UnaskedResultsSaid = false;
-    state_.StallSaid = false;
+    run_.Readings.fill(0.0);
+    run_.ReadingPos = 0;
+    run_.ResultsOwed = 0;
+    run_.UnaskedResultsSaid = false;
+    run_.StallSaid = false;
     const long double seconds = StrToFloat(intervalText, state_.DecimalSeparator);
     const auto milliseconds = RoundToInt64(seconds, 1000);
     if (!milliseconds) throw InvalidOperationError();
-    state_.PollInterval = static_cast<uint32_t>(*milliseconds);
-    log_.FlushChancesEvery(state_.PollInterval);
-    window_.SetPollTimeInterval(state_.PollInterval);
+    run_.PollInterval = static_cast<uint32_t>(*milliseconds);
+    log_.FlushChancesEvery(run_.PollInterval);
+    window_.SetPollTimeInterval(run_.PollInterval);
     window_.EnablePollTime(true);
     messages_.Append("Acquiring...");
     log_.SayIfEarlierLogCutShort();
     if (!awake_.Begin()) messages_.Append("This computer may sleep while logging");
-    state_.RoomSaid = false;
+    run_.RoomSaid = false;
     WatchRoom(clock_.GetTickCount());
     for (RecordTaker* taker : takers_)
         taker->AcquisitionStarted(clock_.GetTickCount(), clock_.GetLocalTime());
-    window_.ShowAcquiring();
+    acquiring_ = true;
+    window_.ShowState(true);
+}
+
+// Undone whether or not the step was reached, as each undo is harmless on what was never begun,
+// except the board and the log's end: the board is touched, and an end is to be said, only once
+// a log file has been made. A name whose file could not be made is forgotten all the same: it
+// may be someone else's file.
+void AcquisitionCycle::RollBack(bool logBegun) {
+    acquiring_ = false;
+    awake_.End();
+    window_.EnablePollTime(false);
+    if (logBegun) {
+        board_.IdleBoard();
+        log_.EndMessage();
+    }
+    log_.Forget();
+    window_.ShowState(false);
 }
 
 bool AcquisitionCycle::Tick() {
@@ -63,20 +92,20 @@ bool AcquisitionCycle::Tick() {
     UseDoublePrecision();
     const uint32_t now = clock_.GetTickCount();
     // Due when the counter has reached NextTrigger, compared so that both may wrap.
-    if (static_cast<int32_t>(now - state_.NextTrigger) >= 0) StartScan(now);
+    if (static_cast<int32_t>(now - run_.NextTrigger) >= 0) StartScan(now);
     bool written = false;
     bool delivered = false;
     // Each result comes off the owed count before the record it completes is logged, so that a
     // failing log, which leaves the tick, cannot make the same result count twice.
-    while (state_.ResultsOwed > 0 && board_.ResultWaiting()) {
-        const int32_t channel = state_.ReadingPos;
-        state_.Readings[channel] = ChannelValue(state_.Channels[channel], board_.ReadResult());
-        --state_.ResultsOwed;
+    while (run_.ResultsOwed > 0 && board_.ResultWaiting()) {
+        const int32_t channel = run_.ReadingPos;
+        run_.Readings[channel] = ChannelValue(state_.Channels[channel], board_.ReadResult());
+        --run_.ResultsOwed;
         delivered = true;
-        state_.LastDelivery = now;
-        if (++state_.ReadingPos < ChannelCount) continue;
+        run_.LastDelivery = now;
+        if (++run_.ReadingPos < ChannelCount) continue;
         board_.IdleBoard();
-        state_.ReadingPos = 0;
+        run_.ReadingPos = 0;
         if (CompleteRecord()) written = true;
     }
     WatchDeliveries(now, delivered);
@@ -88,64 +117,60 @@ bool AcquisitionCycle::Tick() {
 }
 
 void AcquisitionCycle::StartScan(uint32_t now) {
-    const uint32_t late = now - state_.NextTrigger;
-    if (late > 2 * std::max(static_cast<uint32_t>(state_.TriggerPeriod), state_.PollInterval) +
-                   StallGraceMs) {
+    const uint32_t late = now - run_.NextTrigger;
+    if (late > StallBound()) {
         const LocalTime local = clock_.GetLocalTime();
-        messages_.Append("No scans from " + TimeOfDayBefore(local, now - state_.LastScan) + " to " +
+        messages_.Append("No scans from " + TimeOfDayBefore(local, now - run_.LastScan) + " to " +
                          TimeOfDayBefore(local, 0) + ": the computer was asleep or too busy");
-        state_.NextTrigger = now;   // the schedule starts afresh from this scan
-        state_.LastDelivery = now;  // nor did the board owe anything while nobody asked
+        run_.NextTrigger = now;   // the schedule starts afresh from this scan
+        run_.LastDelivery = now;  // nor did the board owe anything while nobody asked
         // And so does the timer: ticks that kept their old phase would find the next scan a tick
         // late.
-        window_.SetPollTimeInterval(state_.PollInterval);
+        window_.SetPollTimeInterval(run_.PollInterval);
     }
-    if (state_.ResultsOwed == 0) state_.LastDelivery = now;  // owing starts with this scan
+    if (run_.ResultsOwed == 0) run_.LastDelivery = now;  // owing starts with this scan
     board_.StartScan();
-    state_.LastScan = now;
-    state_.ResultsOwed += ChannelCount;
-    state_.NextTrigger += static_cast<uint32_t>(state_.TriggerPeriod);  // one period only
+    run_.LastScan = now;
+    run_.ResultsOwed += ChannelCount;
+    run_.NextTrigger += static_cast<uint32_t>(run_.TriggerPeriod);  // one period only
 }
 
 // A day of rows at this interval against the room left: said once when it falls short of a day,
 // and again only after it has recovered. Rows are as long as the latest, or, until there is one,
 // as a row of zeros in the current format.
 void AcquisitionCycle::WatchRoom(uint32_t now) {
-    if (now - state_.RoomChecked < RoomCheckMs && log_.LogsBegun() == state_.RoomCheckedLog) return;
-    state_.RoomChecked = now;
-    state_.RoomCheckedLog = log_.LogsBegun();
+    if (now - run_.RoomChecked < RoomCheckMs && log_.LogsBegun() == run_.RoomCheckedLog) return;
+    run_.RoomChecked = now;
+    run_.RoomCheckedLog = log_.LogsBegun();
     const auto free = FreeSpace(state_.LogFolder);
-    if (!free || state_.TriggerPeriod <= 0) return;
+    if (!free || run_.TriggerPeriod <= 0) return;
     const std::array<double, ChannelCount> zeros{};
     const uint64_t rowBytes = log_.LastRowBytes() > 0
                                   ? log_.LastRowBytes()
                                   : FormatRow(LocalTime{}, zeros, state_.DecimalSeparator).size();
-    const uint64_t perDay = rowBytes * (86'400'000 / static_cast<uint64_t>(state_.TriggerPeriod));
+    const uint64_t perDay = rowBytes * (86'400'000 / static_cast<uint64_t>(run_.TriggerPeriod));
     if (*free >= perDay) {
-        state_.RoomSaid = false;
+        run_.RoomSaid = false;
         return;
     }
-    if (state_.RoomSaid) return;
-    state_.RoomSaid = true;
+    if (run_.RoomSaid) return;
+    run_.RoomSaid = true;
     messages_.Append("Room for about " + std::to_string(*free * 24 / perDay) +
                      " hours of logging left on this disk");
 }
 
 void AcquisitionCycle::WatchDeliveries(uint32_t now, bool delivered) {
-    if (state_.ResultsOwed == 0 && !state_.UnaskedResultsSaid && board_.ResultWaiting()) {
-        state_.UnaskedResultsSaid = true;  // once an acquisition: a stuck bit says so every tick
+    if (run_.ResultsOwed == 0 && !run_.UnaskedResultsSaid && board_.ResultWaiting()) {
+        run_.UnaskedResultsSaid = true;  // once an acquisition: a stuck bit says so every tick
         messages_.Append("The DQ-7300 reports results that no scan asked for");
     }
-    if (delivered && state_.StallSaid) {
-        state_.StallSaid = false;
+    if (delivered && run_.StallSaid) {
+        run_.StallSaid = false;
         messages_.Append("The DQ-7300 delivers results again");
     }
-    const uint32_t silence = now - state_.LastDelivery;
-    const uint32_t limit =
-        2 * std::max(static_cast<uint32_t>(state_.TriggerPeriod), state_.PollInterval) +
-        StallGraceMs;
-    if (state_.ResultsOwed > 0 && !state_.StallSaid && silence > limit) {
-        state_.StallSaid = true;
+    const uint32_t silence = now - run_.LastDelivery;
+    if (run_.ResultsOwed > 0 && !run_.StallSaid && silence > StallBound()) {
+        run_.StallSaid = true;
         messages_.Append("The DQ-7300 has delivered no result since " +
                          TimeOfDayBefore(clock_.GetLocalTime(), silence));
     }
@@ -154,14 +179,14 @@ void AcquisitionCycle::WatchDeliveries(uint32_t now, bool delivered) {
 bool AcquisitionCycle::CompleteRecord() {
     const LocalTime stamp = clock_.GetLocalTime();  // when the last result was read
     for (int c = 0; c < ChannelCount; ++c)
-        if (state_.Channels[c].Fahrenheit) state_.Readings[c] = ToFahrenheit(state_.Readings[c]);
+        if (state_.Channels[c].Fahrenheit) run_.Readings[c] = ToFahrenheit(run_.Readings[c]);
     // The other takers see every finished record, also one that no log can take now (it is held
     // and logged later), and see it first: a failing log leaves this function.
     for (RecordTaker* taker : takers_)
-        taker->TakeRecord(clock_.GetTickCount(), stamp, state_.Readings);
+        taker->TakeRecord(clock_.GetTickCount(), stamp, run_.Readings);
     // Held rows that went out ahead of this one count for the log that took them, in the log's
     // ReadingCount.
-    if (log_.WriteRecord(stamp, state_.Readings) == 0) return false;  // held until a log takes it
+    if (log_.WriteRecord(stamp, run_.Readings) == 0) return false;  // held until a log takes it
     window_.ShowRecordCount(state_.ReadingCount);
     return true;
 }
@@ -181,7 +206,8 @@ void AcquisitionCycle::Stop() {
     log_.EndMessage();
     log_.Forget();  // says so when rows are still held
     window_.EnablePollTime(false);
-    window_.ShowStopped();
+    acquiring_ = false;
+    window_.ShowState(false);
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -27,7 +27,7 @@ ReviewOpening ProgramSession::OpenLogs(const std::vector<std::string>& paths) {
 
 void ProgramSession::Attach(MainWindow& window) {
     main_ = &window;
-    main_->ShowButtons(*buttons_);
+    main_->ShowButtons(ButtonsFor(cycle_.Acquiring()));
 }
 
 void ProgramSession::Detach(MainWindow& window) {
@@ -62,7 +62,7 @@ void ProgramSession::ConfigButtonClick() {
 }
 
 void ProgramSession::AcquireButtonClicked() {
-    if (buttons_->AcqClick == AcquireClick::Stop)
+    if (cycle_.Acquiring())
         report_.Run([this] { cycle_.Stop(); });
     else
         report_.Run([this] { cycle_.Start(interval_.Position(), interval_.Text()); });
@@ -128,17 +128,8 @@ void ProgramSession::EnablePollTime(bool enabled) {
     if (main_) main_->EnablePollTime(enabled);
 }
 
-void ProgramSession::ShowAcquiring() {
-    Show(AcquiringButtons);
-}
-
-void ProgramSession::ShowStopped() {
-    Show(StoppedButtons);
-}
-
-void ProgramSession::Show(const ButtonStates& buttons) {
-    buttons_ = &buttons;
-    if (main_) main_->ShowButtons(buttons);
+void ProgramSession::ShowState(bool acquiring) {
+    if (main_) main_->ShowButtons(ButtonsFor(acquiring));
 }
 
 void ProgramSession::ShowRecordCount(int32_t count) {

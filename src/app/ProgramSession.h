@@ -37,7 +37,7 @@ class ProgramSession : private WindowOperations, private MessageLog {
     ProgramSession& operator=(const ProgramSession&) = delete;
 
     // Each window attaches itself once it can be shown to, and detaches before it is gone. The
-    // main window is shown the buttons of the state the session is in.
+    // main window is shown the buttons of the state the cycle is in.
     void Attach(MainWindow& window);
     void Attach(ConfigWindow& window) { config_ = &window; }
     void Attach(LiveViewWindow& window) { liveViewWindow_ = &window; }
@@ -53,7 +53,7 @@ class ProgramSession : private WindowOperations, private MessageLog {
 
     // The main window's controls and events.
     void ConfigButtonClick();
-    // The one acquire button: Start in the stopped state, Stop in the acquiring one. Either
+    // The one acquire button: Start when the cycle is stopped, Stop when it is acquiring. Either
     // repaints the Live View at once.
     void AcquireButtonClicked();
     void LiveViewButtonClick();
@@ -77,6 +77,9 @@ class ProgramSession : private WindowOperations, private MessageLog {
     // channel's Scale); the field only shows the answer.
     bool ScaleEditChange(int channel, std::string_view text);
 
+    // The acquisition cycle, read only: its state and the record under way (tests read them).
+    const AcquisitionCycle& Cycle() const { return cycle_; }
+
     // The Live View window's.
     LiveViewDisplay& LiveView() { return liveViewDisplay_; }
     // The records the Live View shows, taken from the cycle; tests hand it records directly.
@@ -92,13 +95,11 @@ class ProgramSession : private WindowOperations, private MessageLog {
     void HideConfigWindow() override;
     void SetPollTimeInterval(uint32_t milliseconds) override;
     void EnablePollTime(bool enabled) override;
-    void ShowAcquiring() override;
-    void ShowStopped() override;
+    void ShowState(bool acquiring) override;
     void ShowRecordCount(int32_t count) override;
     // The message log, the main window's.
     void Append(const std::string& line) override;
 
-    void Show(const ButtonStates& buttons);
     void RefreshLiveView(bool now);
 
     ProgramState& state_;
@@ -110,7 +111,6 @@ class ProgramSession : private WindowOperations, private MessageLog {
     IntervalSetting interval_;
     AcquisitionCycle cycle_;
     StatusFade fade_;
-    const ButtonStates* buttons_ = &StoppedButtons;
 
     MainWindow* main_ = nullptr;
     ConfigWindow* config_ = nullptr;

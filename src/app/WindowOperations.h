@@ -14,10 +14,10 @@ class WindowOperations {
     // interval from now.
     virtual void SetPollTimeInterval(uint32_t milliseconds) = 0;
     virtual void EnablePollTime(bool enabled) = 0;
-    // Acquiring: Configure disabled, New Log Now enabled, the acquire button reads "&Stop".
-    virtual void ShowAcquiring() = 0;
-    // Stopped: Configure enabled, New Log Now disabled, the acquire button reads "&Acquire".
-    virtual void ShowStopped() = 0;
+    // The buttons of the cycle's state, the acquiring (true) or the stopped one (ButtonsFor):
+    // acquiring, Configure disabled, New Log Now enabled, the acquire button reads "&Stop";
+    // stopped, Configure enabled, New Log Now disabled, the acquire button reads "&Acquire".
+    virtual void ShowState(bool acquiring) = 0;
     // The status line reads "Got Data x" and the count.
     virtual void ShowRecordCount(int32_t count) = 0;
 };

@@ -28,18 +28,21 @@ inline constexpr const char* ConfigCaption = "&Configure";
 inline constexpr const char* NewLogCaption = "&New Log Now";
 inline constexpr const char* LiveViewButtonCaption = "&Live View";
 
-// The acquire button is one button whose click starts or stops, with the caption to match.
-enum class AcquireClick { Start, Stop };
-
+// The acquire button is one button whose click starts or stops, with the caption to match. What
+// the click does is the acquisition cycle's state, not these: the buttons only show it.
 struct ButtonStates {
     bool ConfigEnabled;
     bool NewLogEnabled;
     const char* AcqCaption;
-    AcquireClick AcqClick;
 };
 
-inline constexpr ButtonStates StoppedButtons{true, false, "&Acquire", AcquireClick::Start};
-inline constexpr ButtonStates AcquiringButtons{false, true, "&Stop", AcquireClick::Stop};
+inline constexpr ButtonStates StoppedButtons{true, false, "&Acquire"};
+inline constexpr ButtonStates AcquiringButtons{false, true, "&Stop"};
+
+// The buttons of the acquiring or the stopped state.
+constexpr const ButtonStates& ButtonsFor(bool acquiring) {
+    return acquiring ? AcquiringButtons : StoppedButtons;
+}
 
 // "Got Data x" and the count: the status line after a record.
 std::string RecordCountText(int32_t count);

@@ -43,7 +43,7 @@ class AcquisitionCycleTest : public ::testing::Test {
     // One scan's worth of results: channel c reads `base` + c, with the input number above.
     // A tick at which a scan falls due: the scan's results are owed and may be read.
     bool ScanTick() {
-        clock.tick = state.NextTrigger;
+        clock.tick = cycle.NextTrigger();
         return cycle.Tick();
     }
     void QueueScan(uint16_t base = 100, int count = ChannelCount) {
@@ -95,6 +95,7 @@ TEST_F(AcquisitionCycleTest, StartProgramsTheBoardAndTheTimer) {
     EXPECT_EQ(window.interval, 180000u);
     EXPECT_TRUE(window.timerEnabled);
     EXPECT_EQ(window.state, "acquiring");
+    EXPECT_TRUE(cycle.Acquiring());
     EXPECT_THAT(messages.lines,
                 ElementsAre("New log started: 20260305 090703.csv", "Acquiring..."));
 }
@@ -117,8 +118,8 @@ TEST_F(AcquisitionCycleTest, OnlyTheTemperatureChannelIsConvertedToFahrenheit) {
     cycle.Start(5, "0.5");
     QueueScan(100);
     ASSERT_TRUE(ScanTick());
-    EXPECT_DOUBLE_EQ(state.Readings[3], (103 / 1400.0) * 0.18 + 32);
-    EXPECT_DOUBLE_EQ(state.Readings[8], 108.0);
+    EXPECT_DOUBLE_EQ(cycle.Readings()[3], (103 / 1400.0) * 0.18 + 32);
+    EXPECT_DOUBLE_EQ(cycle.Readings()[8], 108.0);
 }
 
 TEST_F(AcquisitionCycleTest, TimerIntervalComesFromTheTextAndThePeriodFromThePosition) {
@@ -139,8 +140,8 @@ TEST_F(AcquisitionCycleTest, TimerIntervalComesFromTheTextAndThePeriodFromThePos
         SCOPED_TRACE(c.text);
         cycle.Start(c.position, c.text);
         EXPECT_EQ(window.interval, c.timer);
-        EXPECT_EQ(state.TriggerPeriod, c.period);
-        EXPECT_EQ(state.NextTrigger, clock.tick + c.period);
+        EXPECT_EQ(cycle.TriggerPeriod(), c.period);
+        EXPECT_EQ(cycle.NextTrigger(), clock.tick + c.period);
         cycle.Stop();
     }
 }
@@ -151,15 +152,15 @@ TEST_F(AcquisitionCycleTest, AScanIsStartedOnlyWhenDueAndTheScheduleMovesOnePeri
     clock.tick = 5499;
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 0);
-    EXPECT_EQ(state.NextTrigger, 5500u);
+    EXPECT_EQ(cycle.NextTrigger(), 5500u);
     clock.tick = 5500;
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 1);
-    EXPECT_EQ(state.NextTrigger, 6000u);
+    EXPECT_EQ(cycle.NextTrigger(), 6000u);
     clock.tick = 7750;  // very late: still one scan, and the schedule moves one period only
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 2);
-    EXPECT_EQ(state.NextTrigger, 6500u);
+    EXPECT_EQ(cycle.NextTrigger(), 6500u);
 }
 
 TEST_F(AcquisitionCycleTest, TheScheduleSurvivesTheWrapOfTheTickCounter) {
@@ -178,11 +179,11 @@ TEST_F(AcquisitionCycleTest, ARecordOfThirteenResults) {
     state.Channels[0].Tare = 100;
     state.Channels[1].Scale = 0.5;
     cycle.Start(5, "0.5");
-    clock.tick = state.NextTrigger;
+    clock.tick = cycle.NextTrigger();
     driver.results = {0x0164, 0x1002, 0x2003, 0x3004, 0x4005, 0x5006, 0x6007,
                       0x7008, 0x00FA, 0x2010, 0x4011, 0x6012, 0x7013};
     EXPECT_TRUE(cycle.Tick());
-    EXPECT_EQ(state.ReadingPos, 0);
+    EXPECT_EQ(cycle.ReadingPos(), 0);
     EXPECT_EQ(state.ReadingCount, 1);
     EXPECT_EQ(window.shownCount, 1);
     EXPECT_THAT(Rows(), ElementsAre("03/05,09:07:03,0.1828571,1.0000000,0.0021429,0.0028571,"
@@ -210,7 +211,7 @@ TEST_F(AcquisitionCycleTest, ARecordCanSpanTicks) {
     cycle.Start(5, "0.5");
     QueueScan(100, 7);
     EXPECT_FALSE(ScanTick());
-    EXPECT_EQ(state.ReadingPos, 7);
+    EXPECT_EQ(cycle.ReadingPos(), 7);
     EXPECT_EQ(Rows().size(), 0u);
     driver.results.clear();
     for (int c = 7; c < ChannelCount; ++c) driver.results.push_back(static_cast<uint16_t>(100 + c));
@@ -223,29 +224,30 @@ TEST_F(AcquisitionCycleTest, AScanDueWhileARecordIsIncompleteIsStartedAndFillsOn
     cycle.Start(5, "0.5");
     QueueScan(100, 7);
     ScanTick();
-    ASSERT_EQ(state.ReadingPos, 7);
-    clock.tick = state.NextTrigger;
+    ASSERT_EQ(cycle.ReadingPos(), 7);
+    clock.tick = cycle.NextTrigger();
     driver.results = {2800};
     cycle.Tick();
     EXPECT_EQ(ScansStarted(), 2);
-    EXPECT_EQ(state.ReadingPos, 8);
-    EXPECT_DOUBLE_EQ(state.Readings[7], 2.0);
+    EXPECT_EQ(cycle.ReadingPos(), 8);
+    EXPECT_DOUBLE_EQ(cycle.Readings()[7], 2.0);
 }
 
 TEST_F(AcquisitionCycleTest, StopAbandonsAPartialRecordAndStartBeginsAtChannelZero) {
     cycle.Start(5, "0.5");
     QueueScan(100, 5);
     ScanTick();
-    ASSERT_EQ(state.ReadingPos, 5);
+    ASSERT_EQ(cycle.ReadingPos(), 5);
     cycle.Stop();
-    EXPECT_EQ(state.ReadingPos, 5);
+    EXPECT_EQ(cycle.ReadingPos(), 5);
+    EXPECT_FALSE(cycle.Acquiring());
     EXPECT_EQ(window.state, "stopped");
     EXPECT_FALSE(window.timerEnabled);
     EXPECT_EQ(state.LogFileName, "");
     EXPECT_EQ(messages.lines.back(), "Current log ended with 0 readings");
     clock.local.Second = 4;
     cycle.Start(5, "0.5");
-    EXPECT_EQ(state.ReadingPos, 0);
+    EXPECT_EQ(cycle.ReadingPos(), 0);
     QueueScan(300);
     EXPECT_TRUE(ScanTick());
     EXPECT_EQ(Rows("20260305 090704.csv")[0].substr(15, 9), "0.2142857");  // 300 / 1400
@@ -254,7 +256,7 @@ TEST_F(AcquisitionCycleTest, StopAbandonsAPartialRecordAndStartBeginsAtChannelZe
 TEST_F(AcquisitionCycleTest, TheRegistersOfAWholeAcquisition) {
     cycle.Start(5, "0.5");
     for (int record = 0; record < 3; ++record) {
-        clock.tick = state.NextTrigger;
+        clock.tick = cycle.NextTrigger();
         QueueScan();
         ASSERT_TRUE(cycle.Tick());
     }
@@ -271,22 +273,32 @@ TEST_F(AcquisitionCycleTest, TheRegistersOfAWholeAcquisition) {
               test::IdleSequence());
 }
 
+// A Start that fails part way undoes what it began before the failure is said: the board idle
+// (or never touched), no log current, the timer off, the computer let sleep, and still stopped.
+// The configuration window stays hidden, as it was hidden first.
 TEST_F(AcquisitionCycleTest, StartFailsWhenTheLogCannotBeCreated) {
     test::VanishingDirectory folder(state.LogFolder);
     folder.Vanish();
-    EXPECT_THROW(cycle.Start(5, "0.5"), FileCreateError);
+    try {
+        cycle.Start(5, "0.5");
+        FAIL() << "started";
+    } catch (const FileCreateError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file 20260305 090703.csv");
+    }
     EXPECT_TRUE(window.configHidden);
-    EXPECT_TRUE(driver.calls.empty());
+    EXPECT_TRUE(driver.calls.empty());  // the board is never touched
     EXPECT_FALSE(window.timerEnabled);
     EXPECT_EQ(window.state, "stopped");
-    EXPECT_EQ(state.LogFileName, LogName);  // the failed log stays current
+    EXPECT_FALSE(cycle.Acquiring());
+    EXPECT_EQ(state.LogFileName, "");  // the name that could not be made is not left current
     folder.Leave();
     cycle.Start(5, "0.5");  // pressing Acquire again repeats the whole start
-    EXPECT_THAT(
-        messages.lines,
-        ElementsAre("New log started: 20260305 090703.csv", "Current log ended with 0 readings",
-                    "New log started: 20260305 090703.csv", "Acquiring..."));
+    // No log was current: the next start has none to end.
+    EXPECT_THAT(messages.lines,
+                ElementsAre("New log started: 20260305 090703.csv",
+                            "New log started: 20260305 090703.csv", "Acquiring..."));
     EXPECT_EQ(window.state, "acquiring");
+    EXPECT_TRUE(cycle.Acquiring());
 }
 
 TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
@@ -302,7 +314,9 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clock.local.Second = ++second;
+        const std::string name = "20260305 09070" + std::to_string(second) + ".csv";
         driver.calls.clear();
+        messages.lines.clear();
         window = {};
         try {
             cycle.Start(5, c.text);
@@ -310,16 +324,47 @@ TEST_F(AcquisitionCycleTest, StartFailsOnAnIntervalTextThatCannotBeUsed) {
         } catch (const Failure& e) {
             EXPECT_STREQ(e.what(), c.error);
         }
-        EXPECT_EQ(std::count(driver.calls.begin(), driver.calls.end(), W8(4, 0x01)), 1);
-        EXPECT_TRUE(std::filesystem::exists(state.LogFileName));
+        // Armed once, then idled: the board's last writes are the idle sequence.
+        const Calls writes = driver.Writes();
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), W8(4, 0x01)), 1);
+        ASSERT_GE(writes.size(), test::IdleSequence().size());
+        EXPECT_EQ(Calls(writes.end() - static_cast<std::ptrdiff_t>(test::IdleSequence().size()),
+                        writes.end()),
+                  test::IdleSequence());
+        // The log begun is ended as Stop ends one, and stays a log of its header alone.
+        EXPECT_EQ(state.LogFileName, "");
+        EXPECT_EQ(test::ReadFile(name), LogHeader(state.Channels));
+        EXPECT_THAT(messages.lines,
+                    ElementsAre("New log started: " + name, "Current log ended with 0 readings"));
         EXPECT_FALSE(window.timerEnabled);
         EXPECT_EQ(window.state, "stopped");
-        EXPECT_NE(messages.lines.back(), "Acquiring...");
+        EXPECT_FALSE(cycle.Acquiring());
     }
     messages.lines.clear();
     cycle.Start(5, "0.5");
-    EXPECT_EQ(messages.lines.front(), "Current log ended with 0 readings");
+    // No log was current: the next start has none to end.
+    EXPECT_THAT(messages.lines,
+                ElementsAre(::testing::StartsWith("New log started: "), "Acquiring..."));
     EXPECT_EQ(window.state, "acquiring");
+}
+
+// The last steps of Start, past the timer and the request to stay awake, undone as well.
+TEST_F(AcquisitionCycleTest, AStartThatFailsAfterTheTimerIsOnUndoesThatToo) {
+    cycle.FreeSpace = [](const std::string&) -> std::optional<uint64_t> {
+        throw Failure("the disk did not say");
+    };
+    EXPECT_THROW(cycle.Start(5, "0.5"), Failure);
+    const Calls writes = driver.Writes();
+    ASSERT_GE(writes.size(), test::IdleSequence().size());
+    EXPECT_EQ(Calls(writes.end() - static_cast<std::ptrdiff_t>(test::IdleSequence().size()),
+                    writes.end()),
+              test::IdleSequence());
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_FALSE(awake.held);
+    EXPECT_EQ(window.state, "stopped");
+    EXPECT_FALSE(cycle.Acquiring());
+    EXPECT_EQ(state.LogFileName, "");
+    EXPECT_EQ(messages.lines.back(), "Current log ended with 0 readings");
 }
 
 TEST_F(AcquisitionCycleTest, AFailedRecoveryHoldsTheRecordAndTheAcquisitionGoesOn) {
@@ -328,7 +373,7 @@ TEST_F(AcquisitionCycleTest, AFailedRecoveryHoldsTheRecordAndTheAcquisitionGoesO
     folder.Vanish();
     QueueScan();
     EXPECT_THROW(ScanTick(), FileCreateError);
-    EXPECT_EQ(state.ReadingPos, 0);
+    EXPECT_EQ(cycle.ReadingPos(), 0);
     EXPECT_EQ(state.ReadingCount, 0);
     EXPECT_EQ(window.countsShown, 0);
     EXPECT_TRUE(window.timerEnabled);
@@ -411,7 +456,7 @@ TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshF
         QueueScan();
         ASSERT_TRUE(ScanTick());  // a scan at start + 500
         const uint32_t lastScan = clock.tick;
-        clock.tick = state.NextTrigger + c.late;
+        clock.tick = cycle.NextTrigger() + c.late;
         clock.local = {2026, 3, 5, 10, 7, 3};
         QueueScan();
         const int timerStarts = window.intervalsSet;
@@ -423,7 +468,7 @@ TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshF
                           [](const std::string& l) { return l.starts_with("No scans"); });
         if (!c.said) {
             EXPECT_EQ(said, 0);
-            EXPECT_EQ(state.NextTrigger, lastScan + 1000) << "one period a scan, as before";
+            EXPECT_EQ(cycle.NextTrigger(), lastScan + 1000) << "one period a scan, as before";
             cycle.Stop();
             continue;
         }
@@ -431,12 +476,12 @@ TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshF
         EXPECT_EQ(messages.lines.back(), std::string("No scans from ") + c.from +
                                              " to 10:07:03: the computer was asleep or too busy");
         // The rows after it are on the new schedule: one period after this tick's scan, and on.
-        EXPECT_EQ(state.NextTrigger, clock.tick + 500);
+        EXPECT_EQ(cycle.NextTrigger(), clock.tick + 500);
         for (int i = 1; i <= 3; ++i) {
             clock.tick += 500;
             QueueScan();
             EXPECT_TRUE(cycle.Tick());
-            EXPECT_EQ(state.NextTrigger, clock.tick + 500);
+            EXPECT_EQ(cycle.NextTrigger(), clock.tick + 500);
         }
         EXPECT_EQ(std::count_if(messages.lines.begin(), messages.lines.end(),
                                 [](const std::string& l) { return l.starts_with("No scans"); }),
@@ -447,6 +492,47 @@ TEST_F(AcquisitionCycleTest, AGapInTheScansIsSaidOnceAndTheScheduleStartsAfreshF
             << "a gap is no board fault";
         cycle.Stop();
         clock.local = {2026, 3, 5, 9, 7, 3};
+    }
+}
+
+// A gap in the scans and a stall of the board are both past one bound: two of the longer of the
+// scan period and the timer interval, and two seconds. At position 1 and 0.54 s that is
+// 2 x 540 + 2000 = 3080 ms, at position 30 and 0.25 s 2 x 3000 + 2000 = 8000 ms.
+TEST_F(AcquisitionCycleTest, AGapAndAStallArePastTwiceTheLongerOfPeriodAndTimerAndTwoSeconds) {
+    struct Case {
+        int position;
+        const char* text;
+        uint32_t bound;
+    } cases[] = {{1, "0.54", 3080}, {30, "0.25", 8000}};
+    const auto said = [&](const char* begin) {
+        return std::count_if(messages.lines.begin(), messages.lines.end(),
+                             [&](const std::string& l) { return l.starts_with(begin); });
+    };
+    for (const Case& c : cases) {
+        for (const uint32_t over : {0u, 1u}) {
+            SCOPED_TRACE(std::string(c.text) + (over ? ", past the bound" : ", at the bound"));
+            // The first scan `bound` + `over` ms late, its results there at once.
+            messages.lines.clear();
+            clock.tick = 1000;
+            cycle.Start(c.position, c.text);
+            clock.tick = cycle.NextTrigger() + c.bound + over;
+            QueueScan();
+            ASSERT_TRUE(cycle.Tick());
+            EXPECT_EQ(said("No scans"), over);
+            EXPECT_EQ(said("The DQ-7300"), 0);
+            cycle.Stop();
+            // A scan on time that the board leaves unanswered, and a tick `bound` + `over` ms
+            // after it, the next scan less late than that.
+            messages.lines.clear();
+            cycle.Start(c.position, c.text);
+            clock.tick = cycle.NextTrigger();
+            cycle.Tick();
+            clock.tick += c.bound + over;
+            cycle.Tick();
+            EXPECT_EQ(said("The DQ-7300 has delivered no result since"), over);
+            EXPECT_EQ(said("No scans"), 0);
+            cycle.Stop();
+        }
     }
 }
 
@@ -480,8 +566,15 @@ TEST_F(AcquisitionCycleTest, ADiskWithRoomForLessThanADayIsSaidOnceUntilTheRoomR
                                          std::to_string(10'000'000 * 24 / (rowBytes * 172'800)) +
                                          " hours of logging left on this disk");
     // The next scan's tick an hour after the last look (without the gap the clock's jump would
-    // be).
-    const auto anHourOn = [&] { state.RoomChecked = state.NextTrigger - RoomCheckMs; };
+    // be): an hour of ticks on the schedule before it, whose scans the board leaves unanswered,
+    // so that no row changes the figure.
+    const auto anHourOn = [&] {
+        const uint32_t looked = clock.tick;
+        while (cycle.NextTrigger() - looked < RoomCheckMs) {
+            clock.tick = cycle.NextTrigger();
+            cycle.Tick();
+        }
+    };
     anHourOn();  // still short: said no more
     QueueScan();
     ScanTick();
@@ -577,7 +670,7 @@ TEST_F(AcquisitionCycleTest, RowsAreFlushedAtTicksWithoutRecordsAndAtStop) {
     std::vector<uint32_t> flushedAt;
     auto tick = [&](bool results) {
         if (results) QueueScan();
-        clock.tick = state.NextTrigger;
+        clock.tick = flushing.NextTrigger();
         const int before = calls.Synced(LogName);
         flushing.Tick();
         if (calls.Synced(LogName) > before) flushedAt.push_back(clock.tick);
@@ -633,7 +726,7 @@ TEST_F(AcquisitionCycleTest, ADiskThatFillsAndIsFreedLosesNoRecord) {
     int reported = 0;
     auto run = [&](int ticks) {
         for (int i = 0; i < ticks; ++i) {
-            clock.tick = state.NextTrigger;
+            clock.tick = cycle.NextTrigger();
             try {
                 cycle.Tick();
             } catch (const Failure&) {

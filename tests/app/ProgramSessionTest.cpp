@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ class ProgramSessionTest : public ::testing::Test {
         for (const auto& c : state.Channels) driver.results.push_back(c.ConfigWord & 0xF000);
     }
     void DueTick() {
-        clock.tick = state.NextTrigger;
+        clock.tick = session.Cycle().NextTrigger();
         session.PollTimeTimer();
     }
 
@@ -134,7 +135,31 @@ TEST_F(ProgramSessionTest, TheAcquireButtonStartsAndStopsAndRepaintsTheLiveViewA
     EXPECT_FALSE(main.timer);
     EXPECT_EQ(liveView.repaints.size(), 2u);
     EXPECT_THAT(main.lines, ::testing::Contains("Current log ended with 0 readings"));
+
+    session.AcquireButtonClicked();  // and Acquire again
+    EXPECT_EQ(main.acqCaption, "&Stop");
+    EXPECT_TRUE(session.Cycle().Acquiring());
+    EXPECT_EQ(std::count(main.lines.begin(), main.lines.end(), "Acquiring..."), 2);
     EXPECT_TRUE(report.failures.empty());
+}
+
+// A Start that fails leaves the cycle stopped, so the same button starts again: what the click
+// does is the cycle's state.
+TEST_F(ProgramSessionTest, AfterAStartThatFailedTheButtonStartsAgain) {
+    ASSERT_TRUE(session.StartUp());
+    session.Interval().TextChanged("abc");
+    session.AcquireButtonClicked();
+    EXPECT_THAT(report.failures, ElementsAre("'abc' is not a valid floating point value"));
+    EXPECT_EQ(main.acqCaption, "&Acquire");
+    EXPECT_FALSE(main.timer);
+    EXPECT_FALSE(session.Cycle().Acquiring());
+    EXPECT_EQ(state.LogFileName, "");
+    session.Interval().TextChanged("0.5");
+    session.AcquireButtonClicked();
+    EXPECT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(main.acqCaption, "&Stop");
+    EXPECT_TRUE(main.timer);
+    EXPECT_TRUE(session.Cycle().Acquiring());
 }
 
 TEST_F(ProgramSessionTest, ATickFlashesTheStatusAndRepaintsAVisibleLiveViewAtItsPace) {

@@ -16,11 +16,11 @@ TEST(MainWindowRulesTest, ButtonStatesOfTheTwoStates) {
     EXPECT_TRUE(StoppedButtons.ConfigEnabled);
     EXPECT_FALSE(StoppedButtons.NewLogEnabled);
     EXPECT_STREQ(StoppedButtons.AcqCaption, "&Acquire");
-    EXPECT_EQ(StoppedButtons.AcqClick, AcquireClick::Start);
+    EXPECT_EQ(&ButtonsFor(false), &StoppedButtons);
     EXPECT_FALSE(AcquiringButtons.ConfigEnabled);
     EXPECT_TRUE(AcquiringButtons.NewLogEnabled);
     EXPECT_STREQ(AcquiringButtons.AcqCaption, "&Stop");
-    EXPECT_EQ(AcquiringButtons.AcqClick, AcquireClick::Stop);
+    EXPECT_EQ(&ButtonsFor(true), &AcquiringButtons);
 }
 
 TEST(MainWindowRulesTest, StartUpMessagesSayASimulatedBoardAfterTheTwoLines) {

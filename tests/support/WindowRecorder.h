@@ -25,8 +25,7 @@ class WindowRecorder : public WindowOperations {
         ++intervalsSet;
     }
     void EnablePollTime(bool enabled) override { timerEnabled = enabled; }
-    void ShowAcquiring() override { state = "acquiring"; }
-    void ShowStopped() override { state = "stopped"; }
+    void ShowState(bool acquiring) override { state = acquiring ? "acquiring" : "stopped"; }
     void ShowRecordCount(int32_t count) override {
         shownCount = count;
         ++countsShown;

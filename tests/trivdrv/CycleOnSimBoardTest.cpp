@@ -92,7 +92,7 @@ TEST_F(CycleOnSimBoardTest, RecordsAssembledAcrossTicksKeepEveryValueInItsColumn
     for (int tick = 0; tick < 4 * 20; ++tick) {
         Advance(25);
         cycle.Tick();
-        positions.push_back(state.ReadingPos);
+        positions.push_back(cycle.ReadingPos());
     }
     EXPECT_EQ(state.ReadingCount, 19);  // the twentieth is still converting
     // Each record is read partly in one tick and finished in a later one.

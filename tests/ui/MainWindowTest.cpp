@@ -57,7 +57,7 @@ class MainWindowTest : public ::testing::Test {
     QColor StatusText() const { return form->StatusLabel->palette().color(QPalette::WindowText); }
     // A tick at which a scan falls due, so that its results are owed and read.
     void DueTick() {
-        clock.tick = state.NextTrigger;
+        clock.tick = session.Cycle().NextTrigger();
         form->PollTimeTimer();
     }
     void QueueScan() {
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, ConfigureShowsTheConfigurationWindowAndAcquireHidesIt) {
     QTest::mouseClick(form->AcqButton, Qt::LeftButton);
     EXPECT_FALSE(config->isVisible());
     EXPECT_EQ(form->PollTime->interval(), 500);
-    EXPECT_EQ(state.TriggerPeriod, 500);
+    EXPECT_EQ(session.Cycle().TriggerPeriod(), 500);
 }
 
 TEST_F(MainWindowTest, TheStatusLineFlashesWhiteAndFadesToBlack) {

@@ -36,11 +36,12 @@ TEST(TareOnSimBoardTest, TheTareIsTheRawCountAndTheNextValueIsNearZero) {
     EXPECT_NEAR(state.Channels[8].Tare, 250, 5);
 
     QTest::mouseClick(form.AcqButton, Qt::LeftButton);
-    clock.tick = state.NextTrigger;
+    clock.tick = session.Cycle().NextTrigger();
     form.PollTimeTimer();
     ASSERT_EQ(state.ReadingCount, 1);
-    EXPECT_NEAR(state.Readings[3], 0.0, 16.0 / 1400);  // a few counts of noise and drift
-    EXPECT_NEAR(state.Readings[8], 32.0, 0.5);         // 0 degrees Celsius after the tare
+    const auto& readings = session.Cycle().Readings();
+    EXPECT_NEAR(readings[3], 0.0, 16.0 / 1400);  // a few counts of noise and drift
+    EXPECT_NEAR(readings[8], 32.0, 0.5);         // 0 degrees Celsius after the tare
     EXPECT_TRUE(reports.empty());
 }
 
