@@ -51,21 +51,21 @@ Pair Select(Mask take, Pair a, Pair b) {
 Pair Magnitude(Pair x) {
     return reinterpret_cast<Pair>(reinterpret_cast<Mask>(x) & Mask{INT64_MAX, INT64_MAX});
 }
+// Two lanes of an array of doubles (Pair) or of masks (Mask), from and to memory.
 Pair Load(const double* at) {
     Pair pair;
     std::memcpy(&pair, at, sizeof pair);
     return pair;
 }
-void Save(double* at, Pair pair) {
-    std::memcpy(at, &pair, sizeof pair);
-}
-Mask LoadMask(const int64_t* at) {
+Mask Load(const int64_t* at) {
     Mask mask;
     std::memcpy(&mask, at, sizeof mask);
     return mask;
 }
-void SaveMask(int64_t* at, Mask mask) {
-    std::memcpy(at, &mask, sizeof mask);
+template <typename Lanes, typename Value>
+void Save(Value* at, Lanes lanes) {
+    static_assert(sizeof lanes == 2 * sizeof *at);
+    std::memcpy(at, &lanes, sizeof lanes);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void Statistics::Add(std::span<const double, ChannelCount> values) {
         const Pair low = Load(&min_[c]), high = Load(&max_[c]);
         Save(&min_[c], value < low ? value : low);
         Save(&max_[c], value > high ? value : high);
-        SaveMask(&nan_[c], LoadMask(&nan_[c]) | (value != value));
+        Save(&nan_[c], Load(&nan_[c]) | (value != value));
         const Pair total = Load(&sum_[c]);
         const Pair sum = total + value;
         const Mask sumLarger = Magnitude(total) >= Magnitude(value);
