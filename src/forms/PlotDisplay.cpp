@@ -194,7 +194,9 @@ std::array<const char*, PlotSpans.size()> PlotDisplay::SpanCaptions() const {
 
 Picture PlotDisplay::PlotToPaint(int width, int height) const {
     const char separator = regional_.DecimalSeparator;
-    if (size_ == std::pair{width, height})
+    // Fitted at another size, or before the regional separator changed: fitted afresh on the
+    // side, for this picture alone.
+    if (size_ == std::pair{width, height} && frame_.Separator == separator)
         return PlotControlPicture(
             PaintPlot(Source(), Started(), channels_, choices_, frame_, separator), channels_,
             width, height);

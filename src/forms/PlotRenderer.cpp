@@ -103,7 +103,7 @@ std::string Readout(const TrendSource& source, const LocalTime& started,
     const double reach = std::max(msPerColumn / 2, static_cast<double>(source.RecordMs()));
     if (nearest && std::fabs(static_cast<double>(nearest->Ms) - static_cast<double>(ms)) > reach)
         nearest.reset();
-    std::string text = PlotTimeText(started, nearest ? nearest->Ms : ms, window);
+    std::string text = PlotTimeText(started, nearest ? nearest->Ms : ms, window, source.LastMs());
     for (int c = 0; c < ChannelCount; ++c) {
         if (!ticked[c]) continue;
         text += "   " + HeadingText(channels[c].Heading) + " ";
@@ -146,6 +146,7 @@ PlotFrame FitPlot(const TrendSource& source, PlotChoices& choices, int width, in
     PlotFrame frame;
     frame.Width = width;
     frame.Height = height;
+    frame.Separator = separator;
     frame.Window = choices.Navigation.Window(ExtentOf(source));
 
     std::vector<int> shown;
@@ -199,7 +200,7 @@ PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
     const Rect& area = frame.Layout.Area;
     picture.State = choices.Navigation.Following()
                         ? "Following the latest record"
-                        : "Stopped at " + PlotTimeText(started, window.To, window) +
+                        : "Stopped at " + PlotTimeText(started, window.To, window, source.LastMs()) +
                               " (End follows again)";
     picture.Area = area;
     if (area.Width <= 0 || area.Height <= 0) return picture;

@@ -25,6 +25,7 @@ namespace quenlo {
 struct PlotFrame {
     int Width = 0;
     int Height = 0;
+    char Separator = '.';  // the decimal separator of its value labels
     PlotWindow Window;
     PlotLayout Layout;
     std::array<std::optional<TrendColumns>, ChannelCount> Columns;  // each channel drawn

@@ -19,5 +19,7 @@ std::string StampText(const LocalTime& time);
 
 // The local time `ms` after `start`, across midnights, months and years.
 LocalTime TimeAfter(const LocalTime& start, uint64_t ms);
+// The milliseconds from `start` to `time` (negative where it is before).
+int64_t MsFrom(const LocalTime& start, const LocalTime& time);
 
 }  // namespace quenlo

@@ -10,8 +10,12 @@ namespace quenlo {
 
 // The sum rounded to a double before it is divided, and the division rounded once (the header's
 // rule), so that the mean is the same on a processor whose registers reach past a double's range.
+// An infinite sum (an infinity among the values, or a sum beyond the doubles) is the mean's sum
+// as it is: its compensation, infinity less infinity, is no number.
 double ChannelFigures::Mean() const {
-    return Count ? Quotient(Stored(Sum + Compensation), static_cast<long double>(Count)) : 0;
+    if (Count == 0) return 0;
+    const double sum = std::isinf(Sum) ? Sum : Stored(Sum + Compensation);
+    return Quotient(sum, static_cast<long double>(Count));
 }
 
 #ifdef QUENLO_X87

@@ -251,7 +251,10 @@ LRESULT TPlotForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Command(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_SIZE:
-            if (Plot) {
+            // Minimised, the client area is 0 x 0: fitted to it, the cursor would be clamped to
+            // the smallest plot and stay there after the window is restored, which sends its
+            // real size again.
+            if (Plot && wParam != SIZE_MINIMIZED) {
                 const Rect at = PlotRect(LOWORD(lParam), HIWORD(lParam));
                 ::MoveWindow(Plot, at.Left, at.Top, at.Width, at.Height, TRUE);
                 // The plot fits itself to its new size before it is painted at it.

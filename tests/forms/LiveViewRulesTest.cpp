@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "forms/LiveViewDisplay.h"
 #include "forms/LiveViewRules.h"
@@ -435,6 +436,26 @@ TEST_F(LiveViewDisplayTest, ThePlotsPictureInPaintingOrder) {
     EXPECT_EQ(readout.At, (Rect{0, 102, 300, 18}));
     // Column 40 of 236 over ten minutes: 102,966 ms in, where no record is.
     EXPECT_EQ(readout.Text, "09:08:42   LVDT1 none");
+}
+
+// The value labels are made when the plot is fitted; a regional separator changed since is in
+// the next picture all the same, fitted or not since.
+TEST_F(LiveViewDisplayTest, ARegionalSeparatorChangedSinceTheFitIsInTheValueLabels) {
+    data.AcquisitionStarted(0, {2026, 3, 5, 9, 7, 0});
+    std::array<double, ChannelCount> values{};
+    for (uint32_t t = 100; t <= 600; t += 100) {
+        values[0] = t / 1000.0;
+        data.TakeRecord(t, {2026, 3, 5, 9, 7, 0}, values);
+    }
+    display.Fit(300, 120);
+    regional.DecimalSeparator = ',';
+    std::vector<std::string> labels;
+    for (const PictureStep& step : display.PlotToPaint(300, 120))
+        if (const auto* text = std::get_if<TextBox>(&step);
+            text && std::regex_match(text->Text, std::regex("-?[0-9]+[.,][0-9]+")))
+            labels.push_back(text->Text);
+    ASSERT_FALSE(labels.empty());
+    for (const std::string& label : labels) EXPECT_NE(label.find(','), std::string::npos) << label;
 }
 
 TEST_F(LiveViewDisplayTest, TheTablesPictureHoldsEveryFigureInItsBox) {

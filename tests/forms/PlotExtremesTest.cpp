@@ -151,11 +151,49 @@ TEST(PlotExtremesTest, TimeLabelsStayApartAndSayTheDateAtMidnight) {
     }
 }
 
-TEST(PlotExtremesTest, TheTimeSaysTheDateOnceThePlotSpansMoreThanADay) {
-    const LocalTime started{2026, 3, 5, 23, 0, 0};
-    EXPECT_EQ(PlotTimeText(started, 2 * Hour, {0, Day}), "01:00:00");
-    EXPECT_EQ(PlotTimeText(started, 2 * Hour, {0, Day + 1}), "03/06 01:00:00");
-    EXPECT_EQ(PlotTimeText({2026, 12, 31, 23, 59, 59}, 1000, {0, 2 * Day}), "01/01 00:00:00");
+TEST(PlotExtremesTest, TheTimeSaysTheDateWhereTheTimeOfDayAloneWouldNotSayWhichDay) {
+    const LocalTime lateEvening{2026, 3, 5, 23, 0, 0}, morning{2026, 3, 5, 9, 0, 0};
+    struct Case {
+        const char* what;
+        LocalTime started;
+        uint64_t ms;
+        PlotWindow window;
+        uint64_t lastMs;
+        const char* text;
+    } cases[] = {
+        {"a run of one day, a day shown", morning, 2 * Hour, {0, Day}, 10 * Hour, "11:00:00"},
+        {"a run of one day, more than a day shown", morning, 2 * Hour, {0, Day + 1}, 10 * Hour,
+         "03/05 11:00:00"},
+        {"an hour shown of a week's run", morning, 3 * Day, {3 * Day, 3 * Day + Hour}, 7 * Day,
+         "03/08 09:00:00"},
+        {"a run across midnight, shorter than a day: each time of day once", lateEvening,
+         2 * Hour, {0, 3 * Hour}, 3 * Hour, "01:00:00"},
+        {"a run of a day and a second", lateEvening, 2 * Hour, {0, 3 * Hour}, Day + 1000,
+         "03/06 01:00:00"},
+        {"across a year's end", {2026, 12, 31, 23, 59, 59}, 1000, {0, 2 * Day}, 2 * Day,
+         "01/01 00:00:00"},
+        {"more than a year shown: the year too", {2026, 12, 31, 0, 0, 0}, Day, {0, 400 * Day},
+         400 * Day, "01/01 00:00:00 2027"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlotTimeText(c.started, c.ms, c.window, c.lastMs), c.text);
+    }
+}
+
+// Steps of years stand at each new year's day and say the year: counted in days from the first,
+// a leap day would move them and the same date would repeat year after year.
+TEST(PlotExtremesTest, YearsOfDataAreLabelledByTheirYears) {
+    const LocalTime started{2026, 3, 5, 9, 7, 0};
+    const Rect area = plot::PlotArea(584, 200);
+    std::vector<std::string> texts;
+    for (const AxisLabel& label : TimeLabels(started, {0, 8 * 365 * Day}, area))
+        texts.push_back(label.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2028", "2030", "2032", "2034"}));
+    texts.clear();
+    for (const AxisLabel& label : TimeLabels({2026, 1, 1, 0, 0, 0}, {0, 4 * 365 * Day}, area))
+        texts.push_back(label.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2026", "2027", "2028", "2029"}));
 }
 
 }  // namespace

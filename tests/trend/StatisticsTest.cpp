@@ -1,8 +1,11 @@
 // The Live View's figures: the mean against an exact sum over a run long enough to lose a plain
-// sum's seventh decimal, and Reset.
+// sum's seventh decimal, Reset, and the values that are not numbers or are infinite.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "trend/Statistics.h"
 
@@ -52,6 +55,57 @@ TEST(StatisticsTest, ResetStartsTheFiguresAfreshAndKeepsTheLatest) {
     EXPECT_EQ(figures[4].Min, 1.0);
     EXPECT_EQ(figures[4].Max, 1.0);
     EXPECT_EQ(figures[4].Mean(), 1.0);
+}
+
+// A NaN makes the minimum, maximum and mean NaN whichever record holds it and whichever channel
+// (the last, whose lane is paired with the unused one, too), until Reset; an infinity is the
+// minimum or maximum it is, and the mean of a sum that is infinite is infinite (NaN where both
+// infinities came).
+TEST(StatisticsTest, NotANumberAndTheInfinitiesInTheFigures) {
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Big = std::numeric_limits<double>::max();
+    struct Figures {
+        double Min, Max, Mean;
+    };
+    struct Case {
+        const char* what;
+        int channel;
+        std::vector<double> values;  // a record each, in that channel
+        bool resetAfterFirst;
+        Figures expected;  // NaN: NaN
+    } cases[] = {
+        {"a NaN first", 3, {nan, 1, 2}, false, {nan, nan, nan}},
+        {"a NaN between", 3, {1, nan, 2}, false, {nan, nan, nan}},
+        {"a NaN last, in the last channel", 12, {1, 2, nan}, false, {nan, nan, nan}},
+        {"a NaN before Reset is gone after it", 3, {nan, 1, 3}, true, {1, 3, 2}},
+        {"an infinity among numbers", 5, {1, Inf, 2}, false, {1, Inf, Inf}},
+        {"a negative infinity", 5, {-Inf, 1}, false, {-Inf, 1, -Inf}},
+        {"both infinities", 5, {Inf, -Inf, 1}, false, {-Inf, Inf, nan}},
+        {"a sum beyond the doubles", 5, {Big, Big}, false, {Big, Big, Inf}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Statistics figures;
+        std::array<double, ChannelCount> record{};
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            record[static_cast<size_t>(c.channel)] = c.values[i];
+            figures.Add(record);
+            if (i == 0 && c.resetAfterFirst) figures.Reset();
+        }
+        const ChannelFigures got = figures[c.channel];
+        auto same = [](double got, double expected) {
+            return std::isnan(expected) ? std::isnan(got) : got == expected;
+        };
+        EXPECT_PRED2(same, got.Min, c.expected.Min);
+        EXPECT_PRED2(same, got.Max, c.expected.Max);
+        EXPECT_PRED2(same, got.Mean(), c.expected.Mean);
+        // The channel beside it saw only zeros.
+        const ChannelFigures other = figures[c.channel == 12 ? 11 : c.channel + 1];
+        EXPECT_EQ(other.Min, 0.0);
+        EXPECT_EQ(other.Max, 0.0);
+        EXPECT_EQ(other.Mean(), 0.0);
+    }
 }
 
 }  // namespace
