@@ -291,6 +291,15 @@ std::optional<LogNameParts> PartsOfLogName(std::string_view name) {
                        {TwoDigitsAt(name, 0) * 100 + TwoDigitsAt(name, 2), TwoDigitsAt(name, 4),
                         TwoDigitsAt(name, 6), TwoDigitsAt(name, 9), TwoDigitsAt(name, 11),
                         TwoDigitsAt(name, 13)}};
+    // Only a moment that was ever on a clock: the 30th of February or a 25th hour would place
+    // the log's rows at a time the calendar arithmetic cannot mean.
+    const LocalTime& t = parts.Time;
+    const bool leap = (t.Year % 4 == 0 && t.Year % 100 != 0) || t.Year % 400 == 0;
+    static constexpr int DaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.Year < 1 || t.Month < 1 || t.Month > 12 || t.Day < 1 ||
+        t.Day > DaysIn[t.Month - 1] + (t.Month == 2 && leap ? 1 : 0) || t.Hour > 23 ||
+        t.Minute > 59 || t.Second > 59)
+        return std::nullopt;
     const std::string_view rest = name.substr(15, name.size() - 19);
     if (rest.empty()) return parts;
     if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || !Digits(rest, 1, rest.size() - 1))

@@ -44,7 +44,7 @@ std::optional<RowStamp> RowStampOf(std::string_view line);
 std::optional<std::string> CutShortAfter(std::string_view end, bool whole);
 
 // The time stamp and the suffix of a log file's name ("YYYYMMDD HHMMSS" and 1, 2, ...); nothing
-// for a name that is not a log's.
+// for a name that is not a log's, nor for one whose stamp is no moment of the calendar.
 struct LogNameParts {
     std::string Stamp;
     int Suffix = 1;

@@ -43,14 +43,18 @@ std::vector<AxisLabel> TimeLabels(const LocalTime& started, const PlotWindow& wi
         // Whole years stand at their new year's day and say which year: days counted from the
         // first would drift a day at each leap day and read the same date year after year.
         const uint64_t years = step / Year;
-        const LocalTime from = TimeAfter(started, window.From);
-        const bool onNewYear = from.Month == 1 && from.Day == 1 && from.Hour == 0 &&
-                               from.Minute == 0 && from.Second == 0;
-        int64_t year = from.Year + (onNewYear ? 0 : 1);
+        auto newYearMs = [&](int64_t year) {
+            return MsFrom(started, {static_cast<int>(year), 1, 1, 0, 0, 0});
+        };
+        // The first new year's day at or after the window's start, whose milliseconds the
+        // seconds of a LocalTime do not say.
+        int64_t year = TimeAfter(started, window.From).Year;
+        const int64_t first = newYearMs(year);
+        if (first < 0 || static_cast<uint64_t>(first) < window.From) ++year;
         year = (year + static_cast<int64_t>(years) - 1) / static_cast<int64_t>(years) *
                static_cast<int64_t>(years);
         for (;; year += static_cast<int64_t>(years)) {
-            const int64_t at = MsFrom(started, {static_cast<int>(year), 1, 1, 0, 0, 0});
+            const int64_t at = newYearMs(year);
             if (at < 0 || static_cast<uint64_t>(at) > window.To) break;
             labels.push_back({xOf(static_cast<uint64_t>(at)), std::to_string(year)});
         }

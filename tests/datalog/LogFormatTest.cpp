@@ -351,6 +351,16 @@ TEST(LogFormatTest, ALogsNameGivesItsStampAndSuffix) {
     for (const char* other : {"20260305 090703.txt", "notes.csv", "20260305-090703.csv",
                               "20260305 090703_.csv", "20260305 090703_x.csv", "2026.csv"})
         EXPECT_FALSE(PartsOfLogName(other)) << other;
+    // A stamp that was never on a clock is no log's; the last moment of each kind is one.
+    for (const char* impossible :
+         {"20261305 090703.csv", "20260005 090703.csv", "20260230 090703.csv",
+          "20270229 090703.csv", "21000229 090703.csv", "20260431 090703.csv",
+          "20260300 090703.csv", "20260305 240000.csv", "20260305 096000.csv",
+          "20260305 090760.csv", "00000305 090703.csv"})
+        EXPECT_FALSE(PartsOfLogName(impossible)) << impossible;
+    for (const char* real : {"20280229 235959.csv", "20000229 000000.csv", "20261231 235959_3.csv",
+                             "20260131 120000.csv"})
+        EXPECT_TRUE(PartsOfLogName(real)) << real;
 }
 
 }  // namespace

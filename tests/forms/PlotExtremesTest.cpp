@@ -194,6 +194,14 @@ TEST(PlotExtremesTest, YearsOfDataAreLabelledByTheirYears) {
     for (const AxisLabel& label : TimeLabels({2026, 1, 1, 0, 0, 0}, {0, 4 * 365 * Day}, area))
         texts.push_back(label.Text);
     EXPECT_EQ(texts, (std::vector<std::string>{"2026", "2027", "2028", "2029"}));
+    // Half a second after a new year's midnight, that new year is before the window.
+    texts.clear();
+    for (const AxisLabel& label :
+         TimeLabels({2026, 1, 1, 0, 0, 0}, {500, 500 + 4 * 365 * Day}, area)) {
+        EXPECT_GE(label.Position, area.Left) << label.Text;
+        texts.push_back(label.Text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"2027", "2028", "2029"}));
 }
 
 }  // namespace
