@@ -1,0 +1,210 @@
+#include "alarms/Alarms.h"
+
+#include <bit>
+#include <cmath>
+#include <utility>
+
+#include "datalog/LogFormat.h"
+#include "platform/Numbers.h"
+
+namespace quenlo {
+namespace {
+
+std::string TwoDigits(uint32_t n) {
+    return std::string(n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::string TimeOfDay(const LocalTime& t) {
+    return TwoDigits(static_cast<uint32_t>(t.Hour)) + ":" +
+           TwoDigits(static_cast<uint32_t>(t.Minute)) + ":" +
+           TwoDigits(static_cast<uint32_t>(t.Second));
+}
+
+std::string Logged(double value, char separator) {
+    std::string text;
+    AppendValue(text, value, separator);
+    return text;
+}
+
+// The order of the doubles as integers: -0 and 0 alike, the infinities at the ends.
+int64_t KeyOf(double value) {
+    const auto bits = std::bit_cast<int64_t>(value);
+    return bits < 0 ? -(bits & INT64_MAX) : bits;
+}
+double OfKey(int64_t key) {
+    return key < 0 ? std::bit_cast<double>(-key | INT64_MIN) : std::bit_cast<double>(key);
+}
+
+// The least double whose logged value is above `limit` (`orOn`: or on it); none where no double
+// is. As the log's rounding never goes down where the value goes up, every larger double is
+// logged so too: one comparison with it judges a value as its logged text would be judged.
+std::optional<double> LeastLoggedAbove(double limit, bool orOn) {
+    auto holds = [&](int64_t key) {
+        const double logged = Alarms::AsLogged(OfKey(key));
+        return logged > limit || (orOn && logged == limit);
+    };
+    int64_t low = KeyOf(-HUGE_VAL), high = KeyOf(HUGE_VAL);
+    if (holds(low)) return -HUGE_VAL;
+    if (!holds(high)) return std::nullopt;
+    // holds(high), not holds(low); their distance is more than an int64 holds at first.
+    for (uint64_t apart; (apart = static_cast<uint64_t>(high) - static_cast<uint64_t>(low)) > 1;) {
+        const auto middle = static_cast<int64_t>(static_cast<uint64_t>(low) + apart / 2);
+        (holds(middle) ? high : low) = middle;
+    }
+    return OfKey(high);
+}
+
+const char* BeyondWord(LimitSide side) {
+    return side == LimitSide::High ? "above" : "below";
+}
+const char* BackWord(LimitSide side) {
+    return side == LimitSide::High ? "back below" : "back above";
+}
+
+}  // namespace
+
+std::string ElapsedText(uint32_t ms) {
+    const uint32_t seconds = ms / 1000;
+    return std::to_string(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" +
+           TwoDigits(seconds % 60);
+}
+
+double Alarms::AsLogged(double value) {
+    if (!std::isfinite(value)) return value;
+    const auto read = ParseFloat(Logged(value, '.'), '.');
+    return read ? static_cast<double>(*read) : value;
+}
+
+Alarms::Alarms(std::array<std::string, ChannelCount> names) : names_(std::move(names)) {}
+
+std::vector<std::string> Alarms::SetLimits(int channel, const ChannelLimits& limits,
+                                           char separator) {
+    std::vector<std::string> lines;
+    for (LimitSide side : {LimitSide::Low, LimitSide::High}) {
+        const LimitSetting& before =
+            side == LimitSide::Low ? limits_[channel].Low : limits_[channel].High;
+        const LimitSetting& after = side == LimitSide::Low ? limits.Low : limits.High;
+        Machine& machine = Of(channel, side);
+        machine.BeyondSince.reset();
+        if (before.Limit && !after.Limit && machine.State != AlarmState::Normal) {
+            lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
+                            FormatGeneral(*before.Limit, separator) +
+                            ": the alarm ended, its limit taken away");
+            machine.State = AlarmState::Normal;
+        }
+    }
+    limits_[channel] = limits;
+    thresholds_[channel] = ThresholdsOf(limits);
+    return lines;
+}
+
+Alarms::Thresholds Alarms::ThresholdsOf(const ChannelLimits& limits) {
+    Thresholds at;
+    if (limits.Low.Limit) {
+        at.LowBeyondBelow = LeastLoggedAbove(*limits.Low.Limit, true);
+        at.LowBackFrom = LeastLoggedAbove(*limits.Low.Limit + limits.Low.Deadband, true);
+    }
+    if (limits.High.Limit) {
+        at.HighBeyondFrom = LeastLoggedAbove(*limits.High.Limit, false);
+        at.HighBackBelow = LeastLoggedAbove(*limits.High.Limit - limits.High.Deadband, false);
+    }
+    return at;
+}
+
+void Alarms::Judge(int channel, LimitSide side, uint32_t tick, const LocalTime& stamp,
+                   double value, char separator, std::vector<std::string>& lines) {
+    const LimitSetting& setting = side == LimitSide::Low ? limits_[channel].Low
+                                                         : limits_[channel].High;
+    if (!setting.Limit) return;
+    const Thresholds& at = thresholds_[channel];
+    // A NaN compares false either way: neither beyond nor back.
+    const bool beyond = side == LimitSide::High
+                            ? at.HighBeyondFrom && value >= *at.HighBeyondFrom
+                            : !at.LowBeyondBelow || value < *at.LowBeyondBelow;
+    const bool back = side == LimitSide::High
+                          ? !at.HighBackBelow || value < *at.HighBackBelow
+                          : at.LowBackFrom && value >= *at.LowBackFrom;
+    Machine& machine = Of(channel, side);
+    const bool on =
+        machine.State == AlarmState::Active || machine.State == AlarmState::ActiveAcknowledged;
+    if (on) {
+        if (std::isnan(value) || !back) return;
+        const double backAt = side == LimitSide::High ? *setting.Limit - setting.Deadband
+                                                      : *setting.Limit + setting.Deadband;
+        lines.push_back(names_[channel] + " " + BackWord(side) + " " +
+                        FormatGeneral(backAt, separator) + " at " + TimeOfDay(stamp) +
+                        ", after " + ElapsedText(tick - machine.ActiveSince));
+        machine.State =
+            machine.State == AlarmState::Active ? AlarmState::Returned : AlarmState::Normal;
+        return;
+    }
+    // Normal or Returned: beyond for the on-delay starts the alarm (again).
+    if (std::isnan(value) || !beyond) {
+        machine.BeyondSince.reset();
+        return;
+    }
+    if (!machine.BeyondSince) {
+        machine.BeyondSince = tick;
+        machine.BeyondStamp = stamp;
+    }
+    if (tick - *machine.BeyondSince < setting.OnDelayMs) return;
+    lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
+                    FormatGeneral(*setting.Limit, separator) + " since " +
+                    TimeOfDay(machine.BeyondStamp) + " (" + Logged(value, separator) + ")");
+    machine.State = AlarmState::Active;
+    machine.ActiveSince = *machine.BeyondSince;
+    machine.BeyondSince.reset();
+}
+
+std::vector<std::string> Alarms::Check(uint32_t tick, const LocalTime& stamp,
+                                       std::span<const double, ChannelCount> values,
+                                       char separator) {
+    std::vector<std::string> lines;
+    for (int c = 0; c < ChannelCount; ++c) {
+        if (!limits_[c].Low.Limit && !limits_[c].High.Limit) continue;
+        const double value = values[static_cast<size_t>(c)];
+        Judge(c, LimitSide::Low, tick, stamp, value, separator, lines);
+        Judge(c, LimitSide::High, tick, stamp, value, separator, lines);
+    }
+    return lines;
+}
+
+std::vector<std::string> Alarms::Acknowledge() {
+    bool any = false;
+    for (auto* machines : {&low_, &high_})
+        for (Machine& machine : *machines) {
+            if (machine.State == AlarmState::Active) {
+                machine.State = AlarmState::ActiveAcknowledged;
+                any = true;
+            } else if (machine.State == AlarmState::Returned) {
+                machine.State = AlarmState::Normal;
+                any = true;
+            }
+        }
+    if (!any) return {};
+    return {"Alarms acknowledged"};
+}
+
+void Alarms::Stopped() {
+    for (auto* machines : {&low_, &high_})
+        for (Machine& machine : *machines) machine.BeyondSince.reset();
+}
+
+int Alarms::ActiveCount() const {
+    int count = 0;
+    for (const auto* machines : {&low_, &high_})
+        for (const Machine& machine : *machines)
+            count += machine.State == AlarmState::Active ||
+                     machine.State == AlarmState::ActiveAcknowledged;
+    return count;
+}
+
+int Alarms::UnacknowledgedCount() const {
+    int count = 0;
+    for (const auto* machines : {&low_, &high_})
+        for (const Machine& machine : *machines)
+            count += machine.State == AlarmState::Active || machine.State == AlarmState::Returned;
+    return count;
+}
+
+}  // namespace quenlo
