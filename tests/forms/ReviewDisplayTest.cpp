@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -74,10 +75,15 @@ TEST_F(ReviewDisplayTest, ALongReadGoesInSlicesAndShowsItsProgressAfterHalfASeco
     EXPECT_EQ(display.TimerMs(), 0u);
     std::vector<std::optional<int>> progress;
     int slices = 0;
+    // The workers beside the window's thread read in real time, however fast the slices' clock
+    // runs: bounded by a real minute, not by a count of slices, which a slow machine (or the
+    // sanitizers) may pass while the workers are still reading.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (display.Review().Reading()) {
         display.TimerFired();
         progress.push_back(display.Progress());
-        ASSERT_LT(++slices, 10'000);
+        ++slices;
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
     }
     EXPECT_GT(slices, 5);
     EXPECT_FALSE(progress.front()) << "not within the first half second";
