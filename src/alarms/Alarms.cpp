@@ -63,10 +63,11 @@ const char* BackWord(LimitSide side) {
 
 }  // namespace
 
-std::string ElapsedText(uint32_t ms) {
-    const uint32_t seconds = ms / 1000;
-    return std::to_string(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" +
-           TwoDigits(seconds % 60);
+std::string ElapsedText(uint64_t ms) {
+    const uint64_t seconds = ms / 1000;
+    return std::to_string(seconds / 3600) + ":" +
+           TwoDigits(static_cast<uint32_t>(seconds / 60 % 60)) + ":" +
+           TwoDigits(static_cast<uint32_t>(seconds % 60));
 }
 
 double Alarms::AsLogged(double value) {
@@ -77,8 +78,28 @@ double Alarms::AsLogged(double value) {
 
 Alarms::Alarms(std::array<std::string, ChannelCount> names) : names_(std::move(names)) {}
 
-std::vector<std::string> Alarms::SetLimits(int channel, const ChannelLimits& limits,
+namespace {
+
+LimitSetting Sound(LimitSetting setting) {
+    if (setting.Limit && !std::isfinite(*setting.Limit)) setting.Limit.reset();
+    if (!(setting.Deadband >= 0) || !std::isfinite(setting.Deadband)) setting.Deadband = 0;
+    return setting;
+}
+
+// Where a value is back: the limit less (or plus) the deadband, as a decimal of at most 15
+// significant digits, as the operator typed both: 0.3 less 0.1 is 0.2, not the double below it.
+double BackAt(LimitSide side, const LimitSetting& setting) {
+    const double sum = side == LimitSide::High ? *setting.Limit - setting.Deadband
+                                               : *setting.Limit + setting.Deadband;
+    const auto decimal = ParseFloat(FormatGeneral(sum, '.'), '.');
+    return decimal ? static_cast<double>(*decimal) : sum;
+}
+
+}  // namespace
+
+std::vector<std::string> Alarms::SetLimits(int channel, const ChannelLimits& given,
                                            char separator) {
+    const ChannelLimits limits{Sound(given.Low), Sound(given.High)};
     std::vector<std::string> lines;
     for (LimitSide side : {LimitSide::Low, LimitSide::High}) {
         const LimitSetting& before =
@@ -86,10 +107,13 @@ std::vector<std::string> Alarms::SetLimits(int channel, const ChannelLimits& lim
         const LimitSetting& after = side == LimitSide::Low ? limits.Low : limits.High;
         Machine& machine = Of(channel, side);
         machine.BeyondSince.reset();
-        if (before.Limit && !after.Limit && machine.State != AlarmState::Normal) {
-            lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
-                            FormatGeneral(*before.Limit, separator) +
-                            ": the alarm ended, its limit taken away");
+        if (before.Limit && !after.Limit) {
+            // An alarm back already was said to be back; one still on ends here.
+            if (machine.State == AlarmState::Active ||
+                machine.State == AlarmState::ActiveAcknowledged)
+                lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
+                                FormatGeneral(*before.Limit, separator) +
+                                ": the alarm ended, its limit taken away");
             machine.State = AlarmState::Normal;
         }
     }
@@ -102,16 +126,16 @@ Alarms::Thresholds Alarms::ThresholdsOf(const ChannelLimits& limits) {
     Thresholds at;
     if (limits.Low.Limit) {
         at.LowBeyondBelow = LeastLoggedAbove(*limits.Low.Limit, true);
-        at.LowBackFrom = LeastLoggedAbove(*limits.Low.Limit + limits.Low.Deadband, true);
+        at.LowBackFrom = LeastLoggedAbove(BackAt(LimitSide::Low, limits.Low), true);
     }
     if (limits.High.Limit) {
         at.HighBeyondFrom = LeastLoggedAbove(*limits.High.Limit, false);
-        at.HighBackBelow = LeastLoggedAbove(*limits.High.Limit - limits.High.Deadband, false);
+        at.HighBackBelow = LeastLoggedAbove(BackAt(LimitSide::High, limits.High), false);
     }
     return at;
 }
 
-void Alarms::Judge(int channel, LimitSide side, uint32_t tick, const LocalTime& stamp,
+void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& stamp,
                    double value, char separator, std::vector<std::string>& lines) {
     const LimitSetting& setting = side == LimitSide::Low ? limits_[channel].Low
                                                          : limits_[channel].High;
@@ -129,11 +153,9 @@ void Alarms::Judge(int channel, LimitSide side, uint32_t tick, const LocalTime& 
         machine.State == AlarmState::Active || machine.State == AlarmState::ActiveAcknowledged;
     if (on) {
         if (std::isnan(value) || !back) return;
-        const double backAt = side == LimitSide::High ? *setting.Limit - setting.Deadband
-                                                      : *setting.Limit + setting.Deadband;
         lines.push_back(names_[channel] + " " + BackWord(side) + " " +
-                        FormatGeneral(backAt, separator) + " at " + TimeOfDay(stamp) +
-                        ", after " + ElapsedText(tick - machine.ActiveSince));
+                        FormatGeneral(BackAt(side, setting), separator) + " at " + TimeOfDay(stamp) +
+                        ", after " + ElapsedText(now - machine.ActiveSince));
         machine.State =
             machine.State == AlarmState::Active ? AlarmState::Returned : AlarmState::Normal;
         return;
@@ -144,10 +166,10 @@ void Alarms::Judge(int channel, LimitSide side, uint32_t tick, const LocalTime& 
         return;
     }
     if (!machine.BeyondSince) {
-        machine.BeyondSince = tick;
+        machine.BeyondSince = now;
         machine.BeyondStamp = stamp;
     }
-    if (tick - *machine.BeyondSince < setting.OnDelayMs) return;
+    if (now - *machine.BeyondSince < setting.OnDelayMs) return;
     lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
                     FormatGeneral(*setting.Limit, separator) + " since " +
                     TimeOfDay(machine.BeyondStamp) + " (" + Logged(value, separator) + ")");
@@ -160,11 +182,14 @@ std::vector<std::string> Alarms::Check(uint32_t tick, const LocalTime& stamp,
                                        std::span<const double, ChannelCount> values,
                                        char separator) {
     std::vector<std::string> lines;
+    // The tick counter wraps every 49.7 days; the milliseconds since the first record do not.
+    if (lastTick_) now_ += tick - *lastTick_;
+    lastTick_ = tick;
     for (int c = 0; c < ChannelCount; ++c) {
         if (!limits_[c].Low.Limit && !limits_[c].High.Limit) continue;
         const double value = values[static_cast<size_t>(c)];
-        Judge(c, LimitSide::Low, tick, stamp, value, separator, lines);
-        Judge(c, LimitSide::High, tick, stamp, value, separator, lines);
+        Judge(c, LimitSide::Low, now_, stamp, value, separator, lines);
+        Judge(c, LimitSide::High, now_, stamp, value, separator, lines);
     }
     return lines;
 }

@@ -53,8 +53,9 @@ class Alarms {
     explicit Alarms(std::array<std::string, ChannelCount> names);
 
     // A limit changed (also while its alarm is on): the next record is judged by the new one,
-    // and an on-delay under way starts again. A limit taken away ends its alarm at once.
-    // Answers the message lines.
+    // and an on-delay under way starts again. A limit taken away ends its alarm at once. A limit
+    // that is not a finite number is none; a deadband below 0 or not a number is 0. Answers the
+    // message lines.
     std::vector<std::string> SetLimits(int channel, const ChannelLimits& limits, char separator);
     const ChannelLimits& Limits(int channel) const { return limits_[channel]; }
 
@@ -81,9 +82,9 @@ class Alarms {
   private:
     struct Machine {
         AlarmState State = AlarmState::Normal;
-        std::optional<uint32_t> BeyondSince;  // tick of the first record beyond, on-delay under way
+        std::optional<uint64_t> BeyondSince;  // when the first record beyond came, on-delay under way
         LocalTime BeyondStamp{};              // its stamp
-        uint32_t ActiveSince = 0;             // tick the alarm's first record beyond was made at
+        uint64_t ActiveSince = 0;             // when the alarm's first record beyond came
     };
     Machine& Of(int channel, LimitSide side) {
         return side == LimitSide::Low ? low_[channel] : high_[channel];
@@ -98,16 +99,21 @@ class Alarms {
         std::optional<double> LowBeyondBelow, LowBackFrom, HighBeyondFrom, HighBackBelow;
     };
     static Thresholds ThresholdsOf(const ChannelLimits& limits);
-    void Judge(int channel, LimitSide side, uint32_t tick, const LocalTime& stamp, double value,
+    void Judge(int channel, LimitSide side, uint64_t now, const LocalTime& stamp, double value,
                char separator, std::vector<std::string>& lines);
 
     std::array<std::string, ChannelCount> names_;
     std::array<ChannelLimits, ChannelCount> limits_{};
     std::array<Thresholds, ChannelCount> thresholds_{};
     std::array<Machine, ChannelCount> low_{}, high_{};
+    // The milliseconds of the records' tick counts, summed from record to record so that an
+    // alarm may last past the counter's wrap (records less than 49.7 days apart, a Stop between
+    // them included).
+    uint64_t now_ = 0;
+    std::optional<uint32_t> lastTick_;
 };
 
 // A duration as the message log says it: "0:02:42", "26:00:05".
-std::string ElapsedText(uint32_t ms);
+std::string ElapsedText(uint64_t ms);
 
 }  // namespace quenlo

@@ -122,6 +122,27 @@ const Scenario Scenarios[] = {
        S::Active},
       {Do::Record, 0x00001000u, 9, 5, {"AIM3 back below 3000 at 14:03:09, after 0:00:08"},
        S::Returned}}},
+    {"back at the limit less the deadband as decimals: 0.3 less 0.1 is 0.2", High(0.3, 0.1),
+     {{Do::Record, 1000, 1, 0.31, {"AIM3 above 0.3 since 14:03:01 (0.3100000)"}, S::Active},
+      {Do::Record, 2000, 2, 0.2, {"AIM3 back below 0.2 at 14:03:02, after 0:00:01"},
+       S::Returned}}},
+    {"a deadband below 0 or not a number is none: a steady value beyond stays on",
+     High(10, -1),
+     {{Do::Record, 1000, 1, 10.5, {"AIM3 above 10 since 14:03:01 (10.5000000)"}, S::Active},
+      {Do::Record, 2000, 2, 10.5, {}, S::Active},
+      {Do::Limits, 0, 0, 0, {}, S::Active, High(10, Nan)},
+      {Do::Record, 3000, 3, 10.5, {}, S::Active},
+      {Do::Record, 4000, 4, 10, {"AIM3 back below 10 at 14:03:04, after 0:00:03"},
+       S::Returned}}},
+    {"a limit that is not a finite number is none", High(Nan),
+     {{Do::Record, 1000, 1, 5, {}, S::Normal},
+      {Do::Limits, 0, 0, 0, {}, S::Normal, High(HUGE_VAL)},
+      {Do::Record, 2000, 2, HUGE_VAL, {}, S::Normal}}},
+    {"a limit taken away once its alarm is back says nothing more", High(10),
+     {{Do::Record, 1000, 1, 11, {"AIM3 above 10 since 14:03:01 (11.0000000)"}, S::Active},
+      {Do::Record, 2000, 2, 9, {"AIM3 back below 10 at 14:03:02, after 0:00:01"},
+       S::Returned},
+      {Do::Limits, 0, 0, 0, {}, S::Normal, ChannelLimits{}}}},
     {"a value judged as the log writes it: 3000.00000004 is logged as 3000.0000000", High(3000),
      {{Do::Record, 1000, 1, 3000.00000004, {}, S::Normal},
       {Do::Record, 2000, 2, 3000.00000006, {"AIM3 above 3000 since 14:03:02 (3000.0000001)"},
@@ -221,7 +242,7 @@ TEST(AlarmsTest, AValueIsJudgedAsTheLogWritesIt) {
         AppendValue(text, value, '.');
         return std::strtod(text.c_str(), nullptr);
     };
-    for (double limit : {3000.0, -2.5, 0.0, 1e-7, 123.45678905, -0.00000005, 1e11}) {
+    for (double limit : {3000.0, -2.5, 0.0, 1e-7, 123.45678905, -0.00000005, 1e11, 1e18}) {
         std::vector<double> values;
         for (int k = -30; k <= 30; ++k) {
             double v = limit + k * 0.25e-7;
@@ -245,8 +266,53 @@ TEST(AlarmsTest, AValueIsJudgedAsTheLogWritesIt) {
             record[1] = value;
             const bool below = !alarms.Check(2, At(2), record, '.').empty();
             EXPECT_EQ(below, logged(value) < limit);
+            // Back, from an alarm on: at the limit or inside it, as logged.
+            Alarms on(Names());
+            on.SetLimits(0, High(limit), '.');
+            record[0] = HUGE_VAL;
+            ASSERT_EQ(on.Check(1, At(1), record, '.').size(), 1u);
+            record[0] = value;
+            EXPECT_EQ(on.Check(2, At(2), record, '.').size() == 1, logged(value) <= limit);
         }
     }
+}
+
+// An alarm on for longer than the tick counter's 49.7 days, a record every six minutes: its
+// length is the sum of the records' steps, not the counter's difference.
+TEST(AlarmsTest, AnAlarmLongerThanTheTickCounterWrapsIsSaidAtItsLength) {
+    Alarms alarms(Names());
+    alarms.SetLimits(Channel, High(10), '.');
+    std::array<double, ChannelCount> values{};
+    values[Channel] = 11;
+    uint32_t tick = 4'000'000'000u;
+    EXPECT_EQ(alarms.Check(tick, At(0), values, '.').size(), 1u);
+    for (uint64_t ms = 360'000; ms < 5'000'000'000; ms += 360'000) {
+        tick += 360'000;
+        ASSERT_TRUE(alarms.Check(tick, At(0), values, '.').empty());
+    }
+    values[Channel] = 9;
+    tick += static_cast<uint32_t>(5'000'000'000 % 360'000);  // to 5,000,000 s after the first
+    EXPECT_EQ(alarms.Check(tick, At(20), values, '.'),
+              (std::vector<std::string>{"AIM3 back below 10 at 14:03:20, after 1388:53:20"}));
+}
+
+// A low limit that is no number never fires, nor does a deadband that is none on the low side.
+TEST(AlarmsTest, ALowLimitThatIsNoNumberIsNone) {
+    Alarms alarms(Names());
+    ChannelLimits limits;
+    limits.Low = {Nan, 0, 0};
+    alarms.SetLimits(Channel, limits, '.');
+    std::array<double, ChannelCount> values{};
+    values[Channel] = 5;
+    EXPECT_TRUE(alarms.Check(1000, At(1), values, '.').empty());
+    limits.Low = {0.3, Nan, 0};
+    alarms.SetLimits(Channel, limits, '.');
+    values[Channel] = 0.1;
+    EXPECT_EQ(alarms.Check(2000, At(2), values, '.'),
+              (std::vector<std::string>{"AIM3 below 0.3 since 14:03:02 (0.1000000)"}));
+    values[Channel] = 0.3;
+    EXPECT_EQ(alarms.Check(3000, At(3), values, '.'),
+              (std::vector<std::string>{"AIM3 back above 0.3 at 14:03:03, after 0:00:01"}));
 }
 
 TEST(AlarmsTest, ElapsedTimesAreHoursMinutesAndSeconds) {
@@ -255,6 +321,7 @@ TEST(AlarmsTest, ElapsedTimesAreHoursMinutesAndSeconds) {
     EXPECT_EQ(ElapsedText(162'000), "0:02:42");
     EXPECT_EQ(ElapsedText(93'605'000), "26:00:05");
     EXPECT_EQ(ElapsedText(UINT32_MAX), "1193:02:47");
+    EXPECT_EQ(ElapsedText(5'000'000'000), "1388:53:20");
 }
 
 }  // namespace
