@@ -6,18 +6,13 @@
 
 #include "datalog/LogFormat.h"
 #include "platform/Numbers.h"
+#include "platform/TimeText.h"
 
 namespace quenlo {
 namespace {
 
 std::string TwoDigits(uint32_t n) {
     return std::string(n < 10 ? "0" : "") + std::to_string(n);
-}
-
-std::string TimeOfDay(const LocalTime& t) {
-    return TwoDigits(static_cast<uint32_t>(t.Hour)) + ":" +
-           TwoDigits(static_cast<uint32_t>(t.Minute)) + ":" +
-           TwoDigits(static_cast<uint32_t>(t.Second));
 }
 
 std::string Logged(double value, char separator) {
@@ -154,7 +149,7 @@ void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& s
     if (on) {
         if (std::isnan(value) || !back) return;
         lines.push_back(names_[channel] + " " + BackWord(side) + " " +
-                        FormatGeneral(BackAt(side, setting), separator) + " at " + TimeOfDay(stamp) +
+                        FormatGeneral(BackAt(side, setting), separator) + " at " + TimeOfDayText(stamp) +
                         ", after " + ElapsedText(now - machine.ActiveSince));
         machine.State =
             machine.State == AlarmState::Active ? AlarmState::Returned : AlarmState::Normal;
@@ -172,7 +167,7 @@ void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& s
     if (now - *machine.BeyondSince < setting.OnDelayMs) return;
     lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
                     FormatGeneral(*setting.Limit, separator) + " since " +
-                    TimeOfDay(machine.BeyondStamp) + " (" + Logged(value, separator) + ")");
+                    TimeOfDayText(machine.BeyondStamp) + " (" + Logged(value, separator) + ")");
     machine.State = AlarmState::Active;
     machine.ActiveSince = *machine.BeyondSince;
     machine.BeyondSince.reset();

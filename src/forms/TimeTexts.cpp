@@ -5,28 +5,6 @@
 namespace quenlo {
 namespace {
 
-std::string TwoDigits(int n) {
-    return std::string(n < 10 ? "0" : "") + std::to_string(n);
-}
-
-}  // namespace
-
-std::string TimeOfDayText(const LocalTime& t, bool seconds) {
-    std::string text = TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
-    if (seconds) text += ":" + TwoDigits(t.Second);
-    return text;
-}
-
-std::string DateText(const LocalTime& t) {
-    return TwoDigits(t.Month) + "/" + TwoDigits(t.Day);
-}
-
-std::string StampText(const LocalTime& t) {
-    return DateText(t) + " " + TimeOfDayText(t);
-}
-
-namespace {
-
 // A start without a date (nothing acquired yet) still gets its time of day right: the calendar's
 // arithmetic needs a month and a day to count from.
 int64_t MsOfStart(const LocalTime& start) {
