@@ -20,6 +20,7 @@
 #include "support/CountingAllocator.h"
 #include "support/FakeClock.h"
 #include "support/LogText.h"
+#include "support/ReadToTheEnd.h"
 #include "support/TempDir.h"
 
 namespace quenlo {
@@ -45,9 +46,7 @@ class LogReviewTest : public ::testing::Test {
     }
     // Everything read in one go: the clock stands still, so the budget never runs out.
     static void ReadAll(LogReview& review) {
-        test::FakeClock still;
-        // At once, but where a worker has the next lines: the window's timer would come back.
-        for (int slice = 0; !review.ReadOn(still, 1000); ++slice) ASSERT_LT(slice, 1'000'000);
+        ASSERT_NO_FATAL_FAILURE(test::ReadToTheEnd(review));
         ASSERT_FALSE(review.Reading());
     }
 

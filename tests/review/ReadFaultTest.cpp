@@ -15,6 +15,7 @@
 #include "review/LogReview.h"
 #include "support/FakeClock.h"
 #include "support/LogText.h"
+#include "support/ReadToTheEnd.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -72,10 +73,7 @@ TEST(ReadFaultTest, AReadThatFailsOnceIsReadAgainAtTheNextLookAloneOrAlongside) 
         LogReview review({path}, 2026, limits);
         failures = 0;
         failAt = static_cast<long long>(text.size() / 2);
-        test::FakeClock still;
-        auto readAll = [&] {
-            for (int slice = 0; !review.ReadOn(still, 1000); ++slice) ASSERT_LT(slice, 100'000);
-        };
+        auto readAll = [&] { ASSERT_NO_FATAL_FAILURE(test::ReadToTheEnd(review)); };
         readAll();
         ASSERT_EQ(failures, 1) << "the read failed";
         EXPECT_LT(review.Count(), 4000u);
