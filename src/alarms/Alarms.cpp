@@ -11,10 +11,6 @@
 namespace quenlo {
 namespace {
 
-std::string TwoDigits(uint32_t n) {
-    return std::string(n < 10 ? "0" : "") + std::to_string(n);
-}
-
 std::string Logged(double value, char separator) {
     std::string text;
     AppendValue(text, value, separator);
@@ -49,32 +45,7 @@ std::optional<double> LeastLoggedAbove(double limit, bool orOn) {
     return OfKey(high);
 }
 
-const char* BeyondWord(LimitSide side) {
-    return side == LimitSide::High ? "above" : "below";
-}
-const char* BackWord(LimitSide side) {
-    return side == LimitSide::High ? "back below" : "back above";
-}
-
-}  // namespace
-
-std::string ElapsedText(uint64_t ms) {
-    const uint64_t seconds = ms / 1000;
-    return std::to_string(seconds / 3600) + ":" +
-           TwoDigits(static_cast<uint32_t>(seconds / 60 % 60)) + ":" +
-           TwoDigits(static_cast<uint32_t>(seconds % 60));
-}
-
-double Alarms::AsLogged(double value) {
-    if (!std::isfinite(value)) return value;
-    const auto read = ParseFloat(Logged(value, '.'), '.');
-    return read ? static_cast<double>(*read) : value;
-}
-
-Alarms::Alarms(std::array<std::string, ChannelCount> names) : names_(std::move(names)) {}
-
-namespace {
-
+// A limit that is no finite number is none; a deadband below 0 or no number is 0.
 LimitSetting Sound(LimitSetting setting) {
     if (setting.Limit && !std::isfinite(*setting.Limit)) setting.Limit.reset();
     if (!(setting.Deadband >= 0) || !std::isfinite(setting.Deadband)) setting.Deadband = 0;
@@ -90,16 +61,34 @@ double BackAt(LimitSide side, const LimitSetting& setting) {
     return decimal ? static_cast<double>(*decimal) : sum;
 }
 
+const LimitSetting& SettingOf(const ChannelLimits& limits, LimitSide side) {
+    return side == LimitSide::Low ? limits.Low : limits.High;
+}
+
+const char* BeyondWord(LimitSide side) {
+    return side == LimitSide::High ? "above" : "below";
+}
+const char* BackWord(LimitSide side) {
+    return side == LimitSide::High ? "back below" : "back above";
+}
+
 }  // namespace
+
+double Alarms::AsLogged(double value) {
+    if (!std::isfinite(value)) return value;
+    const auto read = ParseFloat(Logged(value, '.'), '.');
+    return read ? static_cast<double>(*read) : value;
+}
+
+Alarms::Alarms(std::array<std::string, ChannelCount> names) : names_(std::move(names)) {}
 
 std::vector<std::string> Alarms::SetLimits(int channel, const ChannelLimits& given,
                                            char separator) {
     const ChannelLimits limits{Sound(given.Low), Sound(given.High)};
     std::vector<std::string> lines;
     for (LimitSide side : {LimitSide::Low, LimitSide::High}) {
-        const LimitSetting& before =
-            side == LimitSide::Low ? limits_[channel].Low : limits_[channel].High;
-        const LimitSetting& after = side == LimitSide::Low ? limits.Low : limits.High;
+        const LimitSetting& before = SettingOf(limits_[channel], side);
+        const LimitSetting& after = SettingOf(limits, side);
         Machine& machine = Of(channel, side);
         machine.BeyondSince.reset();
         if (before.Limit && !after.Limit) {
@@ -130,27 +119,24 @@ Alarms::Thresholds Alarms::ThresholdsOf(const ChannelLimits& limits) {
     return at;
 }
 
-void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& stamp,
-                   double value, char separator, std::vector<std::string>& lines) {
-    const LimitSetting& setting = side == LimitSide::Low ? limits_[channel].Low
-                                                         : limits_[channel].High;
+void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& stamp, double value,
+                   char separator, std::vector<std::string>& lines) {
+    const LimitSetting& setting = SettingOf(limits_[channel], side);
     if (!setting.Limit) return;
     const Thresholds& at = thresholds_[channel];
     // A NaN compares false either way: neither beyond nor back.
-    const bool beyond = side == LimitSide::High
-                            ? at.HighBeyondFrom && value >= *at.HighBeyondFrom
-                            : !at.LowBeyondBelow || value < *at.LowBeyondBelow;
-    const bool back = side == LimitSide::High
-                          ? !at.HighBackBelow || value < *at.HighBackBelow
-                          : at.LowBackFrom && value >= *at.LowBackFrom;
+    const bool beyond = side == LimitSide::High ? at.HighBeyondFrom && value >= *at.HighBeyondFrom
+                                                : !at.LowBeyondBelow || value < *at.LowBeyondBelow;
+    const bool back = side == LimitSide::High ? !at.HighBackBelow || value < *at.HighBackBelow
+                                              : at.LowBackFrom && value >= *at.LowBackFrom;
     Machine& machine = Of(channel, side);
     const bool on =
         machine.State == AlarmState::Active || machine.State == AlarmState::ActiveAcknowledged;
     if (on) {
         if (std::isnan(value) || !back) return;
         lines.push_back(names_[channel] + " " + BackWord(side) + " " +
-                        FormatGeneral(BackAt(side, setting), separator) + " at " + TimeOfDayText(stamp) +
-                        ", after " + ElapsedText(now - machine.ActiveSince));
+                        FormatGeneral(BackAt(side, setting), separator) + " at " +
+                        TimeOfDayText(stamp) + ", after " + ElapsedText(now - machine.ActiveSince));
         machine.State =
             machine.State == AlarmState::Active ? AlarmState::Returned : AlarmState::Normal;
         return;
@@ -210,20 +196,10 @@ void Alarms::Stopped() {
         for (Machine& machine : *machines) machine.BeyondSince.reset();
 }
 
-int Alarms::ActiveCount() const {
+int Alarms::CountOf(AlarmState a, AlarmState b) const {
     int count = 0;
     for (const auto* machines : {&low_, &high_})
-        for (const Machine& machine : *machines)
-            count += machine.State == AlarmState::Active ||
-                     machine.State == AlarmState::ActiveAcknowledged;
-    return count;
-}
-
-int Alarms::UnacknowledgedCount() const {
-    int count = 0;
-    for (const auto* machines : {&low_, &high_})
-        for (const Machine& machine : *machines)
-            count += machine.State == AlarmState::Active || machine.State == AlarmState::Returned;
+        for (const Machine& machine : *machines) count += machine.State == a || machine.State == b;
     return count;
 }
 

@@ -72,8 +72,8 @@ class Alarms {
 
     AlarmState State(int channel, LimitSide side) const { return Of(channel, side).State; }
     // Alarms on (active, seen or not), and alarms nobody has acknowledged yet (active or back).
-    int ActiveCount() const;
-    int UnacknowledgedCount() const;
+    int ActiveCount() const { return CountOf(AlarmState::Active, AlarmState::ActiveAcknowledged); }
+    int UnacknowledgedCount() const { return CountOf(AlarmState::Active, AlarmState::Returned); }
 
     // The value as the log writes it with seven decimals, as the nearest double: what a limit
     // is compared with.
@@ -82,9 +82,10 @@ class Alarms {
   private:
     struct Machine {
         AlarmState State = AlarmState::Normal;
-        std::optional<uint64_t> BeyondSince;  // when the first record beyond came, on-delay under way
-        LocalTime BeyondStamp{};              // its stamp
-        uint64_t ActiveSince = 0;             // when the alarm's first record beyond came
+        std::optional<uint64_t>
+            BeyondSince;           // when the first record beyond came, on-delay under way
+        LocalTime BeyondStamp{};   // its stamp
+        uint64_t ActiveSince = 0;  // when the alarm's first record beyond came
     };
     Machine& Of(int channel, LimitSide side) {
         return side == LimitSide::Low ? low_[channel] : high_[channel];
@@ -99,6 +100,8 @@ class Alarms {
         std::optional<double> LowBeyondBelow, LowBackFrom, HighBeyondFrom, HighBackBelow;
     };
     static Thresholds ThresholdsOf(const ChannelLimits& limits);
+    // The machines in either of two states.
+    int CountOf(AlarmState a, AlarmState b) const;
     void Judge(int channel, LimitSide side, uint64_t now, const LocalTime& stamp, double value,
                char separator, std::vector<std::string>& lines);
 
@@ -112,8 +115,5 @@ class Alarms {
     uint64_t now_ = 0;
     std::optional<uint32_t> lastTick_;
 };
-
-// A duration as the message log says it: "0:02:42", "26:00:05".
-std::string ElapsedText(uint64_t ms);
 
 }  // namespace quenlo

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/TimeTexts.h"
 #include "platform/Errors.h"
 #include "platform/FloatingPoint.h"
 #include "platform/Numbers.h"
+#include "platform/TimeText.h"
 
 namespace quenlo {
 

@@ -287,10 +287,11 @@ std::optional<std::string> CutShortAfter(std::string_view end, bool whole) {
 std::optional<LogNameParts> PartsOfLogName(std::string_view name) {
     if (!name.ends_with(".csv") || name.size() < 19) return std::nullopt;
     if (!Digits(name, 0, 8) || name[8] != ' ' || !Digits(name, 9, 6)) return std::nullopt;
-    LogNameParts parts{std::string(name.substr(0, 15)), 1,
-                       {TwoDigitsAt(name, 0) * 100 + TwoDigitsAt(name, 2), TwoDigitsAt(name, 4),
-                        TwoDigitsAt(name, 6), TwoDigitsAt(name, 9), TwoDigitsAt(name, 11),
-                        TwoDigitsAt(name, 13)}};
+    LogNameParts parts{
+        std::string(name.substr(0, 15)),
+        1,
+        {TwoDigitsAt(name, 0) * 100 + TwoDigitsAt(name, 2), TwoDigitsAt(name, 4),
+         TwoDigitsAt(name, 6), TwoDigitsAt(name, 9), TwoDigitsAt(name, 11), TwoDigitsAt(name, 13)}};
     // Only a moment that was ever on a clock: the 30th of February or a 25th hour would place
     // the log's rows at a time the calendar arithmetic cannot mean.
     const LocalTime& t = parts.Time;

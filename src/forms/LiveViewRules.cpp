@@ -1,6 +1,6 @@
 #include "forms/LiveViewRules.h"
 
-#include "forms/TimeTexts.h"
+#include "platform/TimeText.h"
 
 namespace quenlo {
 

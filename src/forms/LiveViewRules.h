@@ -68,7 +68,7 @@ constexpr Rect Figure(int row, int column) {
 
 // The table's column headings in the Live View.
 inline constexpr std::array<const char*, 4> LiveViewHeadings{"Latest", "Minimum", "Maximum",
-                                                            "Mean"};
+                                                             "Mean"};
 
 // The Live View's rows: the latest value, and the figures since Acquire or Reset.
 std::vector<TableRow> ValueTable(const LiveViewData& view, const ChannelTable& channels,

@@ -44,8 +44,8 @@ PlotRepaint PlotDisplay::FollowClicked() {
 
 void PlotDisplay::Fit(int width, int height) {
     size_ = {width, height};
-    frame_ = FitPlot(Source(), choices_, width, plot::PlotHeight(height),
-                     regional_.DecimalSeparator);
+    frame_ =
+        FitPlot(Source(), choices_, width, plot::PlotHeight(height), regional_.DecimalSeparator);
 }
 
 void PlotDisplay::Refit() {
@@ -78,8 +78,7 @@ PlotRepaint PlotDisplay::PlotPointed(int x, int width, int height) {
     const Rect area = AreaOf(width, height);
     const int column = x - area.Left;
     if (column < 0 || column >= area.Width) return Nothing;
-    choices_.Cursor = column;
-    Refit();
+    choices_.Cursor = column;  // inside the fitted area: nothing else of the fit moves with it
     return CursorOnly();
 }
 
@@ -125,7 +124,6 @@ PlotRepaint PlotDisplay::KeyPressed(PlotKey key, int width, int height) {
         case PlotKey::Right:
             choices_.Cursor =
                 StepCursor(choices_.Cursor, key == PlotKey::Left ? -1 : 1, area.Width);
-            Refit();
             return CursorOnly();
         case PlotKey::PageUp:
             choices_.Navigation.Pan(-widthMs, extent);
@@ -169,6 +167,7 @@ Picture PlotDisplay::TablePicture(std::string label, const std::array<const char
     for (int column = 0; column < 4; ++column)
         picture.push_back(TextBox{Figure(0, column), headings[column], Align::Right});
     for (int c = 0; c < ChannelCount; ++c) {
+        // Made in place: GCC 12 takes a pushed FillBox here for a variant left uninitialised.
         picture.emplace_back(FillBox{Swatch(c), OwnInk(TraceColours[c])});
         picture.push_back(TextBox{Heading(c + 1), std::move(rows[c].Heading), Align::Left});
         for (int column = 0; column < 4; ++column)
@@ -194,17 +193,17 @@ std::array<const char*, PlotSpans.size()> PlotDisplay::SpanCaptions() const {
 
 Picture PlotDisplay::PlotToPaint(int width, int height) const {
     const char separator = regional_.DecimalSeparator;
+    auto paint = [&](const PlotChoices& choices, const PlotFrame& frame) {
+        return PlotControlPicture(
+            PaintPlot(Source(), Started(), channels_, choices, frame, separator), channels_, width,
+            height);
+    };
+    if (size_ == std::pair{width, height} && frame_.Separator == separator)
+        return paint(choices_, frame_);
     // Fitted at another size, or before the regional separator changed: fitted afresh on the
     // side, for this picture alone.
-    if (size_ == std::pair{width, height} && frame_.Separator == separator)
-        return PlotControlPicture(
-            PaintPlot(Source(), Started(), channels_, choices_, frame_, separator), channels_,
-            width, height);
     PlotChoices choices = choices_;
-    const PlotFrame frame =
-        FitPlot(Source(), choices, width, plot::PlotHeight(height), separator);
-    return PlotControlPicture(PaintPlot(Source(), Started(), channels_, choices, frame, separator),
-                              channels_, width, height);
+    return paint(choices, FitPlot(Source(), choices, width, plot::PlotHeight(height), separator));
 }
 
 }  // namespace quenlo

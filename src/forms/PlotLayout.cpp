@@ -37,8 +37,8 @@ std::vector<Rect> LaneAreas(const Rect& area, int count) {
 
 PlotLayout LayOut(const Rect& area, const std::vector<int>& shown, bool overlay) {
     PlotLayout layout{area, {}, {}};
-    const int wanted = overlay ? std::min<int>(1, static_cast<int>(shown.size()))
-                               : static_cast<int>(shown.size());
+    const int wanted =
+        overlay ? std::min<int>(1, static_cast<int>(shown.size())) : static_cast<int>(shown.size());
     const std::vector<Rect> lanes = LaneAreas(area, wanted);
     for (size_t i = 0; i < lanes.size(); ++i)
         layout.Lanes.push_back({lanes[i], overlay ? -1 : shown[i]});

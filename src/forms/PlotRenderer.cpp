@@ -164,8 +164,7 @@ PlotFrame FitPlot(const TrendSource& source, PlotChoices& choices, int width, in
             bool drawn = false;
             for (const PlotLayout::Lane& lane : frame.Layout.Lanes) drawn |= DrawnIn(lane, c);
             if (drawn && !source.Empty() && area.Width > 0)
-                frame.Columns[c] =
-                    source.Query(c, frame.Window.From, frame.Window.To, area.Width);
+                frame.Columns[c] = source.Query(c, frame.Window.From, frame.Window.To, area.Width);
         }
     };
     layOut();
@@ -200,7 +199,8 @@ PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
     const Rect& area = frame.Layout.Area;
     picture.State = choices.Navigation.Following()
                         ? "Following the latest record"
-                        : "Stopped at " + PlotTimeText(started, window.To, window, source.LastMs()) +
+                        : "Stopped at " +
+                              PlotTimeText(started, window.To, window, source.LastMs()) +
                               " (End follows again)";
     picture.Area = area;
     if (area.Width <= 0 || area.Height <= 0) return picture;
@@ -231,8 +231,8 @@ PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
         const int column = std::clamp(*choices.Cursor, 0, area.Width - 1);
         picture.CursorX = area.Left + column;
         if (!source.Empty())
-            picture.Readout = Readout(source, started, channels, choices.Ticked, window,
-                                      area.Width, column, separator);
+            picture.Readout = Readout(source, started, channels, choices.Ticked, window, area.Width,
+                                      column, separator);
     }
     return picture;
 }
@@ -248,8 +248,8 @@ Picture PlotControlPicture(PlotPicture plot, const ChannelTable& channels, int w
     picture.push_back(TextBox{{area.Left, 0, width / 2, HeaderHeight}, std::move(plot.State)});
     std::string right = std::move(plot.Hidden);
     if (!plot.Resolution.empty()) right += (right.empty() ? "" : "   ") + plot.Resolution;
-    picture.push_back(
-        TextBox{{width / 2, 0, width - width / 2 - 4, HeaderHeight}, std::move(right), Align::Right});
+    picture.push_back(TextBox{
+        {width / 2, 0, width - width / 2 - 4, HeaderHeight}, std::move(right), Align::Right});
     LineSet grid{OwnInk(GridColour), false, {}};
     for (const PlotLane& lane : plot.Lanes) {
         picture.push_back(FillBox{lane.Area, OwnInk(Background)});
@@ -279,11 +279,11 @@ Picture PlotControlPicture(PlotPicture plot, const ChannelTable& channels, int w
         for (PlotTrace& trace : lane.Traces)
             picture.push_back(LineSet{OwnInk(trace.Colour), false, std::move(trace.Lines)});
         if (lane.Channel >= 0)  // a lane says whose it is, in its trace's colour
-            picture.push_back(TextBox{{lane.Area.Left + 4, lane.Area.Top, 160,
-                                       std::min(lane.Area.Height, HeaderHeight)},
-                                      HeadingText(channels[lane.Channel].Heading),
-                                      Align::Left,
-                                      OwnInk(TraceColours[lane.Channel])});
+            picture.push_back(TextBox{
+                {lane.Area.Left + 4, lane.Area.Top, 160, std::min(lane.Area.Height, HeaderHeight)},
+                HeadingText(channels[lane.Channel].Heading),
+                Align::Left,
+                OwnInk(TraceColours[lane.Channel])});
     }
     if (plot.CursorX)
         picture.push_back(LineSet{

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forms/TimeTexts.h"
+#include "platform/TimeText.h"
 
 namespace quenlo {
 namespace review {

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "forms/PlotLayout.h"
-#include "forms/TimeTexts.h"
+#include "platform/TimeText.h"
+#include "review/RowPlacer.h"
 
 namespace quenlo {
 namespace {
@@ -14,11 +15,30 @@ constexpr uint64_t Second = 1'000, Minute = 60 * Second, Hour = 60 * Minute, Day
 
 // Below a day each step divides a day, so that the labels fall on midnight; above, whole days
 // from the first day's midnight; from a year, whole years at their new year's day.
-constexpr uint64_t TimeSteps[] = {
-    Second,     2 * Second, 5 * Second,  10 * Second, 15 * Second, 30 * Second, Minute,
-    2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 30 * Minute, Hour,        2 * Hour,
-    3 * Hour,   6 * Hour,   12 * Hour,   Day,         2 * Day,     7 * Day,     14 * Day,
-    30 * Day,   90 * Day,   180 * Day,   Year};
+constexpr uint64_t TimeSteps[] = {Second,      2 * Second,  5 * Second, 10 * Second, 15 * Second,
+                                  30 * Second, Minute,      2 * Minute, 5 * Minute,  10 * Minute,
+                                  15 * Minute, 30 * Minute, Hour,       2 * Hour,    3 * Hour,
+                                  6 * Hour,    12 * Hour,   Day,        2 * Day,     7 * Day,
+                                  14 * Day,    30 * Day,    90 * Day,   180 * Day,   Year};
+
+// A start without a date (nothing acquired yet) still gets its time of day right: the calendar's
+// arithmetic needs a month and a day to count from.
+int64_t MsOfStart(const LocalTime& start) {
+    LocalTime from = start;
+    if (from.Month < 1) from.Month = 1;
+    if (from.Day < 1) from.Day = 1;
+    return MsOfLocalTime(from);
+}
+
+// The local time `ms` after `start`, across midnights, months and years.
+LocalTime TimeAfter(const LocalTime& start, uint64_t ms) {
+    return LocalTimeOfMs(MsOfStart(start) + static_cast<int64_t>(ms));
+}
+
+// The milliseconds from `start` to `time` (negative where it is before).
+int64_t MsFrom(const LocalTime& start, const LocalTime& time) {
+    return MsOfLocalTime(time) - MsOfStart(start);
+}
 
 }  // namespace
 

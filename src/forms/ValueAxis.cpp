@@ -89,8 +89,7 @@ std::vector<AxisLabel> ValueLabels(const ValueScale& scale, const Rect& lane, ch
     for (double v = std::ceil(scale.Low() / step) * step; v <= scale.High() + step * 1e-9;
          v += step) {
         const int y = YOf(v, scale, lane);
-        if (!labels.empty() && std::abs(labels.back().Position - y) < plot::LabelSpacing)
-            continue;
+        if (!labels.empty() && std::abs(labels.back().Position - y) < plot::LabelSpacing) continue;
         labels.push_back({y, AxisText(v, grid.Decimals(), separator)});
     }
     return labels;

@@ -23,4 +23,10 @@ std::string StampText(const LocalTime& t) {
     return DateText(t) + " " + TimeOfDayText(t);
 }
 
+std::string ElapsedText(uint64_t ms) {
+    const uint64_t seconds = ms / 1000;
+    return std::to_string(seconds / 3600) + ":" + TwoDigits(static_cast<int>(seconds / 60 % 60)) +
+           ":" + TwoDigits(static_cast<int>(seconds % 60));
+}
+
 }  // namespace quenlo

@@ -41,8 +41,8 @@ class Statistics {
     ChannelFigures operator[](int channel) const {
         const auto c = static_cast<size_t>(channel);
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        return {latest_[c], nan_[c] ? nan : min_[c], nan_[c] ? nan : max_[c], sum_[c],
-                compensation_[c], count_};
+        return {latest_[c], nan_[c] ? nan : min_[c], nan_[c] ? nan : max_[c],
+                sum_[c],    compensation_[c],        count_};
     }
 
   private:
@@ -52,7 +52,7 @@ class Statistics {
     static constexpr size_t Lanes = ChannelCount + 1;
     std::array<double, Lanes> latest_{}, min_{}, max_{}, sum_{}, compensation_{};
     std::array<int64_t, Lanes> nan_{};  // all ones where a NaN has come since the start or Reset
-    uint64_t count_ = 0;  // records since the start or the last Reset
+    uint64_t count_ = 0;                // records since the start or the last Reset
     bool hasLatest_ = false;
 };
 

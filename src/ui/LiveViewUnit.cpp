@@ -22,8 +22,7 @@ void TValueTable::paintEvent(QPaintEvent*) {
     PaintPicture(painter, palette(), display_.TableToPaint());
 }
 
-TTrendPlot::TTrendPlot(PlotDisplay& display, QWidget* parent)
-    : QWidget(parent), display_(display) {
+TTrendPlot::TTrendPlot(PlotDisplay& display, QWidget* parent) : QWidget(parent), display_(display) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);  // the picture fills it all

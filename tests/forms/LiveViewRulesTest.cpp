@@ -108,8 +108,7 @@ TEST_F(LiveViewPlotTest, EachColumnIsAVerticalLineFromItsMinimumToItsMaximum) {
     choices.ChooseSpan(0);
     choices.Cursor = 100;
     const int width = 600, height = 232;
-    const auto picture =
-        Draw(view, channels, choices, width, height);
+    const auto picture = Draw(view, channels, choices, width, height);
     ASSERT_EQ(picture.Lanes.size(), 1u);
     const Rect area = picture.Lanes[0].Area;
     EXPECT_EQ(area, plot::PlotArea(width, height));
