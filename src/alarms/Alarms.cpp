@@ -82,10 +82,9 @@ double Alarms::AsLogged(double value) {
 
 Alarms::Alarms(std::array<std::string, ChannelCount> names) : names_(std::move(names)) {}
 
-std::vector<std::string> Alarms::SetLimits(int channel, const ChannelLimits& given,
-                                           char separator) {
+AlarmChanges Alarms::SetLimits(int channel, const ChannelLimits& given, char separator) {
     const ChannelLimits limits{Sound(given.Low), Sound(given.High)};
-    std::vector<std::string> lines;
+    AlarmChanges changes;
     for (LimitSide side : {LimitSide::Low, LimitSide::High}) {
         const LimitSetting& before = SettingOf(limits_[channel], side);
         const LimitSetting& after = SettingOf(limits, side);
@@ -95,15 +94,16 @@ std::vector<std::string> Alarms::SetLimits(int channel, const ChannelLimits& giv
             // An alarm back already was said to be back; one still on ends here.
             if (machine.State == AlarmState::Active ||
                 machine.State == AlarmState::ActiveAcknowledged)
-                lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
-                                FormatGeneral(*before.Limit, separator) +
-                                ": the alarm ended, its limit taken away");
+                changes.push_back({AlarmChange::Kind::Ended, channel, side, std::nullopt,
+                                   names_[channel] + " " + BeyondWord(side) + " " +
+                                       FormatGeneral(*before.Limit, separator) +
+                                       ": the alarm ended, its limit taken away"});
             machine.State = AlarmState::Normal;
         }
     }
     limits_[channel] = limits;
     thresholds_[channel] = ThresholdsOf(limits);
-    return lines;
+    return changes;
 }
 
 Alarms::Thresholds Alarms::ThresholdsOf(const ChannelLimits& limits) {
@@ -120,7 +120,7 @@ Alarms::Thresholds Alarms::ThresholdsOf(const ChannelLimits& limits) {
 }
 
 void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& stamp, double value,
-                   char separator, std::vector<std::string>& lines) {
+                   char separator, AlarmChanges& changes) {
     const LimitSetting& setting = SettingOf(limits_[channel], side);
     if (!setting.Limit) return;
     const Thresholds& at = thresholds_[channel];
@@ -134,9 +134,11 @@ void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& s
         machine.State == AlarmState::Active || machine.State == AlarmState::ActiveAcknowledged;
     if (on) {
         if (std::isnan(value) || !back) return;
-        lines.push_back(names_[channel] + " " + BackWord(side) + " " +
-                        FormatGeneral(BackAt(side, setting), separator) + " at " +
-                        TimeOfDayText(stamp) + ", after " + ElapsedText(now - machine.ActiveSince));
+        changes.push_back({AlarmChange::Kind::Back, channel, side, value,
+                           names_[channel] + " " + BackWord(side) + " " +
+                               FormatGeneral(BackAt(side, setting), separator) + " at " +
+                               TimeOfDayText(stamp) + ", after " +
+                               ElapsedText(now - machine.ActiveSince)});
         machine.State =
             machine.State == AlarmState::Active ? AlarmState::Returned : AlarmState::Normal;
         return;
@@ -151,31 +153,32 @@ void Alarms::Judge(int channel, LimitSide side, uint64_t now, const LocalTime& s
         machine.BeyondStamp = stamp;
     }
     if (now - *machine.BeyondSince < setting.OnDelayMs) return;
-    lines.push_back(names_[channel] + " " + BeyondWord(side) + " " +
-                    FormatGeneral(*setting.Limit, separator) + " since " +
-                    TimeOfDayText(machine.BeyondStamp) + " (" + Logged(value, separator) + ")");
+    changes.push_back({AlarmChange::Kind::Alarm, channel, side, value,
+                       names_[channel] + " " + BeyondWord(side) + " " +
+                           FormatGeneral(*setting.Limit, separator) + " since " +
+                           TimeOfDayText(machine.BeyondStamp) + " (" + Logged(value, separator) +
+                           ")"});
     machine.State = AlarmState::Active;
     machine.ActiveSince = *machine.BeyondSince;
     machine.BeyondSince.reset();
 }
 
-std::vector<std::string> Alarms::Check(uint32_t tick, const LocalTime& stamp,
-                                       std::span<const double, ChannelCount> values,
-                                       char separator) {
-    std::vector<std::string> lines;
+AlarmChanges Alarms::Check(uint32_t tick, const LocalTime& stamp,
+                           std::span<const double, ChannelCount> values, char separator) {
+    AlarmChanges changes;
     // The tick counter wraps every 49.7 days; the milliseconds since the first record do not.
     if (lastTick_) now_ += tick - *lastTick_;
     lastTick_ = tick;
     for (int c = 0; c < ChannelCount; ++c) {
         if (!limits_[c].Low.Limit && !limits_[c].High.Limit) continue;
         const double value = values[static_cast<size_t>(c)];
-        Judge(c, LimitSide::Low, now_, stamp, value, separator, lines);
-        Judge(c, LimitSide::High, now_, stamp, value, separator, lines);
+        Judge(c, LimitSide::Low, now_, stamp, value, separator, changes);
+        Judge(c, LimitSide::High, now_, stamp, value, separator, changes);
     }
-    return lines;
+    return changes;
 }
 
-std::vector<std::string> Alarms::Acknowledge() {
+AlarmChanges Alarms::Acknowledge() {
     bool any = false;
     for (auto* machines : {&low_, &high_})
         for (Machine& machine : *machines) {
@@ -188,7 +191,8 @@ std::vector<std::string> Alarms::Acknowledge() {
             }
         }
     if (!any) return {};
-    return {"Alarms acknowledged"};
+    return {{AlarmChange::Kind::Acknowledged, -1, LimitSide::High, std::nullopt,
+             "Alarms acknowledged"}};
 }
 
 void Alarms::Stopped() {

@@ -35,6 +35,22 @@ namespace quenlo {
 enum class AlarmState : uint8_t { Normal, Active, ActiveAcknowledged, Returned };
 enum class LimitSide : uint8_t { Low, High };
 
+// A change the operator is told of: its message line, and what the run's diary files it under.
+struct AlarmChange {
+    enum class Kind : uint8_t {
+        Alarm,         // a value beyond a limit for its on-delay: the alarm is on
+        Back,          // the value back inside by the deadband
+        Ended,         // the limit of an alarm still on taken away
+        Acknowledged,  // every alarm seen
+    };
+    Kind What;
+    int Channel = -1;  // none for Acknowledged
+    LimitSide Side = LimitSide::High;
+    std::optional<double> Value;  // the value that started the alarm or brought it back
+    std::string Line;
+};
+using AlarmChanges = std::vector<AlarmChange>;
+
 struct LimitSetting {
     std::optional<double> Limit;  // none: not watched
     double Deadband = 0;          // how far back inside the limit a value must be to be back
@@ -43,6 +59,7 @@ struct LimitSetting {
 };
 struct ChannelLimits {
     LimitSetting Low, High;
+    bool operator==(const ChannelLimits&) const = default;
 };
 
 class Alarms {
@@ -55,17 +72,17 @@ class Alarms {
     // A limit changed (also while its alarm is on): the next record is judged by the new one,
     // and an on-delay under way starts again. A limit taken away ends its alarm at once. A limit
     // that is not a finite number is none; a deadband below 0 or not a number is 0. Answers the
-    // message lines.
-    std::vector<std::string> SetLimits(int channel, const ChannelLimits& limits, char separator);
+    // changes.
+    AlarmChanges SetLimits(int channel, const ChannelLimits& limits, char separator);
     const ChannelLimits& Limits(int channel) const { return limits_[channel]; }
 
-    // A record made at tick count `tick`, stamped `stamp`: the message lines of the changes it
-    // brings, in channel order, the low limit before the high.
-    std::vector<std::string> Check(uint32_t tick, const LocalTime& stamp,
-                                   std::span<const double, ChannelCount> values, char separator);
+    // A record made at tick count `tick`, stamped `stamp`: the changes it brings, in channel
+    // order, the low limit before the high.
+    AlarmChanges Check(uint32_t tick, const LocalTime& stamp,
+                       std::span<const double, ChannelCount> values, char separator);
     // Every alarm seen: the active ones stay on until their values are back, the returned ones
     // end. "Alarms acknowledged", or nothing where there was nothing to acknowledge.
-    std::vector<std::string> Acknowledge();
+    AlarmChanges Acknowledge();
     // The acquisition stopped: an on-delay under way is forgotten, as the next acquisition's
     // records do not continue this one's; the alarms stay as they are.
     void Stopped();
@@ -103,7 +120,7 @@ class Alarms {
     // The machines in either of two states.
     int CountOf(AlarmState a, AlarmState b) const;
     void Judge(int channel, LimitSide side, uint64_t now, const LocalTime& stamp, double value,
-               char separator, std::vector<std::string>& lines);
+               char separator, AlarmChanges& changes);
 
     std::array<std::string, ChannelCount> names_;
     std::array<ChannelLimits, ChannelCount> limits_{};

@@ -1,9 +1,27 @@
 #include "app/ProgramSession.h"
 
 #include "forms/ChannelRow.h"
+#include "forms/ValueTable.h"
 #include "platform/Files.h"
+#include "platform/TimeText.h"
 
 namespace quenlo {
+namespace {
+
+std::array<std::string, ChannelCount> ChannelNames(const ChannelTable& channels) {
+    std::array<std::string, ChannelCount> names;
+    for (int c = 0; c < ChannelCount; ++c) names[c] = HeadingText(channels[c].Heading);
+    return names;
+}
+
+// A note as one line of the message log: a line break or a tab in it shown as a blank.
+std::string NoteLine(const LocalTime& now, const std::string& text) {
+    std::string line = "Note at " + TimeOfDayText(now) + ": ";
+    for (char c : text) line += (c == '\r' || c == '\n' || c == '\t' || c == '\0') ? ' ' : c;
+    return line;
+}
+
+}  // namespace
 
 ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
                                HandlerBoundary& report, StayAwake& awake)
@@ -13,8 +31,10 @@ ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
       clock_(clock),
       liveViewDisplay_(liveViewData_, state.Channels, state, clock),
       interval_(state),
-      cycle_(state, board, clock, *this, *this, awake) {
+      cycle_(state, board, clock, *this, *this, awake),
+      alarms_(ChannelNames(state.Channels)) {
     cycle_.AddRecordTaker(liveViewData_);
+    cycle_.AddRecordTaker(*this);
 }
 
 std::string ProgramSession::LogFolder() const {
@@ -36,6 +56,10 @@ void ProgramSession::Detach(MainWindow& window) {
 
 void ProgramSession::Detach(ConfigWindow& window) {
     if (config_ == &window) config_ = nullptr;
+}
+
+void ProgramSession::Detach(AlarmsWindow& window) {
+    if (alarmsWindow_ == &window) alarmsWindow_ = nullptr;
 }
 
 void ProgramSession::Detach(LiveViewWindow& window) {
@@ -62,9 +86,10 @@ void ProgramSession::ConfigButtonClick() {
 }
 
 void ProgramSession::AcquireButtonClicked() {
-    if (cycle_.Acquiring())
+    if (cycle_.Acquiring()) {
         report_.Run([this] { cycle_.Stop(); });
-    else
+        alarms_.Stopped();  // also when the last flush failed: the cycle has stopped all the same
+    } else
         report_.Run([this] { cycle_.Start(interval_.Position(), interval_.Text()); });
     RefreshLiveView(true);  // Acquire starts it afresh, Stop ends it
 }
@@ -91,6 +116,76 @@ void ProgramSession::FormClose() {
     report_.Run([this] { cycle_.FlushLog(); });
     if (config_) config_->Hide();
     if (liveViewWindow_) liveViewWindow_->Hide();
+    if (alarmsWindow_) alarmsWindow_->Hide();
+}
+
+void ProgramSession::AlarmsButtonClick() {
+    if (alarmsWindow_) alarmsWindow_->ShowAndRaise();
+}
+
+bool ProgramSession::AlarmFieldChange(int, AlarmField field, std::string_view text) const {
+    return ReadAlarmField(field, text, state_.DecimalSeparator).has_value();
+}
+
+bool ProgramSession::AlarmFieldEntered(int channel, AlarmField field, std::string_view text) {
+    const char separator = state_.DecimalSeparator;
+    const auto value = ReadAlarmField(field, text, separator);
+    if (!value) return false;
+    const ChannelLimits limits = WithField(alarms_.Limits(channel), field, *value);
+    if (limits == alarms_.Limits(channel)) return true;  // Enter again, or the same number retyped
+    Say(alarms_.SetLimits(channel, limits, separator));
+    return true;
+}
+
+std::string ProgramSession::AlarmFieldText(int channel, AlarmField field) const {
+    return quenlo::AlarmFieldText(alarms_.Limits(channel), field, state_.DecimalSeparator);
+}
+
+std::string ProgramSession::AlarmStateText(int channel) const {
+    return quenlo::AlarmStateText(alarms_, channel, state_.DecimalSeparator);
+}
+
+void ProgramSession::AcknowledgeClick() {
+    Say(alarms_.Acknowledge());
+}
+
+void ProgramSession::ReminderTimer() {
+    if (alarms_.UnacknowledgedCount() == 0) {
+        if (main_) main_->EnableReminder(false);
+        return;
+    }
+    if (!main_) return;
+    main_->Beep();
+    main_->Alert(true);
+}
+
+void ProgramSession::NoteEntered(const std::string& text) {
+    if (main_) main_->Append(NoteLine(clock_.GetLocalTime(), text));
+}
+
+void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
+                                std::span<const double> values) {
+    Say(alarms_.Check(tick, stamp, values.first<ChannelCount>(), state_.DecimalSeparator));
+}
+
+void ProgramSession::Say(const AlarmChanges& changes) {
+    if (changes.empty()) return;
+    bool started = false;
+    for (const AlarmChange& change : changes) {
+        if (main_) main_->Append(change.Line);
+        started |= change.What == AlarmChange::Kind::Alarm;
+    }
+    if (alarmsWindow_) alarmsWindow_->ShowStates();
+    if (!main_) return;
+    main_->ShowTitle(TitleWithAlarms(alarms_.ActiveCount(), alarms_.UnacknowledgedCount()));
+    if (started) {
+        main_->Beep();
+        main_->Alert(true);
+        main_->EnableReminder(true);
+    } else if (alarms_.UnacknowledgedCount() == 0) {
+        main_->Alert(false);
+        main_->EnableReminder(false);
+    }
 }
 
 std::string ProgramSession::ChannelCaption(int channel) const {

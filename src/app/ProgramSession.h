@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "acquisition/Board.h"
+#include "alarms/Alarms.h"
 #include "app/AcquisitionCycle.h"
 #include "app/ProgramState.h"
 #include "app/SessionWindows.h"
 #include "app/WindowOperations.h"
+#include "forms/AlarmsWindowRules.h"
 #include "forms/ErrorReport.h"
 #include "forms/IntervalSetting.h"
 #include "forms/LiveViewDisplay.h"
@@ -24,12 +26,13 @@
 #include "forms/ReviewDisplay.h"
 #include "platform/Clock.h"
 #include "platform/MessageLog.h"
+#include "platform/RecordTaker.h"
 #include "platform/StayAwake.h"
 #include "trend/LiveViewData.h"
 
 namespace quenlo {
 
-class ProgramSession : private WindowOperations, private MessageLog {
+class ProgramSession : private WindowOperations, private MessageLog, private RecordTaker {
   public:
     ProgramSession(ProgramState& state, Board& board, Clock& clock, HandlerBoundary& report,
                    StayAwake& awake);
@@ -41,7 +44,9 @@ class ProgramSession : private WindowOperations, private MessageLog {
     void Attach(MainWindow& window);
     void Attach(ConfigWindow& window) { config_ = &window; }
     void Attach(LiveViewWindow& window) { liveViewWindow_ = &window; }
+    void Attach(AlarmsWindow& window) { alarmsWindow_ = &window; }
     void Detach(MainWindow& window);
+    void Detach(AlarmsWindow& window);
     void Detach(ConfigWindow& window);
     void Detach(LiveViewWindow& window);
 
@@ -77,6 +82,26 @@ class ProgramSession : private WindowOperations, private MessageLog {
     // channel's Scale); the field only shows the answer.
     bool ScaleEditChange(int channel, std::string_view text);
 
+    // The Alarms window's. A field's text is judged at every change (whether it can be used: the
+    // field shows the answer) and used when the operator leaves the field or presses Enter:
+    // a text that can be used is the setting from then on, also while acquiring; one that cannot
+    // leaves the setting as it was. The field's text as the setting stands.
+    void AlarmsButtonClick();
+    bool AlarmFieldChange(int channel, AlarmField field, std::string_view text) const;
+    bool AlarmFieldEntered(int channel, AlarmField field, std::string_view text);
+    std::string AlarmFieldText(int channel, AlarmField field) const;
+    std::string AlarmStateText(int channel) const;
+    // Acknowledge, in the Alarms window or the Live View: every alarm seen.
+    void AcknowledgeClick();
+    // The reminder timer's tick: a beep and the taskbar's flash again while any alarm is not
+    // acknowledged.
+    void ReminderTimer();
+    const Alarms& AlarmStates() const { return alarms_; }
+
+    // A note the operator wrote (Note... in the Live View), stamped now: in the message log as
+    // one line, in the run's diary as it was written.
+    void NoteEntered(const std::string& text);
+
     // The acquisition cycle, read only: its state and the record under way (tests read them).
     const AcquisitionCycle& Cycle() const { return cycle_; }
 
@@ -99,6 +124,11 @@ class ProgramSession : private WindowOperations, private MessageLog {
     void ShowRecordCount(int32_t count) override;
     // The message log, the main window's.
     void Append(const std::string& line) override;
+    // Every record, held ones too, to the alarms as it is made.
+    void AcquisitionStarted(uint32_t, const LocalTime&) override {}
+    void TakeRecord(uint32_t tick, const LocalTime& stamp, std::span<const double> values) override;
+    // The alarms' changes said, and shown wherever they show.
+    void Say(const AlarmChanges& changes);
 
     void RefreshLiveView(bool now);
 
@@ -115,6 +145,8 @@ class ProgramSession : private WindowOperations, private MessageLog {
     MainWindow* main_ = nullptr;
     ConfigWindow* config_ = nullptr;
     LiveViewWindow* liveViewWindow_ = nullptr;
+    AlarmsWindow* alarmsWindow_ = nullptr;
+    Alarms alarms_;
 };
 
 }  // namespace quenlo

@@ -1,4 +1,4 @@
-// What the session asks of the three windows: each front-end's windows implement these, tests
+// What the session asks of the four windows: each front-end's windows implement these, tests
 // use recorders. The windows show what they are given; what to show and when is the session's.
 #pragma once
 
@@ -22,6 +22,16 @@ class MainWindow : public MessageLog {
     virtual void ShowStatusColours(Rgb bar, Rgb text) = 0;
     // Without a board: the window takes `title`, is never shown, and the program ends.
     virtual void ShowNoBoard(const char* title) = 0;
+    // The window's caption (the alarms on and not yet acknowledged are counted in it).
+    virtual void ShowTitle(const std::string& title) = 0;
+    // Draws the operator's eye from afar: the window's taskbar button flashes, until told to stop
+    // (on), or, where the system cannot be told (Qt), until the window is active again.
+    virtual void Alert(bool on) = 0;
+    // The system's sound for a warning.
+    virtual void Beep() = 0;
+    // The reminder timer: a tick (ProgramSession::ReminderTimer) every AlarmReminderMs from now
+    // on, until stopped; starting it again starts it afresh.
+    virtual void EnableReminder(bool enabled) = 0;
 };
 
 // A window that the operator opens from the main window and that closing only hides.
@@ -35,6 +45,13 @@ class SecondaryWindow {
 
 // The configuration window.
 class ConfigWindow : public SecondaryWindow {};
+
+// The Alarms window.
+class AlarmsWindow : public SecondaryWindow {
+  public:
+    // The alarms' states changed: their column to be shown again.
+    virtual void ShowStates() = 0;
+};
 
 // The Live View window.
 class LiveViewWindow : public SecondaryWindow {

@@ -75,17 +75,18 @@ std::optional<Rgb> PollTimeTick(StatusFade& fade, Tick&& tick, Report&& report) 
 inline constexpr Rgb StatusBarColour = Black;
 inline constexpr Rgb StatusStartTextColour = Black;
 
-// The window's design: 441 x 188 with its frame, 433 x 161 inside it; a fourth button, Live
-// View, between Acquire and New Log Now.
+// The window's design: 545 x 188 with its frame, 537 x 161 inside it; a fourth and a fifth
+// button, Live View and Alarms, between Acquire and New Log Now.
 namespace mainwindow {
-inline constexpr int ClientWidth = 433;
+inline constexpr int ClientWidth = 537;
 inline constexpr int ClientHeight = 161;
 inline constexpr int StatusHeight = 17;
 inline constexpr int PanelHeight = 41;
 inline constexpr Rect ConfigButton{8, 8, 97, 25};
 inline constexpr Rect AcqButton{112, 8, 97, 25};
 inline constexpr Rect LiveViewButton{224, 8, 97, 25};
-inline constexpr Rect NewLogButton{328, 8, 97, 25};
+inline constexpr Rect AlarmsButton{328, 8, 97, 25};
+inline constexpr Rect NewLogButton{432, 8, 97, 25};
 }  // namespace mainwindow
 
 // Where the main window's parts go in a client area of the given size: the message log takes

@@ -18,8 +18,10 @@ TMainForm::TMainForm(ProgramSession& session, QWidget* parent)
       ConfigButton(new QPushButton(ConfigCaption, Panel1)),
       AcqButton(new QPushButton(StoppedButtons.AcqCaption, Panel1)),
       LiveViewButton(new QPushButton(LiveViewButtonCaption, Panel1)),
+      AlarmsButton(new QPushButton(AlarmsButtonCaption, Panel1)),
       NewLogButton(new QPushButton(NewLogCaption, Panel1)),
       PollTime(new QTimer(this)),
+      ReminderTime(new QTimer(this)),
       session_(session) {
     setWindowTitle(ApplicationTitle);
     setFont(WindowFont());
@@ -36,22 +38,27 @@ TMainForm::TMainForm(ProgramSession& session, QWidget* parent)
     ConfigButton->setGeometry(ToQRect(mainwindow::ConfigButton));
     AcqButton->setGeometry(ToQRect(mainwindow::AcqButton));
     LiveViewButton->setGeometry(ToQRect(mainwindow::LiveViewButton));
+    AlarmsButton->setGeometry(ToQRect(mainwindow::AlarmsButton));
     NewLogButton->setGeometry(ToQRect(mainwindow::NewLogButton));
 
     setTabOrder(LogMemo, NewLogButton);
     setTabOrder(NewLogButton, ConfigButton);
     setTabOrder(ConfigButton, AcqButton);
     setTabOrder(AcqButton, LiveViewButton);
+    setTabOrder(LiveViewButton, AlarmsButton);
 
     PollTime->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     PollTime->setInterval(1);
+    ReminderTime->setInterval(static_cast<int>(AlarmReminderMs));
 
     connect(ConfigButton, &QPushButton::clicked, this, [this] { session_.ConfigButtonClick(); });
     connect(AcqButton, &QPushButton::clicked, this, [this] { session_.AcquireButtonClicked(); });
     connect(LiveViewButton, &QPushButton::clicked, this,
             [this] { session_.LiveViewButtonClick(); });
+    connect(AlarmsButton, &QPushButton::clicked, this, [this] { session_.AlarmsButtonClick(); });
     connect(NewLogButton, &QPushButton::clicked, this, [this] { session_.NewLogButtonClick(); });
     connect(PollTime, &QTimer::timeout, this, &TMainForm::PollTimeTimer);
+    connect(ReminderTime, &QTimer::timeout, this, [this] { session_.ReminderTimer(); });
     session_.Attach(*this);
 }
 
@@ -61,6 +68,26 @@ TMainForm::~TMainForm() {
 
 void TMainForm::ShowNoBoard(const char* title) {
     setWindowTitle(title);  // never shown: the program ends before its event loop
+}
+
+void TMainForm::ShowTitle(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+}
+
+// Qt cannot stop an alert: the window manager ends it when the window is active again.
+void TMainForm::Alert(bool on) {
+    if (on) QApplication::alert(this, 0);
+}
+
+void TMainForm::Beep() {
+    QApplication::beep();
+}
+
+void TMainForm::EnableReminder(bool enabled) {
+    if (enabled)
+        ReminderTime->start();  // afresh from now, when it was running
+    else
+        ReminderTime->stop();
 }
 
 void TMainForm::ShowStatusColours(Rgb bar, Rgb text) {

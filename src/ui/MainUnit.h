@@ -26,8 +26,10 @@ class TMainForm : public QWidget, public MainWindow {
     QPushButton* ConfigButton;
     QPushButton* AcqButton;
     QPushButton* LiveViewButton;
+    QPushButton* AlarmsButton;
     QPushButton* NewLogButton;
     QTimer* PollTime;
+    QTimer* ReminderTime;  // runs while an alarm is not acknowledged
 
     // MainWindow
     void SetPollTimeInterval(uint32_t milliseconds) override;
@@ -36,6 +38,10 @@ class TMainForm : public QWidget, public MainWindow {
     void ShowStatusText(const std::string& text) override;
     void ShowStatusColours(Rgb bar, Rgb text) override;
     void ShowNoBoard(const char* title) override;
+    void ShowTitle(const std::string& title) override;
+    void Alert(bool on) override;
+    void Beep() override;
+    void EnableReminder(bool enabled) override;
     void Append(const std::string& line) override;
 
   public slots:

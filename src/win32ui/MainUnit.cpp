@@ -15,7 +15,9 @@ constexpr int ConfigButtonId = 101;
 constexpr int AcqButtonId = 102;
 constexpr int NewLogButtonId = 103;
 constexpr int LiveViewButtonId = 104;
+constexpr int AlarmsButtonId = 105;
 constexpr UINT_PTR PollTimeId = 1;
+constexpr UINT_PTR ReminderTimeId = 2;  // runs while an alarm is not acknowledged
 
 }  // namespace
 
@@ -50,6 +52,8 @@ void TMainForm::CreateControls() {
                             Panel1, mainwindow::AcqButton, AcqButtonId);
     LiveViewButton = MakeControl(L"BUTTON", LiveViewButtonCaption, WS_TABSTOP | BS_PUSHBUTTON,
                                  Panel1, mainwindow::LiveViewButton, LiveViewButtonId);
+    AlarmsButton = MakeControl(L"BUTTON", AlarmsButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, Panel1,
+                               mainwindow::AlarmsButton, AlarmsButtonId);
     RECT client;
     ::GetClientRect(Handle, &client);
     Dock(client.right, client.bottom);
@@ -59,6 +63,31 @@ void TMainForm::CreateControls() {
 void TMainForm::ShowNoBoard(const char* title) {
     // Never shown: the program ends before its message loop.
     ::SetWindowTextW(Handle, ToUtf16(title).c_str());
+}
+
+void TMainForm::ShowTitle(const std::string& title) {
+    ::SetWindowTextW(Handle, ToUtf16(title).c_str());
+}
+
+// The taskbar button flashes until it is told to stop (acknowledged), whether or not the window
+// is in front.
+void TMainForm::Alert(bool on) {
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof flash;
+    flash.hwnd = Handle;
+    flash.dwFlags = on ? FLASHW_TRAY | FLASHW_TIMER : FLASHW_STOP;
+    ::FlashWindowEx(&flash);
+}
+
+void TMainForm::Beep() {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void TMainForm::EnableReminder(bool enabled) {
+    if (enabled)
+        ::SetTimer(Handle, ReminderTimeId, AlarmReminderMs, nullptr);  // afresh from now
+    else
+        ::KillTimer(Handle, ReminderTimeId);
 }
 
 void TMainForm::ShowStatusColours(Rgb bar, Rgb text) {
@@ -143,6 +172,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 case LiveViewButtonId:
                     session_.LiveViewButtonClick();
                     return 0;
+                case AlarmsButtonId:
+                    session_.AlarmsButtonClick();
+                    return 0;
                 case NewLogButtonId:
                     session_.NewLogButtonClick();
                     return 0;
@@ -153,6 +185,10 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == PollTimeId) {
                 session_.PollTimeTimer();
+                return 0;
+            }
+            if (wParam == ReminderTimeId) {
+                session_.ReminderTimer();
                 return 0;
             }
             break;
@@ -178,6 +214,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DESTROY:
             ::KillTimer(Handle, PollTimeId);
+            ::KillTimer(Handle, ReminderTimeId);
             ::PostQuitMessage(0);
             return 0;
         default:

@@ -30,6 +30,7 @@ class TMainForm : public TForm, public MainWindow {
     HWND ConfigButton = nullptr;
     HWND AcqButton = nullptr;
     HWND LiveViewButton = nullptr;
+    HWND AlarmsButton = nullptr;
     HWND NewLogButton = nullptr;
 
     // MainWindow
@@ -39,6 +40,10 @@ class TMainForm : public TForm, public MainWindow {
     void ShowStatusText(const std::string& text) override;
     void ShowStatusColours(Rgb bar, Rgb text) override;
     void ShowNoBoard(const char* title) override;
+    void ShowTitle(const std::string& title) override;
+    void Alert(bool on) override;
+    void Beep() override;
+    void EnableReminder(bool enabled) override;
     void Append(const std::string& line) override;
 
   private:

@@ -34,6 +34,13 @@ struct Step {
     ChannelLimits limits{};  // for Do::Limits
 };
 
+// The changes' message lines, which the tables spell out.
+std::vector<std::string> Lines(const AlarmChanges& changes) {
+    std::vector<std::string> lines;
+    for (const AlarmChange& change : changes) lines.push_back(change.Line);
+    return lines;
+}
+
 LocalTime At(int second) {
     return {2026, 3, 5, 14, 3 + second / 60, second % 60};
 }
@@ -201,17 +208,17 @@ TEST(AlarmsTest, EachStepSaysItsChangesAndLeavesItsState) {
                 case Do::Record: {
                     std::array<double, ChannelCount> values{};
                     values[Channel] = step.value;
-                    lines = alarms.Check(step.tick, At(step.second), values, '.');
+                    lines = Lines(alarms.Check(step.tick, At(step.second), values, '.'));
                     break;
                 }
                 case Do::Acknowledge:
-                    lines = alarms.Acknowledge();
+                    lines = Lines(alarms.Acknowledge());
                     break;
                 case Do::Stop:
                     alarms.Stopped();
                     break;
                 case Do::Limits:
-                    lines = alarms.SetLimits(Channel, step.limits, '.');
+                    lines = Lines(alarms.SetLimits(Channel, step.limits, '.'));
                     break;
             }
             EXPECT_EQ(lines, step.lines);
@@ -231,21 +238,29 @@ TEST(AlarmsTest, LowAndHighLimitsOfSeveralChannelsAndTheirCounts) {
     std::array<double, ChannelCount> values{};
     values[0] = -5.5;
     values[12] = 7.25;
-    EXPECT_EQ(alarms.Check(1000, At(1), values, ','),
-              (std::vector<std::string>{"LVDT1 below -5 since 14:03:01 (-5,5000000)",
-                                        "AIM8 above 5 since 14:03:01 (7,2500000)"}));
+    const AlarmChanges first = alarms.Check(1000, At(1), values, ',');
+    EXPECT_EQ(Lines(first), (std::vector<std::string>{"LVDT1 below -5 since 14:03:01 (-5,5000000)",
+                                                      "AIM8 above 5 since 14:03:01 (7,2500000)"}));
+    // What the diary files them under.
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].What, AlarmChange::Kind::Alarm);
+    EXPECT_EQ(first[0].Channel, 0);
+    EXPECT_EQ(first[0].Side, LimitSide::Low);
+    EXPECT_EQ(first[0].Value, -5.5);
+    EXPECT_EQ(first[1].Channel, 12);
+    EXPECT_EQ(first[1].Side, LimitSide::High);
     EXPECT_EQ(alarms.ActiveCount(), 2);
     EXPECT_EQ(alarms.UnacknowledgedCount(), 2);
     values[0] = -4.5;  // inside, but not by the deadband
     values[12] = 4;
-    EXPECT_EQ(alarms.Check(2000, At(2), values, ','),
+    EXPECT_EQ(Lines(alarms.Check(2000, At(2), values, ',')),
               (std::vector<std::string>{"AIM8 back below 4 at 14:03:02, after 0:00:01"}));
     EXPECT_EQ(alarms.State(0, LimitSide::Low), AlarmState::Active);
     EXPECT_EQ(alarms.State(0, LimitSide::High), AlarmState::Normal);
     EXPECT_EQ(alarms.ActiveCount(), 1);
     EXPECT_EQ(alarms.UnacknowledgedCount(), 2) << "the one back is still to be seen";
     values[0] = 9;  // from below the low limit straight above the high one
-    EXPECT_EQ(alarms.Check(3000, At(3), values, ','),
+    EXPECT_EQ(Lines(alarms.Check(3000, At(3), values, ',')),
               (std::vector<std::string>{"LVDT1 back above -4 at 14:03:03, after 0:00:02",
                                         "LVDT1 above 5 since 14:03:03 (9,0000000)"}));
     alarms.Acknowledge();
@@ -261,10 +276,10 @@ TEST(AlarmsTest, TheInfinitiesAreBeyondAndNaNIsNeither) {
     alarms.SetLimits(3, band, '.');
     std::array<double, ChannelCount> values{};
     values[3] = HUGE_VAL;
-    EXPECT_EQ(alarms.Check(1, At(1), values, '.'),
+    EXPECT_EQ(Lines(alarms.Check(1, At(1), values, '.')),
               (std::vector<std::string>{"LVDT4 above 1E300 since 14:03:01 (INF)"}));
     values[3] = -HUGE_VAL;
-    EXPECT_EQ(alarms.Check(2, At(2), values, '.'),
+    EXPECT_EQ(Lines(alarms.Check(2, At(2), values, '.')),
               (std::vector<std::string>{"LVDT4 below -1E300 since 14:03:02 (-INF)",
                                         "LVDT4 back below 1E300 at 14:03:02, after 0:00:00"}));
     values[3] = NAN;
@@ -331,7 +346,7 @@ TEST(AlarmsTest, AnAlarmLongerThanTheTickCounterWrapsIsSaidAtItsLength) {
     }
     values[Channel] = 9;
     tick += static_cast<uint32_t>(5'000'000'000 % 360'000);  // to 5,000,000 s after the first
-    EXPECT_EQ(alarms.Check(tick, At(20), values, '.'),
+    EXPECT_EQ(Lines(alarms.Check(tick, At(20), values, '.')),
               (std::vector<std::string>{"AIM3 back below 10 at 14:03:20, after 1388:53:20"}));
 }
 
@@ -347,10 +362,10 @@ TEST(AlarmsTest, ALowLimitThatIsNoNumberIsNone) {
     limits.Low = {0.3, Nan, 0};
     alarms.SetLimits(Channel, limits, '.');
     values[Channel] = 0.1;
-    EXPECT_EQ(alarms.Check(2000, At(2), values, '.'),
+    EXPECT_EQ(Lines(alarms.Check(2000, At(2), values, '.')),
               (std::vector<std::string>{"AIM3 below 0.3 since 14:03:02 (0.1000000)"}));
     values[Channel] = 0.3;
-    EXPECT_EQ(alarms.Check(3000, At(3), values, '.'),
+    EXPECT_EQ(Lines(alarms.Check(3000, At(3), values, '.')),
               (std::vector<std::string>{"AIM3 back above 0.3 at 14:03:03, after 0:00:01"}));
 }
 

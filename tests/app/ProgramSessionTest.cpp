@@ -1,4 +1,4 @@
-// The program's session with recorders for its three windows, a recording fake driver, a stepped
+// The program's session with recorders for its four windows, a recording fake driver, a stepped
 // clock and real log files in a temporary directory: start-up, the one acquire button, the ticks'
 // follow-ups and closing, as both front-ends forward them.
 #include <gmock/gmock.h>
@@ -28,6 +28,10 @@ struct MainRecorder : MainWindow {
     std::string status;
     std::vector<std::pair<Rgb, Rgb>> colours;
     std::string noBoardTitle;
+    std::string title = "Quenlo";
+    bool alerting = false;
+    int beeps = 0;
+    bool reminder = false;
 
     void Append(const std::string& line) override { lines.push_back(line); }
     void SetPollTimeInterval(uint32_t ms) override { interval = ms; }
@@ -36,6 +40,18 @@ struct MainRecorder : MainWindow {
     void ShowStatusText(const std::string& text) override { status = text; }
     void ShowStatusColours(Rgb bar, Rgb text) override { colours.push_back({bar, text}); }
     void ShowNoBoard(const char* title) override { noBoardTitle = title; }
+    void ShowTitle(const std::string& text) override { title = text; }
+    void Alert(bool on) override { alerting = on; }
+    void Beep() override { ++beeps; }
+    void EnableReminder(bool enabled) override { reminder = enabled; }
+};
+
+struct AlarmsRecorder : AlarmsWindow {
+    bool shown = false;
+    int statesShown = 0;
+    void ShowAndRaise() override { shown = true; }
+    void Hide() override { shown = false; }
+    void ShowStates() override { ++statesShown; }
 };
 
 struct LiveViewRecorder : LiveViewWindow {
@@ -64,9 +80,13 @@ class ProgramSessionTest : public ::testing::Test {
         session.Attach(main);
         session.Attach(config);
         session.Attach(liveView);
+        session.Attach(alarms);
     }
-    void QueueScan() {
-        for (const auto& c : state.Channels) driver.results.push_back(c.ConfigWord & 0xF000);
+    // A scan's results, AIM3's count `aim3` (its value, with the default scale and no tare), the
+    // others 0.
+    void QueueScan(uint16_t aim3 = 0) {
+        for (int c = 0; c < ChannelCount; ++c)
+            driver.results.push_back((state.Channels[c].ConfigWord & 0xF000) | (c == 9 ? aim3 : 0));
     }
     void DueTick() {
         clock.tick = session.Cycle().NextTrigger();
@@ -84,6 +104,7 @@ class ProgramSessionTest : public ::testing::Test {
     MainRecorder main;
     ConfigRecorder config;
     LiveViewRecorder liveView;
+    AlarmsRecorder alarms;
 };
 
 TEST_F(ProgramSessionTest, StartUpZeroesTheTaresStoresTheScalesAndSaysTheLines) {
@@ -187,11 +208,14 @@ TEST_F(ProgramSessionTest, ClosingIdlesTheBoardAndHidesTheOtherWindows) {
     session.AcquireButtonClicked();
     session.LiveViewButtonClick();
     session.ConfigButtonClick();
+    session.AlarmsButtonClick();
+    ASSERT_TRUE(alarms.shown);
     driver.calls.clear();
     session.FormClose();
     EXPECT_EQ(driver.Writes(), test::IdleSequence());
     EXPECT_FALSE(config.shown);
     EXPECT_FALSE(liveView.shown);
+    EXPECT_FALSE(alarms.shown);
     EXPECT_EQ(main.lines.back(), "Acquiring...") << "closing says nothing";
 
     liveView.shown = true;
@@ -200,6 +224,86 @@ TEST_F(ProgramSessionTest, ClosingIdlesTheBoardAndHidesTheOtherWindows) {
     QueueScan();
     DueTick();
     EXPECT_TRUE(liveView.repaints.empty()) << "a window that has gone is not asked";
+}
+
+// A limit typed into the Alarms window is used once the field is left, and from the next record
+// on: the alarm is said, counted in the title, beeped and flashed until acknowledged, and the
+// beep comes again at the reminder's ticks until then.
+TEST_F(ProgramSessionTest, AnAlarmIsSaidCountedBeepedAndFlashedUntilAcknowledged) {
+    ASSERT_TRUE(session.StartUp());
+    EXPECT_TRUE(session.AlarmFieldChange(9, AlarmField::HighLimit, "10"));
+    EXPECT_FALSE(session.AlarmFieldChange(9, AlarmField::HighLimit, "1,5")) << "not the separator";
+    EXPECT_EQ(session.AlarmFieldText(9, AlarmField::HighLimit), "") << "only judged while typed";
+    EXPECT_TRUE(session.AlarmFieldEntered(9, AlarmField::HighLimit, "100"));
+    EXPECT_TRUE(session.AlarmFieldEntered(9, AlarmField::HighDeadband, "5"));
+    EXPECT_FALSE(session.AlarmFieldEntered(9, AlarmField::HighDeadband, "-1"));
+    EXPECT_EQ(session.AlarmFieldText(9, AlarmField::HighDeadband), "5") << "the last good value";
+    session.AcquireButtonClicked();
+    const size_t said = main.lines.size();
+
+    clock.local = {2026, 12, 17, 14, 3, 5};
+    QueueScan(200);
+    DueTick();
+    EXPECT_THAT(std::vector(main.lines.begin() + said, main.lines.end()),
+                ElementsAre("AIM3 above 100 since 14:03:05 (200.0000000)"));
+    EXPECT_EQ(main.title, "Quenlo - 1 alarm on, 1 not acknowledged");
+    EXPECT_EQ(main.beeps, 1);
+    EXPECT_TRUE(main.alerting);
+    EXPECT_TRUE(main.reminder);
+    EXPECT_EQ(session.AlarmStateText(9), "above 100");
+    EXPECT_GE(alarms.statesShown, 1);
+
+    session.ReminderTimer();
+    EXPECT_EQ(main.beeps, 2) << "five minutes on, still not acknowledged";
+    session.AcknowledgeClick();
+    EXPECT_EQ(main.lines.back(), "Alarms acknowledged");
+    EXPECT_EQ(main.title, "Quenlo - 1 alarm on");
+    EXPECT_FALSE(main.alerting);
+    EXPECT_FALSE(main.reminder);
+    EXPECT_EQ(session.AlarmStateText(9), "above 100, acknowledged");
+
+    clock.local = {2026, 12, 17, 14, 6, 5};
+    QueueScan(95);  // back by the deadband
+    DueTick();
+    EXPECT_EQ(main.lines.back(), "AIM3 back below 95 at 14:06:05, after 0:03:00");
+    EXPECT_EQ(main.title, "Quenlo");
+    EXPECT_EQ(session.AlarmStateText(9), "");
+    EXPECT_EQ(main.beeps, 2);
+    EXPECT_TRUE(report.failures.empty());
+}
+
+// A value back before anybody saw the alarm leaves it to be acknowledged: the title and the flash
+// say so until then, and taking the limit away from an alarm still on ends it.
+TEST_F(ProgramSessionTest, AnAlarmBackButNotSeenWaitsForAcknowledgeAndALimitTakenAwayEndsOne) {
+    ASSERT_TRUE(session.StartUp());
+    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::LowLimit, "50"));
+    session.AcquireButtonClicked();
+    QueueScan(10);
+    DueTick();
+    QueueScan(60);
+    DueTick();
+    EXPECT_EQ(main.title, "Quenlo - 1 alarm not acknowledged");
+    EXPECT_TRUE(main.alerting);
+    EXPECT_EQ(session.AlarmStateText(9), "was below 50, not acknowledged");
+    session.AcknowledgeClick();
+    EXPECT_EQ(main.title, "Quenlo");
+    EXPECT_FALSE(main.alerting);
+
+    QueueScan(10);
+    DueTick();
+    const size_t said = main.lines.size();
+    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::LowLimit, " "));
+    EXPECT_THAT(std::vector(main.lines.begin() + said, main.lines.end()),
+                ElementsAre("AIM3 below 50: the alarm ended, its limit taken away"));
+    EXPECT_EQ(main.title, "Quenlo");
+    EXPECT_FALSE(main.alerting);
+}
+
+TEST_F(ProgramSessionTest, ANoteIsOneLineOfTheMessageLog) {
+    ASSERT_TRUE(session.StartUp());
+    clock.local = {2026, 12, 17, 9, 8, 7};
+    session.NoteEntered("valve\topened,\r\n\"again\"");
+    EXPECT_EQ(main.lines.back(), "Note at 09:08:07: valve opened,  \"again\"");
 }
 
 }  // namespace
