@@ -21,6 +21,13 @@ inline constexpr const char* HoldScaleCaption = "&Hold scale";
 inline constexpr const char* SpanCaption = "&Span:";
 inline constexpr const char* OverlayCaption = "&Overlay";
 inline constexpr const char* FollowCaption = "&Follow";
+inline constexpr const char* NoteCaption = "&Note...";
+// Acknowledge is the Alarms window's caption, AcknowledgeCaption, here too.
+// The note's own small window: its title, the line above its field, and its buttons.
+inline constexpr const char* NoteTitle = "Note";
+inline constexpr const char* NotePrompt = "A note for the message log and the run's diary:";
+inline constexpr const char* NoteOkCaption = "OK";
+inline constexpr const char* NoteCancelCaption = "Cancel";
 
 // The window's design, in pixels of its client area.
 namespace liveview {
@@ -45,7 +52,9 @@ inline constexpr Rect ResetButton{500, 72, 92, 23};
 inline constexpr Rect HoldScaleBox{500, 102, 92, 17};
 inline constexpr Rect OverlayBox{500, 124, 92, 17};
 inline constexpr Rect FollowButton{500, 148, 92, 23};
+inline constexpr Rect NoteButton{500, 174, 92, 23};
 inline constexpr Rect OpenLogButton{500, 200, 92, 23};
+inline constexpr Rect AcknowledgeButton{500, 226, 92, 23};
 inline constexpr Rect Plot{8, 258, 584, 232};
 // The top of table row `row`: 0 is the headings, 1 to 13 the channels.
 constexpr int RowTop(int row) {
