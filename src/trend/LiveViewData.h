@@ -28,6 +28,9 @@ class LiveViewData : public RecordTaker {
     const std::optional<LocalTime>& LatestStamp() const { return latestStamp_; }
     // The local time at which the acquisition began: the plot's time axis counts from it.
     const LocalTime& Started() const { return started_; }
+    // The plot's time of the tick count `tick` (a note's, an alarm's record's): milliseconds since
+    // Acquire, as a record made then would have.
+    uint64_t ElapsedAt(uint32_t tick) const { return elapsedMs_ + (tick - lastTick_); }
     // Goes up with every record and every start: a window repaints when it has changed.
     uint64_t Version() const { return version_; }
 
