@@ -63,8 +63,8 @@ TEST(AlarmsWindowRulesTest, ANoteOfBlanksAloneIsNotWritten) {
     struct Case {
         const char* text;
         bool written;
-    } cases[] = {{"", false},           {"   ", false}, {" \t ", false},
-                 {"valve opened", true}, {" x ", true},  {"0", true}};
+    } cases[] = {{"", false},   {"   ", false}, {" \t ", false}, {"valve opened", true},
+                 {" x ", true}, {"0", true}};
     for (const Case& c : cases) EXPECT_EQ(NoteToWrite(c.text), c.written) << '"' << c.text << '"';
 }
 
