@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "forms/ValueTable.h"
 #include "platform/Numbers.h"
 
 namespace quenlo {
@@ -102,6 +103,30 @@ std::string AlarmStateText(const Alarms& alarms, int channel, char separator) {
         if (state == AlarmState::Returned) text += ", not acknowledged";
     }
     return text;
+}
+
+std::optional<StateColours> AlarmStateColours(const Alarms& alarms, int channel) {
+    bool returned = false;
+    for (LimitSide side : {LimitSide::Low, LimitSide::High}) {
+        const ChannelLimits& limits = alarms.Limits(channel);
+        if (!(side == LimitSide::Low ? limits.Low : limits.High).Limit) continue;  // not shown
+        switch (alarms.State(channel, side)) {
+            case AlarmState::Active:
+            case AlarmState::ActiveAcknowledged:
+                return StateColours{AlarmOnText, AlarmOnBackground};
+            case AlarmState::Returned:
+                returned = true;
+                break;
+            case AlarmState::Normal:
+                break;
+        }
+    }
+    if (returned) return StateColours{AlarmReturnedText, AlarmReturnedBackground};
+    return std::nullopt;
+}
+
+std::string AlarmRowHeading(int channel) {
+    return HeadingText(DefaultChannels[channel].Heading);
 }
 
 std::string TitleWithAlarms(int active, int unacknowledged) {

@@ -62,6 +62,19 @@ ChannelLimits WithField(ChannelLimits limits, AlarmField field, const AlarmField
 // the low one first, joined by "; ".
 std::string AlarmStateText(const Alarms& alarms, int channel, char separator);
 
+// The colours of a channel's state: an alarm on (acknowledged or not) in either limit is shown as
+// on, even beside the other limit's that is back but not acknowledged; else one back and not
+// acknowledged as returned; nothing (the window's own colours) otherwise, as its text is empty.
+struct StateColours {
+    Rgb Text;
+    Rgb Background;
+    bool operator==(const StateColours&) const = default;
+};
+std::optional<StateColours> AlarmStateColours(const Alarms& alarms, int channel);
+
+// A row's channel as the window names it: the heading of its log column ("AIM3", "Temp(°F)").
+std::string AlarmRowHeading(int channel);
+
 // The main window's title: "Quenlo", or with the alarms on and those nobody has acknowledged yet,
 // "Quenlo - 2 alarms on, 1 not acknowledged", "Quenlo - 1 alarm not acknowledged".
 std::string TitleWithAlarms(int active, int unacknowledged);

@@ -18,4 +18,8 @@ std::string LatestRecordText(const LiveViewData& view) {
     return "Latest record: " + TimeOfDayText(*stamp);
 }
 
+bool NoteToWrite(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
 }  // namespace quenlo

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acquisition/Channels.h"
@@ -28,6 +29,10 @@ inline constexpr const char* NoteTitle = "Note";
 inline constexpr const char* NotePrompt = "A note for the message log and the run's diary:";
 inline constexpr const char* NoteOkCaption = "OK";
 inline constexpr const char* NoteCancelCaption = "Cancel";
+// The most characters the note's field takes: a long paragraph, still one line of the log.
+inline constexpr int NoteMostCharacters = 10'000;
+// Whether OK writes the note: not for a text of blanks alone, which would say nothing.
+bool NoteToWrite(std::string_view text);
 
 // The window's design, in pixels of its client area.
 namespace liveview {

@@ -28,6 +28,13 @@ inline constexpr Rgb White{255, 255, 255};
 inline constexpr Rgb InvalidFieldBackground{128, 0, 0};
 inline constexpr Rgb InvalidFieldText = White;
 
+// A channel's state in the Alarms window: an alarm on is white on red; one whose value is back but
+// that nobody has acknowledged yet is black on amber. A channel with neither has the window's own.
+inline constexpr Rgb AlarmOnBackground{192, 0, 0};
+inline constexpr Rgb AlarmOnText = White;
+inline constexpr Rgb AlarmReturnedBackground{255, 192, 0};
+inline constexpr Rgb AlarmReturnedText = Black;
+
 // The windows' font: 8 points of the system's sans-serif face.
 inline constexpr int FontPoints = 8;
 

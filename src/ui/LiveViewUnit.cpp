@@ -9,7 +9,9 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "forms/AlarmsWindowRules.h"
 #include "ui/Fields.h"
+#include "ui/NoteUnit.h"
 #include "ui/Painting.h"
 
 namespace quenlo::ui {
@@ -148,13 +150,23 @@ TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
     ResetButton->setGeometry(ToQRect(liveview::ResetButton));
     connect(ResetButton, &QPushButton::clicked, this,
             [this] { RepaintParts(display_.ResetClicked()); });
+    NoteButton = new QPushButton(NoteCaption, this);
+    NoteButton->setGeometry(ToQRect(liveview::NoteButton));
+    connect(NoteButton, &QPushButton::clicked, this, &TLiveViewForm::Note);
     OpenLogButton = new QPushButton(OpenLogCaption, this);
     OpenLogButton->setGeometry(ToQRect(liveview::OpenLogButton));
     connect(OpenLogButton, &QPushButton::clicked, this, &TLiveViewForm::OpenLog);
-    // In the order of the window's design: the buttons after the span, before Hold scale.
+    AcknowledgeButton = new QPushButton(AcknowledgeCaption, this);
+    AcknowledgeButton->setGeometry(ToQRect(liveview::AcknowledgeButton));
+    connect(AcknowledgeButton, &QPushButton::clicked, this,
+            [this] { session_.AcknowledgeClick(); });
+    // In the order of the window's design: Reset after the span, before Hold scale, and the
+    // buttons below Follow top to bottom.
     setTabOrder(SpanChooser, ResetButton);
     setTabOrder(ResetButton, HoldScaleBox);
-    setTabOrder(FollowButton, OpenLogButton);
+    setTabOrder(FollowButton, NoteButton);
+    setTabOrder(NoteButton, OpenLogButton);
+    setTabOrder(OpenLogButton, AcknowledgeButton);
     ChooseLogs = [this](const std::string& folder) {
         std::vector<std::string> paths;
         for (const QString& path :
@@ -180,6 +192,13 @@ void TLiveViewForm::OpenLog() {
     if (!opening.Display) return ShowProblem(opening.Problem);
     auto* review = new TReviewForm(std::move(opening.Display));
     review->show();
+}
+
+void TLiveViewForm::Note() {
+    TNoteForm note(this);
+    if (note.exec() != QDialog::Accepted) return;
+    const std::string text = note.NoteEdit->text().toStdString();
+    if (NoteToWrite(text)) session_.NoteEntered(text);
 }
 
 TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display)

@@ -111,8 +111,13 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     std::function<std::vector<std::string>(const std::string& folder)> ChooseLogs;
     std::function<void(const std::string& problem)> ShowProblem;
 
+    // Note...: the note's window, modal; OK writes a note that is not blanks alone.
+    void Note();
+
     QPushButton* ResetButton;
+    QPushButton* NoteButton;
     QPushButton* OpenLogButton;
+    QPushButton* AcknowledgeButton;
 
   private:
     ProgramSession& session_;

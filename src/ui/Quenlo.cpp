@@ -1,4 +1,4 @@
-// Quenlo: the application title, the program's session, its three windows, the session's
+// Quenlo: the application title, the program's session, its four windows, the session's
 // start-up (which finds the board) and the event loop, in that order. Without a board no window
 // is ever shown and the program ends. A second Quenlo on the same computer ends before all of it.
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include "forms/MainWindowRules.h"
 #include "platform/Files.h"
 #include "platform/InstanceLock.h"
+#include "ui/AlarmsUnit.h"
 #include "ui/ConfigUnit.h"
 #include "ui/ErrorReport.h"
 #include "ui/Fields.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     ui::TMainForm MainForm(session);
     ui::TConfigForm ConfigForm(session);
     ui::TLiveViewForm LiveViewForm(session);
+    ui::TAlarmsForm AlarmsForm(session);
     if (!session.StartUp()) return 0;
 
     MainForm.show();

@@ -1,18 +1,24 @@
 // The Live View window offscreen, with real clicks and keys: a tick box adds a trace, Left and
 // Right move the cursor and its readout, Reset empties the since-Reset figures, Ctrl+C copies the
 // table, Page Up and Follow leave and resume following, Alt+O overlays the traces, the plot grows
-// with the window (and fits itself to it), and closing only hides the window.
+// with the window (and fits itself to it), and closing only hides the window. With the main
+// window: Note... writes a note in its message log, and Acknowledge acknowledges.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/FakeStayAwake.h"
+#include "support/TempDir.h"
 #include "ui/ErrorReport.h"
 #include "ui/LiveViewUnit.h"
+#include "ui/MainUnit.h"
+#include "ui/NoteUnit.h"
 
 namespace quenlo::ui {
 namespace {
@@ -94,6 +100,98 @@ TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(view.Store().Count(), 30u) << "closing the window leaves the view's data";
+}
+
+// The Live View beside the main window, on a board found at start-up.
+class LiveViewButtonsTest : public LiveViewWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.StartUp());
+        main.show();
+        LiveViewWindowTest::SetUp();
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const QString& line : main.LogMemo->toPlainText().split('\n', Qt::SkipEmptyParts))
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+    // Note... clicked, and `answer` done in the note's window once it is open; its title,
+    // prompt, captions and length kept. A timer finds the window, so its loop dispatches the
+    // timers' ticks, the main window's among them.
+    void Note(const std::function<void(TNoteForm&)>& answer) {
+        bool answered = false;
+        std::function<void()> find = [&] {
+            auto* note = qobject_cast<TNoteForm*>(QApplication::activeModalWidget());
+            if (note == nullptr) return QTimer::singleShot(10, find);
+            shown = {note->windowTitle(), note->Prompt->text(), note->OkButton->text(),
+                     note->CancelButton->text(), QString::number(note->NoteEdit->maxLength())};
+            ticksWhileOpen = main.PollTime->isActive();
+            answer(*note);
+            answered = true;
+        };
+        QTimer::singleShot(0, find);
+        QTest::mouseClick(form.NoteButton, Qt::LeftButton);
+        for (int i = 0; i < 300 && !answered; ++i) QTest::qWait(10);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    test::TempDir dir;
+    TMainForm main{session};
+    QStringList shown;
+    bool ticksWhileOpen = false;
+};
+
+TEST_F(LiveViewButtonsTest, NoteWritesALineOnEnterAndNothingOnEscapeOrBlanks) {
+    clock.local = {2026, 3, 5, 9, 8, 7};
+    const size_t before = Lines().size();
+    QTest::mouseClick(main.AcqButton, Qt::LeftButton);  // the ticks are to go on while it is open
+    Note([](TNoteForm& note) {
+        QTest::keyClicks(note.NoteEdit, "valve opened, 2\u00b0 warmer");
+        QTest::keyClick(note.NoteEdit, Qt::Key_Return);
+    });
+    EXPECT_EQ(shown, QStringList({"Note", "A note for the message log and the run's diary:", "OK",
+                                  "Cancel", "10000"}));
+    EXPECT_TRUE(ticksWhileOpen);
+    ASSERT_EQ(Lines().size(), before + 3);  // the new log, "Acquiring..." and the note
+    EXPECT_EQ(Lines().back(), "Note at 09:08:07: valve opened, 2\u00b0 warmer");
+
+    Note([](TNoteForm& note) {
+        QTest::keyClicks(note.NoteEdit, "not this");
+        QTest::keyClick(note.NoteEdit, Qt::Key_Escape);
+    });
+    Note([](TNoteForm& note) {
+        QTest::keyClicks(note.NoteEdit, "   ");
+        QTest::mouseClick(note.OkButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(Lines().size(), before + 3);
+}
+
+TEST_F(LiveViewButtonsTest, AcknowledgeAcknowledgesAndTheButtonsComeInTheirOrder) {
+    EXPECT_EQ(form.NoteButton->text(), "&Note...");
+    EXPECT_EQ(form.AcknowledgeButton->text(), "Ac&knowledge");
+    EXPECT_EQ(form.AcknowledgeButton->geometry(), QRect(500, 226, 92, 23));
+    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::HighLimit, "100"));
+    QTest::mouseClick(main.AcqButton, Qt::LeftButton);
+    for (int c = 0; c < ChannelCount; ++c)
+        driver.results.push_back((state.Channels[c].ConfigWord & 0xF000) | (c == 9 ? 200 : 0));
+    clock.tick = session.Cycle().NextTrigger();
+    main.PollTimeTimer();
+    ASSERT_EQ(session.AlarmStates().State(9, LimitSide::High), AlarmState::Active);
+    QTest::mouseClick(form.AcknowledgeButton, Qt::LeftButton);
+    EXPECT_EQ(session.AlarmStates().State(9, LimitSide::High), AlarmState::ActiveAcknowledged);
+    EXPECT_EQ(Lines().back(), "Alarms acknowledged");
+
+    // Tab from Follow: Note, Open Log, Acknowledge, then the plot.
+    form.FollowButton->setFocus();
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, (std::vector<QWidget*>{form.NoteButton, form.OpenLogButton,
+                                              form.AcknowledgeButton, form.Plot}));
 }
 
 }  // namespace
