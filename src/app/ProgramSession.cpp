@@ -133,7 +133,7 @@ bool ProgramSession::AlarmFieldEntered(int channel, AlarmField field, std::strin
     if (!value) return false;
     const ChannelLimits limits = WithField(alarms_.Limits(channel), field, *value);
     if (limits == alarms_.Limits(channel)) return true;  // Enter again, or the same number retyped
-    Say(alarms_.SetLimits(channel, limits, separator));
+    Say(alarms_.SetLimits(channel, limits, separator), true);
     return true;
 }
 
@@ -168,15 +168,16 @@ void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
     Say(alarms_.Check(tick, stamp, values.first<ChannelCount>(), state_.DecimalSeparator));
 }
 
-void ProgramSession::Say(const AlarmChanges& changes) {
-    if (changes.empty()) return;
+void ProgramSession::Say(const AlarmChanges& changes, bool limitsChanged) {
+    if (changes.empty() && !limitsChanged) return;
     bool started = false;
     for (const AlarmChange& change : changes) {
         if (main_) main_->Append(change.Line);
         started |= change.What == AlarmChange::Kind::Alarm;
     }
+    // A limit moved under an alarm that stays on says nothing, but its state's text changes.
     if (alarmsWindow_) alarmsWindow_->ShowStates();
-    if (!main_) return;
+    if (!main_ || changes.empty()) return;
     main_->ShowTitle(TitleWithAlarms(alarms_.ActiveCount(), alarms_.UnacknowledgedCount()));
     if (started) {
         main_->Beep();

@@ -127,8 +127,9 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // Every record, held ones too, to the alarms as it is made.
     void AcquisitionStarted(uint32_t, const LocalTime&) override {}
     void TakeRecord(uint32_t tick, const LocalTime& stamp, std::span<const double> values) override;
-    // The alarms' changes said, and shown wherever they show.
-    void Say(const AlarmChanges& changes);
+    // The alarms' changes said, and shown wherever they show (`limitsChanged`: also when no
+    // change is to be said).
+    void Say(const AlarmChanges& changes, bool limitsChanged = false);
 
     void RefreshLiveView(bool now);
 
