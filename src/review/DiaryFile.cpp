@@ -46,20 +46,6 @@ std::optional<LocalTime> MomentOf(std::string_view date, std::string_view time) 
 
 auto Key(const LocalTime& t) { return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second); }
 
-// The moment of the last row that begins in `end` (the file's last bytes; `whole`: all of it).
-std::optional<LocalTime> LastRowMoment(std::string_view end, bool whole) {
-    std::optional<LocalTime> last;
-    for (size_t at = whole ? 0 : end.find('\n'); at != std::string_view::npos;
-         at = end.find('\n', at)) {
-        if (end[at] == '\n') ++at;
-        const std::string_view line = end.substr(at, 20);
-        if (line.size() == 20 && line[10] == ',' && line[19] == ',')
-            if (const auto moment = MomentOf(line.substr(0, 10), line.substr(11, 8)))
-                last = moment;
-    }
-    return last;
-}
-
 }  // namespace
 
 void DiaryReader::Feed(std::string_view bytes) {
@@ -182,6 +168,7 @@ void DiaryReader::EndRecord() {
         kind = DiaryKindNamed(fields_[2]);
     }
     if (when && kind) {
+        read_.Last = when;
         if (read_.Events.size() < limits_.MostEvents &&
             textTotal_ + fields_[5].size() <= limits_.MostTextTotal) {
             textTotal_ += fields_[5].size();
@@ -248,9 +235,9 @@ std::vector<DiarySpan> DiariesBeside(const std::string& folder, const LocalTime&
     for (std::string& name : FileNamesIn(folder)) {
         auto parts = PartsOfDiaryName(name);
         if (!parts || Key(parts->Time) > Key(to)) continue;
+        const std::string path = folder.empty() ? name : folder + PathSeparator + name;
         std::optional<LocalTime> end;
-        if (const auto bytes = ReadFileEnd(folder, name, 64 * 1024))
-            end = LastRowMoment(bytes->Bytes, bytes->Whole);
+        if (const auto read = ReadDiaryFile(path, {0, 0, 0})) end = read->Last;
         if (end && Key(*end) < Key(from)) continue;
         const LocalTime begun = parts->Time;
         found.push_back({std::move(*parts), {std::move(name), begun, end}});

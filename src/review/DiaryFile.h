@@ -45,6 +45,7 @@ struct DiaryRead {
     bool TornEnd = false;        // the bytes end inside a row (or a header) not finished
     uint64_t TextsCut = 0;       // texts kept only up to MostTextBytes
     uint64_t EventsDropped = 0;  // rows past the limits, read but not kept
+    std::optional<LocalTime> Last;  // the moment of the last whole row, kept or not
 };
 
 struct DiaryLimits {
@@ -100,8 +101,9 @@ DiaryRead ReadDiary(std::string_view bytes, DiaryLimits limits = {});
 // Nothing when it cannot be opened or read.
 std::optional<DiaryRead> ReadDiaryFile(const std::string& path, DiaryLimits limits = {});
 
-// A diary in a folder and the time it spans: from the moment its name says to its last row's
-// (read from its end), or nothing when its end holds no row to say.
+// A diary in a folder and the time it spans: from the moment its name says to its last row's, or
+// nothing when it has none. The file is read whole, keeping nothing, as only a reading from its
+// start tells a row from a line of a note that looks like one.
 struct DiarySpan {
     std::string Name;
     LocalTime From;
