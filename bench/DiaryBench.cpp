@@ -48,8 +48,9 @@ void BM_Diary_TickAt100msEventASecond(benchmark::State& state) {
         const double seconds = static_cast<double>(ticks) / 10;
         state.counters["flushes_per_s"] =
             seconds > 0 ? static_cast<double>(calls.flushes - atBegin) / seconds : 0;
-        state.counters["per_event"] = benchmark::Counter(
-            static_cast<double>(ticks) / 10, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["per_event"] =
+            benchmark::Counter(static_cast<double>(ticks) / 10,
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["held"] = static_cast<double>(diary.HeldRows());
     }
     std::error_code ignored;

@@ -7,8 +7,8 @@
 namespace quenlo {
 namespace {
 
-constexpr std::array<std::string_view, DiaryKinds> KindNames = {
-    "Message", "Alarm", "Back", "Acknowledged", "Ended", "Note"};
+constexpr std::array<std::string_view, DiaryKinds> KindNames = {"Message",      "Alarm", "Back",
+                                                                "Acknowledged", "Ended", "Note"};
 
 constexpr std::string_view NameEnd = " events.csv";
 

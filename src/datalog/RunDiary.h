@@ -121,7 +121,7 @@ class RunDiary {
     uint32_t chanceMs_ = DurableWithinMs;
     bool faultSaid_ = false;
     bool flushAll_ = false;  // FlushNow: every write flushed
-    uint32_t triedAt_ = 0;  // the tick count of the last try during a fault
+    uint32_t triedAt_ = 0;   // the tick count of the last try during a fault
 };
 
 }  // namespace quenlo

@@ -44,7 +44,9 @@ std::optional<LocalTime> MomentOf(std::string_view date, std::string_view time) 
     return t;
 }
 
-auto Key(const LocalTime& t) { return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second); }
+auto Key(const LocalTime& t) {
+    return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+}
 
 }  // namespace
 
@@ -172,9 +174,8 @@ void DiaryReader::EndRecord() {
         if (read_.Events.size() < limits_.MostEvents &&
             textTotal_ + fields_[5].size() <= limits_.MostTextTotal) {
             textTotal_ += fields_[5].size();
-            read_.Events.push_back(
-                {*when, *kind, std::move(fields_[3]), std::move(fields_[4]), std::move(fields_[5]),
-                 textCut_});
+            read_.Events.push_back({*when, *kind, std::move(fields_[3]), std::move(fields_[4]),
+                                    std::move(fields_[5]), textCut_});
             read_.TextsCut += textCut_ ? 1 : 0;
         } else {
             ++read_.EventsDropped;

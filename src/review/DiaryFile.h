@@ -40,11 +40,11 @@ enum class DiaryHeader {
 struct DiaryRead {
     DiaryHeader Header = DiaryHeader::CutShort;
     std::vector<DiaryEntry> Events;
-    uint64_t BadLines = 0;       // lines that are no row
-    uint64_t FirstBadLine = 0;   // the first's line number, from 1 for the header
-    bool TornEnd = false;        // the bytes end inside a row (or a header) not finished
-    uint64_t TextsCut = 0;       // texts kept only up to MostTextBytes
-    uint64_t EventsDropped = 0;  // rows past the limits, read but not kept
+    uint64_t BadLines = 0;          // lines that are no row
+    uint64_t FirstBadLine = 0;      // the first's line number, from 1 for the header
+    bool TornEnd = false;           // the bytes end inside a row (or a header) not finished
+    uint64_t TextsCut = 0;          // texts kept only up to MostTextBytes
+    uint64_t EventsDropped = 0;     // rows past the limits, read but not kept
     std::optional<LocalTime> Last;  // the moment of the last whole row, kept or not
 };
 

@@ -28,12 +28,12 @@ TEST(DiaryFormatTest, ANameIsADiarysOnlyWhenItSpellsAMomentAndASuffix) {
     const std::vector<Case> cases = {
         {"20261217 143005 events.csv", true, 1},
         {"20261217 143005_2 events.csv", true, 2},
-        {"20261217 143005.csv", false, 0},             // a log
-        {"20261217 143005_2.csv", false, 0},           // a log
-        {"20261217 143005 events.txt", false, 0},      // another program's
-        {"20260230 143005 events.csv", false, 0},      // the 30th of February
-        {"20261217 143005_x events.csv", false, 0},    // no suffix
-        {"20261217 143005 notes events.csv", false, 0}, // words in between
+        {"20261217 143005.csv", false, 0},               // a log
+        {"20261217 143005_2.csv", false, 0},             // a log
+        {"20261217 143005 events.txt", false, 0},        // another program's
+        {"20260230 143005 events.csv", false, 0},        // the 30th of February
+        {"20261217 143005_x events.csv", false, 0},      // no suffix
+        {"20261217 143005 notes events.csv", false, 0},  // words in between
         {" events.csv", false, 0},
     };
     for (const Case& c : cases) {

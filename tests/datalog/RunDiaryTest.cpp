@@ -232,14 +232,14 @@ const std::vector<FaultCase>& FaultCases() {
          {{Call::Write, DiskFull}},
          3,
          {Cannot(First, "a write failed"), Again(First)},
-         {{First, Header + Notes(1, 3) + MessageRow(Cannot(First, "a write failed")) +
-                      Notes(4, 6) + MessageRow(Again(First)) + Notes(7, 8)}}},
+         {{First, Header + Notes(1, 3) + MessageRow(Cannot(First, "a write failed")) + Notes(4, 6) +
+                      MessageRow(Again(First)) + Notes(7, 8)}}},
         {"a short write, once: cut back, the row written whole with the next",
          {{.call = Call::Write, .error = DiskFull, .times = 1, .bytes = 10}},
          3,
          {Cannot(First, "a write failed"), Again(First)},
-         {{First, Header + Notes(1, 3) + MessageRow(Cannot(First, "a write failed")) +
-                      NoteRow(4) + MessageRow(Again(First)) + Notes(5, 8)}}},
+         {{First, Header + Notes(1, 3) + MessageRow(Cannot(First, "a write failed")) + NoteRow(4) +
+                      MessageRow(Again(First)) + Notes(5, 8)}}},
         {"a flush that fails: the row goes into a new file at once",
          {{.call = Call::Sync, .error = DeviceError, .times = 1}},
          3,
@@ -248,8 +248,7 @@ const std::vector<FaultCase>& FaultCases() {
           {Second, Header + NoteRow(3) + MessageRow(Cannot(First, "its flush failed")) +
                        MessageRow(Again(Second)) + Notes(4, 8)}}},
         {"a flush that fails and the new file too for a while: held, then into the new one",
-         {{.call = Call::Sync, .error = DeviceError, .times = 1},
-          {Call::Create, Denied}},
+         {{.call = Call::Sync, .error = DeviceError, .times = 1}, {Call::Create, Denied}},
          3,
          {Cannot(First, "its flush failed"), Again(Second)},
          {{First, Header + Notes(1, 2)},
@@ -298,9 +297,8 @@ TEST_F(RunDiaryTest, AFaultyFileIsTriedAgainOnceASecondAtTheMost) {
     d.Add(Note(21));  // at 2 s
     EXPECT_THAT(messages.lines, ElementsAre(Cannot(First, "a write failed"), Again(First)));
     d.FlushNow();
-    EXPECT_EQ(ReadFile(First), Header + NoteRow(1) +
-                                   MessageRow(Cannot(First, "a write failed")) + Notes(2, 21) +
-                                   MessageRow(Again(First)));
+    EXPECT_EQ(ReadFile(First), Header + NoteRow(1) + MessageRow(Cannot(First, "a write failed")) +
+                                   Notes(2, 21) + MessageRow(Again(First)));
 }
 
 TEST_F(RunDiaryTest, AFlushThatFailsAtATickWritesItsRowsAgainIntoANewFile) {
@@ -373,7 +371,9 @@ class LockedByAnotherFile {
         if (fd_ >= 0) ::close(fd_);
 #endif
     }
-    bool Locked() const { return locked_; }
+    bool Locked() const {
+        return locked_;
+    }
 
   private:
 #ifdef _WIN32

@@ -56,8 +56,7 @@ void CheckInvariants(const DiaryRead& read, const DiaryLimits& limits) {
     for (const DiaryEntry& e : read.Events) {
         Check(static_cast<int>(e.Kind) < DiaryKinds, "a kind that is none of the six");
         Check(e.Text.size() <= limits.MostTextBytes, "a text past its cap");
-        Check(!e.TextCut || e.Text.size() == limits.MostTextBytes,
-              "a text said cut below its cap");
+        Check(!e.TextCut || e.Text.size() == limits.MostTextBytes, "a text said cut below its cap");
     }
     Check((read.BadLines == 0) == (read.FirstBadLine == 0), "bad lines without the first's line");
     if (read.Header == DiaryHeader::Foreign)

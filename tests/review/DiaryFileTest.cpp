@@ -19,12 +19,11 @@ namespace {
 const std::string Header = "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n";
 
 // A diary as a spreadsheet or the writer may leave it, written out.
-const std::string Sample =
-    Header +
-    "2026-12-31,23:59:58,Message,,,\"Acquisition started\"\r\n"
-    "2026-12-31,23:59:59,Alarm,AIM3,\"12,5000000\",\"AIM3 above 10\"\r\n"
-    "2027-01-01,00:00:00,Note,,,\"a\tb \"\"q\"\", c\r\nd\ne\rf\"\r\n"
-    "2027-01-01,00:00:01,Back,LVDT1,-0.2500000,\"\"\r\n";
+const std::string Sample = Header +
+                           "2026-12-31,23:59:58,Message,,,\"Acquisition started\"\r\n"
+                           "2026-12-31,23:59:59,Alarm,AIM3,\"12,5000000\",\"AIM3 above 10\"\r\n"
+                           "2027-01-01,00:00:00,Note,,,\"a\tb \"\"q\"\", c\r\nd\ne\rf\"\r\n"
+                           "2027-01-01,00:00:01,Back,LVDT1,-0.2500000,\"\"\r\n";
 
 bool Same(const LocalTime& a, const LocalTime& b) {
     return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour &&
@@ -100,8 +99,8 @@ TEST(DiaryFileTest, EveryKindOfDamageIsSaid) {
         size_t events;
     };
     const std::vector<Case> cases = {
-        {"nothing at all: a diary whose header never came", "", DiaryHeader::CutShort, 0, 0,
-         false, 0},
+        {"nothing at all: a diary whose header never came", "", DiaryHeader::CutShort, 0, 0, false,
+         0},
         {"part of its header", Header.substr(0, 12), DiaryHeader::CutShort, 0, 0, true, 0},
         {"zeros where its header was", std::string(300, '\0'), DiaryHeader::CutShort, 0, 0, true,
          0},
@@ -116,8 +115,8 @@ TEST(DiaryFileTest, EveryKindOfDamageIsSaid) {
         {"a torn last row", Header + good + good.substr(0, 25), DiaryHeader::Whole, 0, 0, true, 1},
         {"a last row without its line end", Header + good + good.substr(0, good.size() - 2),
          DiaryHeader::Whole, 0, 0, true, 1},
-        {"a last row whose text is still open", Header + good + "2026-03-05,09:07:03,Note,,,\"a\r\n",
-         DiaryHeader::Whole, 0, 0, true, 1},
+        {"a last row whose text is still open",
+         Header + good + "2026-03-05,09:07:03,Note,,,\"a\r\n", DiaryHeader::Whole, 0, 0, true, 1},
         {"zeros after the last row", Header + good + std::string(512, '\0'), DiaryHeader::Whole, 0,
          0, true, 1},
         {"zeros between rows: they and the row they run into are one line that is no row",
@@ -142,8 +141,8 @@ TEST(DiaryFileTest, EveryKindOfDamageIsSaid) {
         {"the line number after a note of three lines",
          Header + "2026-03-05,09:07:03,Note,,,\"a\r\nb\r\nc\"\r\n" + "garbage\r\n",
          DiaryHeader::Whole, 1, 5, false, 1},
-        {"a channel far too long", Header + "2026-03-05,09:07:03,Alarm," + std::string(300, 'C') +
-                                       ",,\"x\"\r\n",
+        {"a channel far too long",
+         Header + "2026-03-05,09:07:03,Alarm," + std::string(300, 'C') + ",,\"x\"\r\n",
          DiaryHeader::Whole, 1, 2, false, 0},
     };
     for (const Case& c : cases) {
