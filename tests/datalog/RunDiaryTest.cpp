@@ -351,6 +351,22 @@ TEST_F(RunDiaryTest, ADeletedFileIsMadeAgainUnderItsName) {
                                    MessageRow(Again(First)) + NoteRow(3));
 }
 
+// Deleted with rows in it not yet flushed: they go again into the file made anew.
+TEST_F(RunDiaryTest, RowsOfADeletedFileNotYetFlushedGoIntoItsNewOne) {
+    RunDiary& d = Make();
+    d.FlushChancesEvery(100);
+    d.Begin();
+    d.Add(Note(1));
+    std::filesystem::remove(First);
+    clock.tick += 900;
+    d.FlushIfDue();
+    EXPECT_THAT(messages.lines, ElementsAre(Cannot(First, "it cannot be opened"), Again(First)));
+    d.FlushNow();
+    EXPECT_EQ(ReadFile(First), Header + NoteRow(1) +
+                                   MessageRow(Cannot(First, "it cannot be opened")) +
+                                   MessageRow(Again(First)));
+}
+
 // Another program's open file holds it locked against writing, to the end.
 class LockedByAnotherFile {
   public:
