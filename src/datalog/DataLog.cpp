@@ -74,7 +74,7 @@ DataLog::Condition DataLog::HeldAfter(const Failure& failure) const {
 }
 
 bool DataLog::FlushDue(uint32_t now, uint32_t oldest) const {
-    return uint64_t{now - oldest} + chanceMs_ + FlushJitterMs >= FlushMs;
+    return FlushDueAt(now, oldest, chanceMs_);
 }
 
 void DataLog::FlushCurrent() {

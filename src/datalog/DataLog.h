@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "datalog/FlushRule.h"
 #include "datalog/LogFormat.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -56,8 +57,8 @@ class DataLog {
     // second and more every row, and through a stall of the board or a busy computer at the first
     // tick that could not wait. New Log Now, the end of a log, Stop and closing flush what is
     // left.
-    static constexpr uint32_t FlushMs = 1000;
-    static constexpr uint32_t FlushJitterMs = 50;
+    static constexpr uint32_t FlushMs = DurableWithinMs;
+    static constexpr uint32_t FlushJitterMs = TimerJitterMs;
 
     // `header` is the first line of every new file, CR LF included. `files` is the operating
     // system's unless a test makes its faults.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <variant>
 
+#include "datalog/DiaryFormat.h"
 #include "datalog/LogFormat.h"
 #include "platform/Files.h"
+#include "review/DiaryFile.h"
 #include "trend/Pyramid.h"
 
 namespace quenlo {
@@ -78,6 +80,11 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year, Limits lim
                                CountText(MostFiles) + " at the most");
             continue;
         }
+        // The run's diary sits beside the logs, is a CSV too, and is easily picked with them.
+        if (PartsOfDiaryName(name)) {
+            refused_.push_back(DiaryNotALog(name));
+            continue;
+        }
         auto file = SharedFile::Open(path);
         const auto size = file ? file->Size() : std::nullopt;
         if (!size) {
@@ -96,6 +103,10 @@ LogReview::LogReview(const std::vector<std::string>& paths, int year, Limits lim
         if (end == std::string::npos) {
             refused_.push_back(name + " is not a Quenlo log: its first line " +
                                (start.size() < 4096 ? "does not end" : "is far too long"));
+            continue;
+        }
+        if (IsDiaryHeader(std::string_view(start).substr(0, end))) {
+            refused_.push_back(DiaryNotALog(name));
             continue;
         }
         if (const auto problem = HeaderProblem(std::string_view(start).substr(0, end))) {

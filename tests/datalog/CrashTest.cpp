@@ -10,6 +10,12 @@
 // - the next run's first Acquire names the newest file when it is damaged, and only then.
 // On Linux the run is made twice: with files made without a name first, and without (a FAT
 // stick), where a name can survive the crash before its header.
+//
+// The run's diary the same way: a run at 0.1 s with an event every few ticks (notes of two lines
+// with quotes and commas among them) and a stall, crashed at every call, each crash left in every
+// way; what is left is its header (or, on a FAT stick, part of it) and whole rows, the last perhaps
+// torn, read by the diary's reader with no damage but that torn row, and every event a second old
+// at the crash is there, once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +28,8 @@
 
 #include "datalog/DataLog.h"
 #include "datalog/LogFormat.h"
+#include "datalog/RunDiary.h"
+#include "review/DiaryFile.h"
 #include "support/CrashingFileCalls.h"
 #include "support/FakeClock.h"
 #include "support/MessageRecorder.h"
@@ -256,6 +264,131 @@ TEST(CrashTest, TheSameWhereFilesCannotBeMadeWithoutAName) {
     EXPECT_GT(seen.headerless, 0) << "a name made before its header survives without it";
     std::cout << seen.torn << " torn rows, " << seen.zeros << " zeroed ends, " << seen.headerless
               << " files without a header, " << seen.said << " damaged files named\n";
+}
+#endif
+
+// The diary's run: an event every 4 ticks of 100 ms, none for the 30 ticks of a stall, Stop.
+constexpr int DiaryTicks = 90;
+constexpr int DiaryStallFrom = 40, DiaryStallTo = 70;
+
+bool DiaryEventAt(int tick) {
+    return tick % 4 == 0 && (tick < DiaryStallFrom || tick >= DiaryStallTo);
+}
+
+std::string DiaryText(int tick) {
+    // Two lines, a quote and a comma: a row whose text the crash may cut anywhere.
+    return "event " + std::to_string(tick) + ", \"q\"\r\nits second line";
+}
+
+uint32_t DiaryMadeAt(int tick) {
+    return 1000 + TickMs * static_cast<uint32_t>(tick);
+}
+
+uint32_t RunTheDiaryUntilTheCrash(test::CrashingFileCalls& calls,
+                                  const std::filesystem::path& folder) {
+    test::FakeClock clock;
+    test::MessageRecorder messages;
+    RegionalSettings regional;
+    RunDiary diary(folder.string(), regional, messages, clock, RunDiary::DefaultHeldLimit, calls);
+    diary.FlushChancesEvery(TickMs);
+    try {
+        diary.Begin();
+        for (int tick = 1; tick <= DiaryTicks; ++tick) {
+            clock.tick = DiaryMadeAt(tick);
+            if (DiaryEventAt(tick))
+                diary.Add({clock.local, DiaryKind::Note, "", std::nullopt, DiaryText(tick)});
+            diary.FlushIfDue();
+        }
+        diary.FlushNow();
+    } catch (const test::Crash&) {
+    }
+    return clock.tick;
+}
+
+std::vector<std::string> DiaryNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return PartsOfDiaryName(a)->Suffix < PartsOfDiaryName(b)->Suffix;
+    });
+    return names;
+}
+
+void CrashTheDiaryAtEveryCall(bool unnamedFiles, Seen& seen) {
+    long calls = 0;
+    {
+        test::TempDir dir;
+        test::CrashingFileCalls count(0, unnamedFiles);
+        RunTheDiaryUntilTheCrash(count, dir.path());
+        calls = count.Calls();
+    }
+    ASSERT_GT(calls, 20) << "the run's calls, each a crash point";
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("a crash at call " + std::to_string(at));
+        test::TempDir dir;
+        const auto folder = dir.path() / "run";
+        std::filesystem::create_directory(folder);
+        test::CrashingFileCalls crashing(at, unnamedFiles);
+        const uint32_t crashTick = RunTheDiaryUntilTheCrash(crashing, folder);
+        ASSERT_TRUE(crashing.Crashed());
+        int variant = 0;
+        for (auto names : {Damage::Names::Gone, Damage::Names::Kept}) {
+            for (auto bytes : {Damage::Bytes::FlushedOnly, Damage::Bytes::TornAfterTheFlushed,
+                               Damage::Bytes::TornBeforeTheEnd, Damage::Bytes::ZerosToItsSize}) {
+                SCOPED_TRACE("names " + std::to_string(static_cast<int>(names)) + ", bytes " +
+                             std::to_string(static_cast<int>(bytes)));
+                const auto after = dir.path() / ("after-" + std::to_string(variant++));
+                crashing.Leave(folder, after, {names, bytes});
+                std::vector<int> kept;
+                const std::vector<std::string> files = DiaryNames(after);
+                for (size_t i = 0; i < files.size(); ++i) {
+                    const DiaryRead read = ReadDiary(test::ReadFile((after / files[i]).string()));
+                    const bool newest = i + 1 == files.size();
+                    EXPECT_NE(read.Header, DiaryHeader::Foreign) << files[i];
+                    EXPECT_EQ(read.BadLines, 0u) << files[i] << ": line " << read.FirstBadLine;
+                    EXPECT_TRUE(newest || !read.TornEnd) << files[i] << " is torn, not newest";
+#ifndef _WIN32
+                    if (unnamedFiles) {
+                        EXPECT_EQ(read.Header, DiaryHeader::Whole) << files[i];
+                    }
+#endif
+                    for (const DiaryEntry& event : read.Events) {
+                        const int tick = std::atoi(event.Text.c_str() + 6);
+                        EXPECT_EQ(event.Text, DiaryText(tick)) << "a row as it was written";
+                        kept.push_back(tick);
+                    }
+                    seen.torn += read.TornEnd && read.Header == DiaryHeader::Whole;
+                    seen.headerless += read.Header == DiaryHeader::CutShort;
+                }
+                EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()) &&
+                            std::adjacent_find(kept.begin(), kept.end()) == kept.end())
+                    << "every event once and in order";
+                for (int tick = 1; tick <= DiaryTicks; ++tick) {
+                    if (DiaryEventAt(tick) && DiaryMadeAt(tick) + DurableWithinMs <= crashTick) {
+                        EXPECT_NE(std::find(kept.begin(), kept.end(), tick), kept.end())
+                            << "the event of tick " << tick << ", a second old or more, is lost";
+                    }
+                }
+            }
+        }
+    }
+    std::cout << calls << " crash points of the diary\n";
+}
+
+TEST(CrashTest, TheRunsDiaryLosesNoEventASecondOldAndReadsBackWithAtMostATornRow) {
+    Seen seen;
+    CrashTheDiaryAtEveryCall(true, seen);
+    EXPECT_GT(seen.torn, 0) << "some crashes tear a row";
+    std::cout << seen.torn << " torn rows, " << seen.headerless << " headers cut short\n";
+}
+
+#ifndef _WIN32
+TEST(CrashTest, TheDiaryTheSameWhereFilesCannotBeMadeWithoutAName) {
+    Seen seen;
+    CrashTheDiaryAtEveryCall(false, seen);
+    EXPECT_GT(seen.torn, 0);
+    EXPECT_GT(seen.headerless, 0) << "a name made before its header survives without it";
 }
 #endif
 

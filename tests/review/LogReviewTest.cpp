@@ -174,6 +174,29 @@ TEST_F(LogReviewTest, EitherSeparatorAndEitherLineEnd) {
     EXPECT_EQ(review.Nearest(49'000)->Values[3], Value(49, 3));
 }
 
+// The run's diary lies beside the logs, a CSV as they are: picked with them, it is named for what
+// it is, by its name or (renamed) by its header, and the logs are shown.
+TEST_F(LogReviewTest, TheRunsDiaryIsRefusedAsALogWithWhereTheLogsAre) {
+    const std::string diary =
+        "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n"
+        "2026-03-05,09:00:00,Message,,,\"Acquisition started\"\r\n";
+    Write("20260305 090000 events.csv", diary);
+    Write("renamed.csv", diary);
+    Write("20260305 100000 events.csv", "");  // begun just before a crash: by its name alone
+    Write("20260305 090000.csv", test::LogHeader());
+    LogReview review({Path("20260305 090000 events.csv"), Path("renamed.csv"),
+                      Path("20260305 100000 events.csv"), Path("20260305 090000.csv")},
+                     2026);
+    EXPECT_EQ(review.Refused(),
+              (std::vector<std::string>{"20260305 090000 events.csv is the run's diary, not a log: "
+                                        "open the logs beside it",
+                                        "renamed.csv is the run's diary, not a log: open the logs "
+                                        "beside it",
+                                        "20260305 100000 events.csv is the run's diary, not a log: "
+                                        "open the logs beside it"}));
+    EXPECT_EQ(review.Names(), std::vector<std::string>{"20260305 090000.csv"});
+}
+
 TEST_F(LogReviewTest, AFileThatIsNotALogIsNamedWithWhatIsWrongAndNotShown) {
     Write("empty.csv", "");
     Write("people.csv", "name,age\r\nAda,36\r\n");
