@@ -14,6 +14,20 @@ std::array<std::string, ChannelCount> ChannelNames(const ChannelTable& channels)
     return names;
 }
 
+DiaryKind DiaryKindOf(AlarmChange::Kind kind) {
+    switch (kind) {
+        case AlarmChange::Kind::Alarm:
+            return DiaryKind::Alarm;
+        case AlarmChange::Kind::Back:
+            return DiaryKind::Back;
+        case AlarmChange::Kind::Ended:
+            return DiaryKind::Ended;
+        case AlarmChange::Kind::Acknowledged:
+            return DiaryKind::Acknowledged;
+    }
+    return DiaryKind::Message;
+}
+
 // A note as one line of the message log: a line break or a tab in it shown as a blank.
 std::string NoteLine(const LocalTime& now, const std::string& text) {
     std::string line = "Note at " + TimeOfDayText(now) + ": ";
@@ -24,7 +38,7 @@ std::string NoteLine(const LocalTime& now, const std::string& text) {
 }  // namespace
 
 ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
-                               HandlerBoundary& report, StayAwake& awake)
+                               HandlerBoundary& report, StayAwake& awake, FileCalls& files)
     : state_(state),
       board_(board),
       report_(report),
@@ -32,7 +46,8 @@ ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
       liveViewDisplay_(liveViewData_, state.Channels, state, clock),
       interval_(state),
       cycle_(state, board, clock, *this, *this, awake),
-      alarms_(ChannelNames(state.Channels)) {
+      alarms_(ChannelNames(state.Channels)),
+      diary_(state.LogFolder, state, windowLines_, clock, RunDiary::DefaultHeldLimit, files) {
     cycle_.AddRecordTaker(liveViewData_);
     cycle_.AddRecordTaker(*this);
 }
@@ -76,6 +91,7 @@ bool ProgramSession::StartUp() {
         if (main_) main_->ShowNoBoard(NoBoardTitle);
         return false;
     }
+    diary_.Begin();  // a run with a board, whose lines follow
     for (const char* line : StartUpMessages(board_.SimulatedDriver())) Append(line);
     if (main_) main_->ShowStatusColours(StatusBarColour, StatusStartTextColour);
     return true;
@@ -108,12 +124,14 @@ void ProgramSession::PollTimeTimer() {
     const auto colour = PollTimeTick(
         fade_, [this] { return cycle_.Tick(); }, report_.Reporter());
     if (colour && main_) main_->ShowStatusColours(StatusBarColour, *colour);
+    diary_.FlushIfDue();
     RefreshLiveView(false);
 }
 
 void ProgramSession::FormClose() {
     report_.Run([this] { board_.IdleBoard(); });
     report_.Run([this] { cycle_.FlushLog(); });
+    diary_.FlushNow();
     if (config_) config_->Hide();
     if (liveViewWindow_) liveViewWindow_->Hide();
     if (alarmsWindow_) alarmsWindow_->Hide();
@@ -160,7 +178,9 @@ void ProgramSession::ReminderTimer() {
 }
 
 void ProgramSession::NoteEntered(const std::string& text) {
-    if (main_) main_->Append(NoteLine(clock_.GetLocalTime(), text));
+    const LocalTime now = clock_.GetLocalTime();
+    if (main_) main_->Append(NoteLine(now, text));
+    diary_.Add({now, DiaryKind::Note, {}, std::nullopt, text});
 }
 
 void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
@@ -173,6 +193,7 @@ void ProgramSession::Say(const AlarmChanges& changes, bool limitsChanged) {
     bool started = false;
     for (const AlarmChange& change : changes) {
         if (main_) main_->Append(change.Line);
+        File(DiaryKindOf(change.What), change.Line, change.Channel, change.Value);
         started |= change.What == AlarmChange::Kind::Alarm;
     }
     // A limit moved under an alarm that stays on says nothing, but its state's text changes.
@@ -217,10 +238,13 @@ void ProgramSession::HideConfigWindow() {
 }
 
 void ProgramSession::SetPollTimeInterval(uint32_t milliseconds) {
+    pollInterval_ = milliseconds;
     if (main_) main_->SetPollTimeInterval(milliseconds);
 }
 
 void ProgramSession::EnablePollTime(bool enabled) {
+    // The timer's ticks are the diary's chances to flush; without them, each row is flushed.
+    diary_.FlushChancesEvery(enabled ? pollInterval_ : 0);
     if (main_) main_->EnablePollTime(enabled);
 }
 
@@ -234,6 +258,14 @@ void ProgramSession::ShowRecordCount(int32_t count) {
 
 void ProgramSession::Append(const std::string& line) {
     if (main_) main_->Append(line);
+    File(DiaryKind::Message, line);
+}
+
+void ProgramSession::File(DiaryKind kind, std::string text, int channel,
+                          std::optional<double> value) {
+    diary_.Add({clock_.GetLocalTime(), kind,
+                channel < 0 ? std::string() : HeadingText(state_.Channels[channel].Heading), value,
+                std::move(text)});
 }
 
 }  // namespace quenlo

@@ -18,6 +18,7 @@
 #include "app/ProgramState.h"
 #include "app/SessionWindows.h"
 #include "app/WindowOperations.h"
+#include "datalog/RunDiary.h"
 #include "forms/AlarmsWindowRules.h"
 #include "forms/ErrorReport.h"
 #include "forms/IntervalSetting.h"
@@ -34,8 +35,9 @@ namespace quenlo {
 
 class ProgramSession : private WindowOperations, private MessageLog, private RecordTaker {
   public:
+    // `files`: the operating system's, unless a test makes the diary's faults.
     ProgramSession(ProgramState& state, Board& board, Clock& clock, HandlerBoundary& report,
-                   StayAwake& awake);
+                   StayAwake& awake, FileCalls& files = SystemFileCalls());
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 
@@ -81,6 +83,9 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // A channel's divisor field changed: returns whether the text is a divisor (stored as the
     // channel's Scale); the field only shows the answer.
     bool ScaleEditChange(int channel, std::string_view text);
+
+    // The run's diary, beside the logs: every message-log line, alarm change and note.
+    const RunDiary& Diary() const { return diary_; }
 
     // The Alarms window's. A field's text is judged at every change (whether it can be used: the
     // field shows the answer) and used when the operator leaves the field or presses Enter:
@@ -132,6 +137,19 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void Say(const AlarmChanges& changes, bool limitsChanged = false);
 
     void RefreshLiveView(bool now);
+    // Into the run's diary, stamped now.
+    void File(DiaryKind kind, std::string text, int channel = -1,
+              std::optional<double> value = std::nullopt);
+
+    // The main window's message log alone: where the diary says its own faults, which it files
+    // itself.
+    struct WindowLines : MessageLog {
+        explicit WindowLines(ProgramSession& session) : session_(session) {}
+        void Append(const std::string& line) override {
+            if (session_.main_) session_.main_->Append(line);
+        }
+        ProgramSession& session_;
+    };
 
     ProgramState& state_;
     Board& board_;
@@ -148,6 +166,9 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     LiveViewWindow* liveViewWindow_ = nullptr;
     AlarmsWindow* alarmsWindow_ = nullptr;
     Alarms alarms_;
+    WindowLines windowLines_{*this};
+    RunDiary diary_;
+    uint32_t pollInterval_ = 0;  // the acquisition's timer, for the diary's flush chances
 };
 
 }  // namespace quenlo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ProgramSession.h"
+#include "support/FailingFileCalls.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/FakeStayAwake.h"
@@ -297,6 +298,77 @@ TEST_F(ProgramSessionTest, AnAlarmBackButNotSeenWaitsForAcknowledgeAndALimitTake
                 ElementsAre("AIM3 below 50: the alarm ended, its limit taken away"));
     EXPECT_EQ(main.title, "Quenlo");
     EXPECT_FALSE(main.alerting);
+}
+
+// The run's diary, begun with the run, holds every line of the message log, each alarm change
+// with its channel and value, and a note as it was written; with the comma separator the values
+// are quoted, as in the logs.
+TEST_F(ProgramSessionTest, TheRunsDiaryFilesEveryLineAlarmAndNote) {
+    state.DecimalSeparator = ',';
+    clock.local = {2026, 12, 31, 23, 59, 58};
+    ASSERT_TRUE(session.StartUp());
+    EXPECT_EQ(session.Diary().FileName(), "20261231 235958 events.csv");
+    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::HighLimit, "100,5"));
+    session.Interval().TextChanged("0,5");
+    session.AcquireButtonClicked();
+    clock.local = {2027, 1, 1, 0, 0, 1};
+    QueueScan(200);
+    DueTick();
+    session.NoteEntered("valve \"2\",\r\nby hand");
+    session.AcknowledgeClick();
+    session.AcquireButtonClicked();
+    session.FormClose();
+    EXPECT_EQ(test::ReadFile(session.Diary().FileName()),
+              "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n"
+              "2026-12-31,23:59:58,Message,,,\"Vortane slice in Windows for Mervale\"\r\n"
+              "2026-12-31,23:59:58,Message,,,\"Acquires from a DQ-7300 and logs to .CSV\"\r\n"
+              "2026-12-31,23:59:58,Message,,,\"New log started: 20261231 235958.csv\"\r\n"
+              "2026-12-31,23:59:58,Message,,,\"Acquiring...\"\r\n"
+              "2027-01-01,00:00:01,Alarm,AIM3,\"200,0000000\","
+              "\"AIM3 above 100,5 since 00:00:01 (200,0000000)\"\r\n"
+              "2027-01-01,00:00:01,Note,,,\"valve \"\"2\"\",\r\nby hand\"\r\n"
+              "2027-01-01,00:00:01,Acknowledged,,,\"Alarms acknowledged\"\r\n"
+              "2027-01-01,00:00:01,Message,,,\"Current log ended with 1 readings\"\r\n");
+    EXPECT_TRUE(report.failures.empty());
+}
+
+// The diary's own trouble is said once, in the message log only: the session does not file the
+// diary's lines into the diary a second time, and the diary tells of its gap once it is written.
+TEST(ProgramSessionDiaryTest, ADiaryThatCannotBeWrittenIsSaidOnceAndLogsGoOn) {
+#ifdef _WIN32
+    constexpr int Denied = ERROR_ACCESS_DENIED;
+#else
+    constexpr int Denied = EACCES;
+#endif
+    ProgramState state;
+    test::TempDir dir;
+    test::FakeDriver driver;
+    test::FakeClock clock;
+    test::FakeStayAwake awake;
+    ReportRecorder report;
+    test::FailingFileCalls files;
+    files.Arm({test::Call::Create, Denied});  // until the diary has said so
+    Board board{driver, clock, state};
+    ProgramSession session{state, board, clock, report, awake, files};
+    MainRecorder main;
+    session.Attach(main);
+    ASSERT_TRUE(session.StartUp());
+    const std::string cannot =
+        "Cannot write the run's diary 20260305 090703 events.csv: it cannot be created; its lines "
+        "are kept until it can";
+    EXPECT_EQ(std::count(main.lines.begin(), main.lines.end(), cannot), 1);
+    files.Clear();
+    clock.tick += 1000;
+    session.Interval().TextChanged("0.5");
+    session.AcquireButtonClicked();
+    EXPECT_TRUE(session.Cycle().Acquiring()) << "the diary is no reason to stop logging";
+    EXPECT_EQ(std::count(main.lines.begin(), main.lines.end(), cannot), 1);
+    EXPECT_THAT(main.lines, ::testing::Contains(
+                                "The run's diary is written again: 20260305 090703 events.csv"));
+    const std::string diary = test::ReadFile("20260305 090703 events.csv");
+    EXPECT_NE(diary.find("Message,,,\"" + cannot + "\""), std::string::npos) << diary;
+    EXPECT_NE(diary.find("Vortane slice"), std::string::npos) << "held, then written";
+    EXPECT_TRUE(report.failures.empty());
 }
 
 TEST_F(ProgramSessionTest, ANoteIsOneLineOfTheMessageLog) {
