@@ -41,9 +41,11 @@ struct OutlineBox {
     Rect At;
     Ink Colour;
 };
+// Dotted: the cursor; dashed: a limit, which the eye must not take for a trace.
+enum class Stroke : uint8_t { Solid, Dotted, Dashed };
 struct LineSet {
     Ink Colour;
-    bool Dotted = false;
+    Stroke Style = Stroke::Solid;
     std::vector<PlotLine> Lines;
 };
 enum class Align : uint8_t { Left, Centre, Right };
