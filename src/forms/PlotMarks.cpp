@@ -31,8 +31,7 @@ struct ColumnScale {
     }
 };
 
-std::vector<PlotEvent>::const_iterator FirstFrom(const std::vector<PlotEvent>& events,
-                                                 int64_t ms) {
+std::vector<PlotEvent>::const_iterator FirstFrom(const std::vector<PlotEvent>& events, int64_t ms) {
     return std::lower_bound(events.begin(), events.end(), ms,
                             [](const PlotEvent& event, int64_t at) { return event.Ms < at; });
 }

@@ -85,8 +85,7 @@ struct LimitMarks {
     std::vector<PlotLine> Lines;
     std::vector<Rect> Beyond;
 };
-LimitMarks LimitsIn(const PlotMarks& marks, int channel, const ValueScale& scale,
-                    const Rect& area);
+LimitMarks LimitsIn(const PlotMarks& marks, int channel, const ValueScale& scale, const Rect& area);
 
 // The pixel columns of `area` (from its left) that hold events of `window` (the events of
 // `channel` only, or all of them for -1): one for as many as fall in a column.

@@ -140,8 +140,7 @@ void MarkLane(PlotLane& lane, const PlotMarks& marks, const ValueScale& scale,
     const int bottom = area.Top + area.Height - 1;
     const int tick = std::min(plot::EventTickPixels, area.Height) - 1;
     for (int column : EventColumns(marks, lane.Channel, window, area.Width))
-        lane.EventTicks.push_back(
-            {area.Left + column, bottom - tick, area.Left + column, bottom});
+        lane.EventTicks.push_back({area.Left + column, bottom - tick, area.Left + column, bottom});
 }
 
 // Whether `channel`'s trace is drawn in `lane`.
@@ -258,8 +257,7 @@ PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
             picture.Readout = Readout(source, started, channels, choices.Ticked, window, area.Width,
                                       column, separator);
         const std::string events = EventsNear(marks, window, area.Width, column);
-        if (!events.empty())
-            picture.Readout += (picture.Readout.empty() ? "" : "   ") + events;
+        if (!events.empty()) picture.Readout += (picture.Readout.empty() ? "" : "   ") + events;
     }
     return picture;
 }
@@ -305,16 +303,14 @@ Picture PlotControlPicture(PlotPicture plot, const ChannelTable& channels, int w
             Align::Centre});
     // Across the frame's line under the data, where the time labels begin.
     if (!plot.EventTicks.empty())
-        picture.push_back(
-            LineSet{OwnInk(EventColour), Stroke::Solid, std::move(plot.EventTicks)});
+        picture.push_back(LineSet{OwnInk(EventColour), Stroke::Solid, std::move(plot.EventTicks)});
     picture.push_back(ClipTo{area});
     for (PlotLane& lane : plot.Lanes) {
         if (!lane.Limits.Lines.empty())
             picture.push_back(
                 LineSet{OwnInk(LimitColour), Stroke::Dashed, std::move(lane.Limits.Lines)});
         for (PlotTrace& trace : lane.Traces)
-            picture.push_back(
-                LineSet{OwnInk(trace.Colour), Stroke::Solid, std::move(trace.Lines)});
+            picture.push_back(LineSet{OwnInk(trace.Colour), Stroke::Solid, std::move(trace.Lines)});
         for (const Rect& beyond : lane.Limits.Beyond)
             picture.emplace_back(FillBox{beyond, OwnInk(LimitColour)});
         if (!lane.EventTicks.empty())
@@ -327,9 +323,9 @@ Picture PlotControlPicture(PlotPicture plot, const ChannelTable& channels, int w
         Ink ink = OwnInk(TraceColours[lane.Channel]);
         if (const auto alarm = AlarmInks(lane.Look)) {
             const int fill = static_cast<int>(heading.size()) * CharacterWidth + 4;
-            picture.emplace_back(FillBox{
-                {lane.Area.Left + 2, lane.Area.Top, std::min(fill, 164), headingHeight},
-                OwnInk(alarm->Fill)});
+            picture.emplace_back(
+                FillBox{{lane.Area.Left + 2, lane.Area.Top, std::min(fill, 164), headingHeight},
+                        OwnInk(alarm->Fill)});
             ink = OwnInk(alarm->Text);
         }
         picture.push_back(TextBox{{lane.Area.Left + 4, lane.Area.Top, 160, headingHeight},

@@ -131,8 +131,10 @@ TEST_F(PlotMarksTest, AnEventIsATickAtItsColumnAndAColumnOfManyIsOne) {
          {{0, -1, "start"}, {30'000, 1, "LVDT2"}},
          {{60, 77, 60, 83}, {178, 77, 178, 83}},
          {}},
-        {"at the window's right edge: the last column", {{60'000, 0, "end"}},
-         {{295, 77, 295, 83}}, {{295, 74, 295, 79}}},
+        {"at the window's right edge: the last column",
+         {{60'000, 0, "end"}},
+         {{295, 77, 295, 83}},
+         {{295, 74, 295, 79}}},
         {"before and after the window: none", {{-1, 0, "before"}, {60'001, 0, "after"}}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -164,8 +166,7 @@ TEST_F(PlotMarksTest, TheReadoutSaysTheNearestEventsTextAndNotOneFarAway) {
         {"three away: said", {{26'300, -1, "three"}}, values + "   three"},
         {"four away: not", {{26'554, -1, "four"}}, values},
         {"the nearer of two", {{26'300, -1, "three"}, {26'000, -1, "two"}}, values + "   two"},
-        {"both of the nearest column", {{26'000, -1, "a"}, {26'100, 2, "b"}},
-         values + "   a   b"},
+        {"both of the nearest column", {{26'000, -1, "a"}, {26'100, 2, "b"}}, values + "   a   b"},
     };
     display.PlotPointed(160, Width, Height);
     for (const Case& c : cases) {
@@ -236,7 +237,8 @@ TEST_F(PlotMarksTest, AnAlarmsLookColoursTheTablesAndTheLanesHeading) {
         const Picture table = display.TableToPaint();
         std::vector<Ink> fills;
         for (const PictureStep& step : table) {
-            if (const auto* box = std::get_if<FillBox>(&step); box && box->At == liveview::Heading(1))
+            if (const auto* box = std::get_if<FillBox>(&step);
+                box && box->At == liveview::Heading(1))
                 fills.push_back(box->Colour);
             const auto* text = std::get_if<TextBox>(&step);
             if (text && text->Text == "LVDT2") {
@@ -280,8 +282,16 @@ TEST_F(PlotMarksTest, NewMarksRepaintWhatTheyChange) {
          [](PlotMarks& m) { m.Looks[9] = AlarmLook::Active; },
          {true, false}},
         {"a limit", [](PlotMarks& m) { m.High[0] = 8.0; }, {false, true}},
-        {"an event", [](PlotMarks& m) { m.Events.push_back({100, -1, "note"}); }, {false, true}},
-        {"a band", [](PlotMarks& m) { m.Bands.push_back({0, 100, 200}); }, {false, true}},
+        {"an event",
+         [](PlotMarks& m) {
+             m.Events.push_back({100, -1, "note"});
+         },
+         {false, true}},
+        {"a band",
+         [](PlotMarks& m) {
+             m.Bands.push_back({0, 100, 200});
+         },
+         {false, true}},
     };
     PlotMarks marks;
     for (const Step& step : steps) {

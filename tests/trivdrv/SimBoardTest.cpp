@@ -252,13 +252,13 @@ TEST_F(SimBoardTest, AStepReadsItsCountsForItsTimeAlone) {
         uint64_t micros;
         const std::vector<uint16_t>& counts;
     } cases[] = {
-        {0, steady},
-        {999'999, steady},
-        {1'000'000, stepped},
-        {1'000'001, stepped},
-        {3'999'999, stepped},
-        {4'000'000, steady},
-        {4'000'001, steady},
+        {0, steady},           // loaded
+        {999'999, steady},     // one before the step
+        {1'000'000, stepped},  // its start
+        {1'000'001, stepped},  // one past it
+        {3'999'999, stepped},  // one before its end
+        {4'000'000, steady},   // its end: back
+        {4'000'001, steady},   // one past it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.micros);
@@ -279,16 +279,16 @@ TEST_F(SimBoardTest, StepControlTakesEachWellFormedStep) {
         std::vector<std::pair<int, uint16_t>> reads;  // channel, counts; the others steady
     } cases[] = {
         {"9,1000,1000,0;0,0,2000,4095", {{9, 0}, {0, 4095}}},
-        {"8,2000,1000,1", {}},                    // not yet
-        {"8,0,1000,1", {}},                       // over
-        {"12,1000,1000,100;", {{12, 100}}},       // a ';' at the end
-        {"12,1000,1000,4096", {}},                // beyond 12 bits
-        {"13,1000,1000,100", {}},                 // no such channel
-        {"-1,1000,1000,100", {}},                 // nor this one
-        {"12,1000,1000", {}},                     // a field short
-        {"12,1000,1000,100,5", {}},               // one too many
+        {"8,2000,1000,1", {}},                       // not yet
+        {"8,0,1000,1", {}},                          // over
+        {"12,1000,1000,100;", {{12, 100}}},          // a ';' at the end
+        {"12,1000,1000,4096", {}},                   // beyond 12 bits
+        {"13,1000,1000,100", {}},                    // no such channel
+        {"-1,1000,1000,100", {}},                    // nor this one
+        {"12,1000,1000", {}},                        // a field short
+        {"12,1000,1000,100,5", {}},                  // one too many
         {"12,1s,1000,100;3,1000,1000,7", {{3, 7}}},  // not a number: that step alone left out
-        {" 12 , 1000 , 1000 , 100 ", {{12, 100}}},  // blanks around the numbers
+        {" 12 , 1000 , 1000 , 100 ", {{12, 100}}},   // blanks around the numbers
         {"", {}},
     };
     const std::vector<uint16_t> steady{2048, 2048, 2048, 2048, 2048, 2048, 2048,
