@@ -48,18 +48,6 @@ struct PlotMarks {
 };
 
 namespace plot {
-// An active alarm's headings: white on red; a returned one's: black on amber. Neither is a trace
-// colour's meaning: they fill the heading's box, where a trace colour is only ever the text's.
-inline constexpr Rgb ActiveAlarmFill{192, 0, 0};
-inline constexpr Rgb ActiveAlarmText = White;
-inline constexpr Rgb ReturnedAlarmFill{255, 192, 0};
-inline constexpr Rgb ReturnedAlarmText = Black;
-// The limits' dashed lines, and the marks at a lane's edge of those beyond its axis.
-inline constexpr Rgb LimitColour{192, 0, 0};
-// The events' ticks on the time axis and in their channels' lanes.
-inline constexpr Rgb EventColour{255, 0, 255};
-// An alarm's span behind the trace: the active alarm's red, lightened.
-inline constexpr Rgb BandColour{255, 215, 215};
 // A limit beyond the axis: a bar this long and high at the lane's right end, on the edge it
 // lies beyond.
 inline constexpr int LimitMarkWidth = 8;
