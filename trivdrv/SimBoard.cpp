@@ -14,6 +14,9 @@
 // starts a fresh list and drops every leftover result, so nothing from earlier work is readable
 // once a new list is loaded.
 //
+// Tests and end-to-end runs may also step one input to a fixed count for a time
+// (TRIVDRV_SIM_STEP), as a signal that crosses a limit and comes back.
+//
 // Not modelled: interrupts, DMA, gains, the 8254's output pins, counter read-back, and anything
 // of the real board that Quenlo never touches.
 #include <algorithm>
@@ -142,6 +145,23 @@ class Pit8254 {
 
 enum class StatusMode { Normal, NeverWaiting, AlwaysWaiting };
 
+// The inputs as the program's scan list takes them, by channel: each one's input number (bits
+// 12 to 15 of its list word) and bank (bits 4 to 7); the other bits choose no signal.
+constexpr uint16_t kInputBits = 0xF0F0;
+constexpr uint16_t kChannelInputs[] = {0x0000, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000,
+                                       0x7000, 0x0010, 0x2010, 0x4010, 0x6010, 0x7010};
+constexpr int kChannels = sizeof kChannelInputs / sizeof kChannelInputs[0];
+constexpr long kMaxCount = 4095;
+
+// A step of one input: from this long after the board is loaded, for this long, the input reads
+// these counts instead of its signal.
+struct Step {
+    int channel;
+    Micros from;
+    Micros length;
+    uint16_t counts;
+};
+
 struct Settings {
     std::vector<uint32_t> deviceIds{0xACA9};
     std::vector<int32_t> failingQueries;
@@ -153,6 +173,7 @@ struct Settings {
     // waiting (0, 0: none).
     Micros stallFrom = 0;
     Micros stallFor = 0;
+    std::vector<Step> steps;
 };
 
 class Board {
@@ -259,8 +280,20 @@ class Board {
             noise = 2.0;
         }
         if (!settings_.steady) level += noise * (2.0 * NextNoise() - 1.0);
-        const long count = std::lround(std::clamp(level, 0.0, 4095.0));
+        long count = std::lround(std::clamp(level, 0.0, 4095.0));
+        // After the noise is drawn, so that a step leaves the other inputs' noise as it was.
+        if (const auto stepped = SteppedCounts(listWord, at - start_)) count = *stepped;
         return static_cast<uint16_t>((listWord & 0xF000) | (count & 0x0FFF));
+    }
+
+    // What a step makes the input of `listWord` read `since` the board was loaded, if one does;
+    // the first of overlapping steps counts.
+    std::optional<long> SteppedCounts(uint16_t listWord, Micros since) const {
+        for (const Step& step : settings_.steps)
+            if ((listWord & kInputBits) == kChannelInputs[step.channel] && since >= step.from &&
+                since - step.from < step.length)
+                return step.counts;
+        return std::nullopt;
     }
 
     double NextNoise() {  // xorshift64*, uniform in [0, 1)
@@ -310,6 +343,44 @@ std::vector<T> ParseList(const std::string& text) {
     return items;
 }
 
+// A whole decimal number, nothing else in the text but blanks around it.
+std::optional<uint64_t> WholeNumber(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const std::string digits = text.substr(first, last - first + 1);
+    if (digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::strtoull(digits.c_str(), nullptr, 10);
+}
+
+// "INPUT,FROM,FOR,COUNTS[;...]": every well-formed step; one that is not (a field missing or not
+// a number, an input or counts out of range) is left out, as the other controls leave bad text.
+std::vector<Step> ParseSteps(const std::string& text) {
+    std::vector<Step> steps;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(';', pos);
+        if (end == std::string::npos) end = text.size();
+        std::vector<uint64_t> fields;
+        bool whole = true;
+        size_t at = pos;
+        while (whole && at <= end) {
+            size_t comma = text.find(',', at);
+            if (comma == std::string::npos || comma > end) comma = end;
+            const auto field = WholeNumber(text.substr(at, comma - at));
+            whole = field.has_value();
+            if (field) fields.push_back(*field);
+            at = comma + 1;
+        }
+        if (whole && fields.size() == 4 && fields[0] < kChannels && fields[3] <= kMaxCount)
+            steps.push_back({static_cast<int>(fields[0]), fields[1] * 1000, fields[2] * 1000,
+                             static_cast<uint16_t>(fields[3])});
+        pos = end + 1;
+    }
+    return steps;
+}
+
 Settings ReadSettings() {
     Settings s;
     // "none" says the same as an empty value, which Windows cannot keep in its environment.
@@ -331,6 +402,7 @@ Settings ReadSettings() {
             s.stallFor = ms[1] * 1000;
         }
     }
+    if (auto v = Env("TRIVDRV_SIM_STEP")) s.steps = ParseSteps(*v);
     return s;
 }
 

@@ -35,16 +35,21 @@ struct PlotLine {
 struct FillBox {
     Rect At;
     Ink Colour;
+    bool operator==(const FillBox&) const = default;
 };
 // A one-pixel frame along the inside of `At`.
 struct OutlineBox {
     Rect At;
     Ink Colour;
+    bool operator==(const OutlineBox&) const = default;
 };
+// Dotted: the cursor; dashed: a limit, which the eye must not take for a trace.
+enum class Stroke : uint8_t { Solid, Dotted, Dashed };
 struct LineSet {
     Ink Colour;
-    bool Dotted = false;
+    Stroke Style = Stroke::Solid;
     std::vector<PlotLine> Lines;
+    bool operator==(const LineSet&) const = default;
 };
 enum class Align : uint8_t { Left, Centre, Right };
 // One line of text in the window's font, centred vertically in `At` and clipped to it, with no
@@ -54,10 +59,12 @@ struct TextBox {
     std::string Text;
     Align Alignment = Align::Left;
     Ink Colour = WindowTextInk;
+    bool operator==(const TextBox&) const = default;
 };
 // The steps after this one are clipped to `At`; without it, not at all.
 struct ClipTo {
     std::optional<Rect> At;
+    bool operator==(const ClipTo&) const = default;
 };
 
 using PictureStep = std::variant<FillBox, OutlineBox, LineSet, TextBox, ClipTo>;

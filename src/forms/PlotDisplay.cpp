@@ -147,6 +147,26 @@ PlotRepaint PlotDisplay::KeyPressed(PlotKey key, int width, int height) {
     return Moved();
 }
 
+PlotRepaint PlotDisplay::SetMarks(PlotMarks marks) {
+    // Found by binary search at every paint: by time, those of one moment in the order given.
+    if (!std::is_sorted(marks.Events.begin(), marks.Events.end(),
+                        [](const PlotEvent& a, const PlotEvent& b) { return a.Ms < b.Ms; }))
+        std::stable_sort(marks.Events.begin(), marks.Events.end(),
+                         [](const PlotEvent& a, const PlotEvent& b) { return a.Ms < b.Ms; });
+    if (marks == marks_) return Nothing;
+    // A look is drawn in the table, and in the plot where its channel has a lane of its own.
+    bool looksInTable = false, looksInPlot = false;
+    for (int c = 0; c < ChannelCount; ++c) {
+        if (marks.Looks[c] == marks_.Looks[c]) continue;
+        looksInTable = true;
+        looksInPlot |= !choices_.Overlay && choices_.Ticked[c];
+    }
+    const bool drawn = looksInPlot || marks.Low != marks_.Low || marks.High != marks_.High ||
+                       marks.Events != marks_.Events || marks.Bands != marks_.Bands;
+    marks_ = std::move(marks);
+    return {looksInTable, drawn};
+}
+
 Rect PlotDisplay::TableControl() {
     using namespace liveview;
     return {0, 0, TableWidth + 8, RowTop(ChannelCount + 1)};
@@ -169,7 +189,13 @@ Picture PlotDisplay::TablePicture(std::string label, const std::array<const char
     for (int c = 0; c < ChannelCount; ++c) {
         // Made in place: GCC 12 takes a pushed FillBox here for a variant left uninitialised.
         picture.emplace_back(FillBox{Swatch(c), OwnInk(TraceColours[c])});
-        picture.push_back(TextBox{Heading(c + 1), std::move(rows[c].Heading), Align::Left});
+        Ink heading = WindowTextInk;
+        if (const auto alarm = AlarmInks(marks_.Looks[c])) {
+            picture.emplace_back(FillBox{Heading(c + 1), OwnInk(alarm->Fill)});
+            heading = OwnInk(alarm->Text);
+        }
+        picture.push_back(
+            TextBox{Heading(c + 1), std::move(rows[c].Heading), Align::Left, heading});
         for (int column = 0; column < 4; ++column)
             picture.push_back(
                 TextBox{Figure(c + 1, column), std::move(rows[c].Figures[column]), Align::Right});
@@ -195,8 +221,8 @@ Picture PlotDisplay::PlotToPaint(int width, int height) const {
     const char separator = regional_.DecimalSeparator;
     auto paint = [&](const PlotChoices& choices, const PlotFrame& frame) {
         return PlotControlPicture(
-            PaintPlot(Source(), Started(), channels_, choices, frame, separator), channels_, width,
-            height);
+            PaintPlot(Source(), Started(), channels_, choices, frame, separator, marks_), channels_,
+            width, height);
     };
     if (size_ == std::pair{width, height} && frame_.Separator == separator)
         return paint(choices_, frame_);

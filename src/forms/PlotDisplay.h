@@ -15,6 +15,7 @@
 #include "forms/LiveViewRules.h"
 #include "forms/Picture.h"
 #include "forms/PlotChoices.h"
+#include "forms/PlotMarks.h"
 #include "forms/PlotRenderer.h"
 #include "platform/Clock.h"
 #include "platform/Regional.h"
@@ -63,6 +64,12 @@ class PlotDisplay {
     // width a notch instead, back for a turn away.
     PlotRepaint WheelTurned(int x, int steps, bool pan, int width, int height);
     PlotRepaint KeyPressed(PlotKey key, int width, int height);
+
+    // What the plot and the table mark beside the data (limits, alarms' looks, events, bands),
+    // as the session says them now: what to repaint, the table where a look changed, the plot
+    // where anything it draws did. The events may come in any order.
+    PlotRepaint SetMarks(PlotMarks marks);
+    const PlotMarks& Marks() const { return marks_; }
 
     // The table control: the line above it, the swatches, headings and figures.
     virtual Picture TableToPaint() const = 0;
@@ -114,6 +121,7 @@ class PlotDisplay {
     std::optional<std::pair<int, int>> size_;
     PlotFrame frame_;
     std::optional<int> dragX_;
+    PlotMarks marks_;
 };
 
 }  // namespace quenlo

@@ -130,6 +130,19 @@ const ValueScale& ScaleOf(const PlotChoices& choices, const PlotLayout::Lane& la
     return lane.Channel < 0 ? choices.OverlayScale : choices.Scales[lane.Channel];
 }
 
+// A channel's lane's marks: its alarm's look, its bands, its limits, its events' ticks.
+void MarkLane(PlotLane& lane, const PlotMarks& marks, const ValueScale& scale,
+              const PlotWindow& window) {
+    const Rect& area = lane.Area;
+    lane.Look = marks.Looks[lane.Channel];
+    lane.Bands = BandsIn(marks, lane.Channel, window, area);
+    lane.Limits = LimitsIn(marks, lane.Channel, scale, area);
+    const int bottom = area.Top + area.Height - 1;
+    const int tick = std::min(plot::EventTickPixels, area.Height) - 1;
+    for (int column : EventColumns(marks, lane.Channel, window, area.Width))
+        lane.EventTicks.push_back({area.Left + column, bottom - tick, area.Left + column, bottom});
+}
+
 // Whether `channel`'s trace is drawn in `lane`.
 bool DrawnIn(const PlotLayout::Lane& lane, int channel) {
     return lane.Channel < 0 || lane.Channel == channel;
@@ -193,7 +206,7 @@ PlotFrame FitPlot(const TrendSource& source, PlotChoices& choices, int width, in
 
 PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
                       const ChannelTable& channels, const PlotChoices& choices,
-                      const PlotFrame& frame, char separator) {
+                      const PlotFrame& frame, char separator, const PlotMarks& marks) {
     PlotPicture picture;
     const PlotWindow& window = frame.Window;
     const Rect& area = frame.Layout.Area;
@@ -208,15 +221,25 @@ PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
 
     for (size_t i = 0; i < frame.Layout.Lanes.size(); ++i) {
         const PlotLayout::Lane& lane = frame.Layout.Lanes[i];
-        PlotLane drawn{lane.Area, lane.Channel, frame.ValueLabels[i], {}};
+        PlotLane drawn;
+        drawn.Area = lane.Area;
+        drawn.Channel = lane.Channel;
+        drawn.ValueLabels = frame.ValueLabels[i];
         for (int c = 0; c < ChannelCount; ++c) {
             if (!choices.Ticked[c] || !DrawnIn(lane, c) || !frame.Columns[c]) continue;
             drawn.Traces.push_back(
                 TraceOf(*frame.Columns[c], TraceColours[c], ScaleOf(choices, lane), lane.Area));
         }
+        if (lane.Channel >= 0) MarkLane(drawn, marks, ScaleOf(choices, lane), window);
         picture.Lanes.push_back(std::move(drawn));
     }
     picture.TimeLabels = TimeLabels(started, window, area);
+    const int bottom = area.Top + area.Height - 1;
+    for (int column : EventColumns(marks, -1, window, area.Width)) {
+        const int x = area.Left + column;
+        picture.EventTicks.push_back(
+            {x, bottom + 1 - plot::AxisTickPixels, x, bottom + 1 + plot::AxisTickPixels});
+    }
 
     // A column of more than one record holds their envelope: said, with how long it lasts.
     const double msPerColumn = static_cast<double>(window.Width()) / area.Width;
@@ -233,6 +256,8 @@ PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
         if (!source.Empty())
             picture.Readout = Readout(source, started, channels, choices.Ticked, window, area.Width,
                                       column, separator);
+        const std::string events = EventsNear(marks, window, area.Width, column);
+        if (!events.empty()) picture.Readout += (picture.Readout.empty() ? "" : "   ") + events;
     }
     return picture;
 }
@@ -250,9 +275,11 @@ Picture PlotControlPicture(PlotPicture plot, const ChannelTable& channels, int w
     if (!plot.Resolution.empty()) right += (right.empty() ? "" : "   ") + plot.Resolution;
     picture.push_back(TextBox{
         {width / 2, 0, width - width / 2 - 4, HeaderHeight}, std::move(right), Align::Right});
-    LineSet grid{OwnInk(GridColour), false, {}};
+    LineSet grid{OwnInk(GridColour), Stroke::Solid, {}};
     for (const PlotLane& lane : plot.Lanes) {
         picture.push_back(FillBox{lane.Area, OwnInk(Background)});
+        for (const Rect& band : lane.Bands)  // behind the grid and the trace
+            picture.emplace_back(FillBox{band, OwnInk(BandColour)});
         const int laneRight = lane.Area.Left + lane.Area.Width - 1;
         const int laneBottom = lane.Area.Top + lane.Area.Height - 1;
         for (const AxisLabel& label : lane.ValueLabels)
@@ -274,20 +301,42 @@ Picture PlotControlPicture(PlotPicture plot, const ChannelTable& channels, int w
             {label.Position - TimeLabelWidth / 2, bottom + 2, TimeLabelWidth, TimeLabelHeight},
             std::move(label.Text),
             Align::Centre});
+    // Across the frame's line under the data, where the time labels begin.
+    if (!plot.EventTicks.empty())
+        picture.push_back(LineSet{OwnInk(EventColour), Stroke::Solid, std::move(plot.EventTicks)});
     picture.push_back(ClipTo{area});
     for (PlotLane& lane : plot.Lanes) {
+        if (!lane.Limits.Lines.empty())
+            picture.push_back(
+                LineSet{OwnInk(LimitColour), Stroke::Dashed, std::move(lane.Limits.Lines)});
         for (PlotTrace& trace : lane.Traces)
-            picture.push_back(LineSet{OwnInk(trace.Colour), false, std::move(trace.Lines)});
-        if (lane.Channel >= 0)  // a lane says whose it is, in its trace's colour
-            picture.push_back(TextBox{
-                {lane.Area.Left + 4, lane.Area.Top, 160, std::min(lane.Area.Height, HeaderHeight)},
-                HeadingText(channels[lane.Channel].Heading),
-                Align::Left,
-                OwnInk(TraceColours[lane.Channel])});
+            picture.push_back(LineSet{OwnInk(trace.Colour), Stroke::Solid, std::move(trace.Lines)});
+        for (const Rect& beyond : lane.Limits.Beyond)
+            picture.emplace_back(FillBox{beyond, OwnInk(LimitColour)});
+        if (!lane.EventTicks.empty())
+            picture.push_back(
+                LineSet{OwnInk(EventColour), Stroke::Solid, std::move(lane.EventTicks)});
+        if (lane.Channel < 0) continue;
+        // A lane says whose it is, in its trace's colour, or in its alarm's on the alarm's fill.
+        std::string heading = HeadingText(channels[lane.Channel].Heading);
+        const int headingHeight = std::min(lane.Area.Height, HeaderHeight);
+        Ink ink = OwnInk(TraceColours[lane.Channel]);
+        if (const auto alarm = AlarmInks(lane.Look)) {
+            const int fill = static_cast<int>(heading.size()) * CharacterWidth + 4;
+            picture.emplace_back(
+                FillBox{{lane.Area.Left + 2, lane.Area.Top, std::min(fill, 164), headingHeight},
+                        OwnInk(alarm->Fill)});
+            ink = OwnInk(alarm->Text);
+        }
+        picture.push_back(TextBox{{lane.Area.Left + 4, lane.Area.Top, 160, headingHeight},
+                                  std::move(heading),
+                                  Align::Left,
+                                  ink});
     }
     if (plot.CursorX)
-        picture.push_back(LineSet{
-            OwnInk(CursorColour), true, {{*plot.CursorX, area.Top, *plot.CursorX, bottom}}});
+        picture.push_back(LineSet{OwnInk(CursorColour),
+                                  Stroke::Dotted,
+                                  {{*plot.CursorX, area.Top, *plot.CursorX, bottom}}});
     picture.push_back(ClipTo{});
     picture.push_back(
         TextBox{{0, plotHeight + 4, width, ReadoutHeight}, std::move(plot.Readout), Align::Left});

@@ -14,6 +14,7 @@
 #include "forms/Picture.h"
 #include "forms/PlotChoices.h"
 #include "forms/PlotLayout.h"
+#include "forms/PlotMarks.h"
 #include "forms/PlotNavigation.h"
 #include "forms/ValueAxis.h"
 #include "platform/Clock.h"
@@ -43,12 +44,19 @@ struct PlotTrace {
     std::vector<PlotLine> Lines;
 };
 // One lane: its own data area and value axis, and its channel's trace (every ticked channel's,
-// over one axis, in the overlay).
+// over one axis, in the overlay). A channel's own lane also holds its marks: the colour of its
+// alarm's state, its alarms' spans behind the trace, its limits (a line where the axis holds
+// them, a bar at the edge beyond which they lie) and its events' ticks; the overlay, drawn over
+// one axis for many channels, holds none of them.
 struct PlotLane {
     Rect Area;
-    int Channel;  // -1: the overlay
+    int Channel = -1;  // -1: the overlay
     std::vector<AxisLabel> ValueLabels;
     std::vector<PlotTrace> Traces;
+    AlarmLook Look = AlarmLook::None;
+    std::vector<Rect> Bands;
+    LimitMarks Limits;
+    std::vector<PlotLine> EventTicks;
 };
 // Everything a painter draws: the lanes (each pixel column of a trace a vertical line from its
 // minimum to its maximum, joined to its neighbours), the time axis under the last of them, the
@@ -58,6 +66,7 @@ struct PlotPicture {
     Rect Area;  // every lane, and the gaps between them
     std::vector<PlotLane> Lanes;
     std::vector<AxisLabel> TimeLabels;
+    std::vector<PlotLine> EventTicks;  // every event's, across the time axis's line
     std::optional<int> CursorX;
     std::string State;       // "Following the latest record", or where it stopped
     std::string Resolution;  // "One column: 2.5 s", or empty
@@ -65,10 +74,11 @@ struct PlotPicture {
     std::string Readout;
 };
 
-// The plot of `frame`, drawn from `source`, whose time 0 is the local time `started`.
+// The plot of `frame`, drawn from `source`, whose time 0 is the local time `started`, with
+// `marks` over it; the readout names the events near the cursor.
 PlotPicture PaintPlot(const TrendSource& source, const LocalTime& started,
                       const ChannelTable& channels, const PlotChoices& choices,
-                      const PlotFrame& frame, char separator);
+                      const PlotFrame& frame, char separator, const PlotMarks& marks = {});
 
 // A plot control of `width` x `height` pixels as painted: the plot (`plot`, drawn for the
 // control's PlotHeight), its frames, grid and labels, and the cursor's readout below it.

@@ -22,6 +22,18 @@ QColor Colour(const Ink& ink, const QPalette& palette) {
     return ToQColor(ink.Colour);
 }
 
+Qt::PenStyle PenStyle(Stroke stroke) {
+    switch (stroke) {
+        case Stroke::Dotted:
+            return Qt::DotLine;
+        case Stroke::Dashed:
+            return Qt::DashLine;
+        case Stroke::Solid:
+            break;
+    }
+    return Qt::SolidLine;
+}
+
 Qt::Alignment Alignment(Align align) {
     switch (align) {
         case Align::Right:
@@ -49,8 +61,7 @@ void PaintPicture(QPainter& painter, const QPalette& palette, const Picture& pic
                     painter.setBrush(Qt::NoBrush);
                     painter.drawRect(s.At.Left, s.At.Top, s.At.Width - 1, s.At.Height - 1);
                 } else if constexpr (std::is_same_v<Step, LineSet>) {
-                    painter.setPen(
-                        QPen(Colour(s.Colour, palette), 1, s.Dotted ? Qt::DotLine : Qt::SolidLine));
+                    painter.setPen(QPen(Colour(s.Colour, palette), 1, PenStyle(s.Style)));
                     std::vector<QLine> lines;
                     lines.reserve(s.Lines.size());
                     for (const PlotLine& l : s.Lines) lines.emplace_back(l.X1, l.Y1, l.X2, l.Y2);

@@ -36,12 +36,32 @@ UINT Format(Align align) {
     return DT_LEFT;
 }
 
-// LineTo leaves out the line's last pixel; a solid pen sets it, a dotted line is vertical (the
-// cursor) and goes one pixel further.
-void Line(HDC dc, const PlotLine& l, bool dotted, COLORREF colour) {
+// A pen of each stroke; XP draws PS_DOT and PS_DASH only for a pen one pixel wide, as these are.
+int PenStyle(Stroke stroke) {
+    switch (stroke) {
+        case Stroke::Dotted:
+            return PS_DOT;
+        case Stroke::Dashed:
+            return PS_DASH;
+        case Stroke::Solid:
+            break;
+    }
+    return PS_SOLID;
+}
+
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+// LineTo leaves out the line's last pixel; a solid pen sets it, and a dotted or dashed line,
+// vertical (the cursor) or horizontal (a limit), goes one pixel further, so that its pattern
+// carries on over that pixel.
+void Line(HDC dc, const PlotLine& l, Stroke stroke, COLORREF colour) {
     ::MoveToEx(dc, l.X1, l.Y1, nullptr);
-    if (dotted) {
-        ::LineTo(dc, l.X2, l.Y2 + (l.Y2 >= l.Y1 ? 1 : -1));
+    if (stroke != Stroke::Solid) {
+        const bool vertical = l.X1 == l.X2;
+        ::LineTo(dc, l.X2 + (vertical ? 0 : Sign(l.X2 - l.X1)),
+                 l.Y2 + (vertical ? (l.Y2 >= l.Y1 ? 1 : -1) : Sign(l.Y2 - l.Y1)));
         return;
     }
     ::LineTo(dc, l.X2, l.Y2);
@@ -68,9 +88,9 @@ void PaintPicture(HDC dc, const Picture& picture) {
                     ::DeleteObject(brush);
                 } else if constexpr (std::is_same_v<Step, LineSet>) {
                     const COLORREF colour = Colour(s.Colour);
-                    HPEN pen = ::CreatePen(s.Dotted ? PS_DOT : PS_SOLID, 1, colour);
+                    HPEN pen = ::CreatePen(PenStyle(s.Style), 1, colour);
                     HGDIOBJ old = ::SelectObject(dc, pen);
-                    for (const PlotLine& l : s.Lines) Line(dc, l, s.Dotted, colour);
+                    for (const PlotLine& l : s.Lines) Line(dc, l, s.Style, colour);
                     ::SelectObject(dc, old);
                     ::DeleteObject(pen);
                 } else if constexpr (std::is_same_v<Step, TextBox>) {

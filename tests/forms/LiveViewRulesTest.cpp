@@ -428,7 +428,7 @@ TEST_F(LiveViewDisplayTest, ThePlotsPictureInPaintingOrder) {
     EXPECT_EQ(heading.Text, "LVDT1");
     EXPECT_EQ(heading.Colour, OwnInk(TraceColours[0]));
     const auto& cursor = std::get<LineSet>(picture[clip + 3]);
-    EXPECT_TRUE(cursor.Dotted);
+    EXPECT_EQ(cursor.Style, Stroke::Dotted);
     EXPECT_EQ(cursor.Lines, (std::vector<PlotLine>{{100, 20, 100, 79}}));
     EXPECT_FALSE(std::get<ClipTo>(picture[clip + 4]).At);
     const auto& readout = std::get<TextBox>(picture.back());

@@ -61,7 +61,7 @@ class SimulatedBoard {
     static constexpr const char* AllControls[] = {"TRIVDRV_SIM_BOARDS", "TRIVDRV_SIM_FAIL_QUERY",
                                                   "TRIVDRV_SIM_STATUS", "TRIVDRV_SIM_CONVERSION_US",
                                                   "TRIVDRV_SIM_STEADY", "TRIVDRV_SIM_SEED",
-                                                  "TRIVDRV_SIM_STALL"};
+                                                  "TRIVDRV_SIM_STALL",  "TRIVDRV_SIM_STEP"};
 };
 
 }  // namespace quenlo::test

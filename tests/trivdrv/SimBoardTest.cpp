@@ -238,5 +238,86 @@ TEST_F(SimBoardTest, AStallReportsNoResultForItsTime) {
     EXPECT_EQ(InputNumbers(Drain()), ScanInputs());
 }
 
+// A step of AIM7 (channel 11, steady at 2800) to 3500 from 1 s after the board is loaded, for
+// 3 s: a scan a microsecond before it begins still reads the signal, one at its start and one a
+// microsecond on the step, and so on at its end; no other input moves.
+TEST_F(SimBoardTest, AStepReadsItsCountsForItsTimeAlone) {
+    Configure({{"TRIVDRV_SIM_STEADY", "1"}, {"TRIVDRV_SIM_STEP", "11,1000,3000,3500"}});
+    StartAcquisition();
+    const std::vector<uint16_t> steady{2048, 2048, 2048, 2048, 2048, 2048, 2048,
+                                       2048, 250,  1200, 2000, 2800, 3200};
+    std::vector<uint16_t> stepped = steady;
+    stepped[11] = 3500;
+    struct Case {
+        uint64_t micros;
+        const std::vector<uint16_t>& counts;
+    } cases[] = {
+        {0, steady},           // loaded
+        {999'999, steady},     // one before the step
+        {1'000'000, stepped},  // its start
+        {1'000'001, stepped},  // one past it
+        {3'999'999, stepped},  // one before its end
+        {4'000'000, steady},   // its end: back
+        {4'000'001, steady},   // one past it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.micros);
+        sim.micros = c.micros;
+        board.StartScan();
+        std::vector<uint16_t> counts;
+        while (board.ResultWaiting()) counts.push_back(board.ReadResult());
+        EXPECT_EQ(counts, c.counts);
+        board.IdleBoard();
+    }
+}
+
+// Several steps, and text that is not a step, which is left out as the other controls leave
+// theirs: the well-formed steps alone count. Each case reads at 1.5 s.
+TEST_F(SimBoardTest, StepControlTakesEachWellFormedStep) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<int, uint16_t>> reads;  // channel, counts; the others steady
+    } cases[] = {
+        {"9,1000,1000,0;0,0,2000,4095", {{9, 0}, {0, 4095}}},
+        {"8,2000,1000,1", {}},                       // not yet
+        {"8,0,1000,1", {}},                          // over
+        {"12,1000,1000,100;", {{12, 100}}},          // a ';' at the end
+        {"12,1000,1000,4096", {}},                   // beyond 12 bits
+        {"13,1000,1000,100", {}},                    // no such channel
+        {"-1,1000,1000,100", {}},                    // nor this one
+        {"12,1000,1000", {}},                        // a field short
+        {"12,1000,1000,100,5", {}},                  // one too many
+        {"12,1s,1000,100;3,1000,1000,7", {{3, 7}}},  // not a number: that step alone left out
+        {" 12 , 1000 , 1000 , 100 ", {{12, 100}}},   // blanks around the numbers
+        {"", {}},
+    };
+    const std::vector<uint16_t> steady{2048, 2048, 2048, 2048, 2048, 2048, 2048,
+                                       2048, 250,  1200, 2000, 2800, 3200};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Configure({{"TRIVDRV_SIM_STEADY", "1"}, {"TRIVDRV_SIM_STEP", c.text}});
+        StartAcquisition();
+        sim.micros = 1'500'000;
+        std::vector<uint16_t> expected = steady;
+        for (auto [channel, counts] : c.reads) expected[static_cast<size_t>(channel)] = counts;
+        board.StartScan();
+        std::vector<uint16_t> counts;
+        while (board.ResultWaiting()) counts.push_back(board.ReadResult());
+        EXPECT_EQ(counts, expected);
+        sim.micros = 0;
+    }
+}
+
+// The step belongs to the input, not to a place in a list: a tare of the stepped channel, whose
+// list holds it twice, reads the step too.
+TEST_F(SimBoardTest, ATareDuringAStepReadsTheStep) {
+    Configure({{"TRIVDRV_SIM_STEADY", "1"}, {"TRIVDRV_SIM_STEP", "10,0,1000,321"}});
+    ASSERT_TRUE(board.Discover());
+    board.TareChannel(10);
+    EXPECT_EQ(state.Channels[10].Tare, 321);
+    board.TareChannel(0);
+    EXPECT_EQ(state.Channels[0].Tare, 2048);
+}
+
 }  // namespace
 }  // namespace quenlo
