@@ -179,25 +179,49 @@ void ProgramSession::ReminderTimer() {
 
 void ProgramSession::NoteEntered(const std::string& text) {
     const LocalTime now = clock_.GetLocalTime();
-    if (main_) main_->Append(NoteLine(now, text));
+    const std::string line = NoteLine(now, text);
+    if (main_) main_->Append(line);
     diary_.Add({now, DiaryKind::Note, {}, std::nullopt, text});
+    MarkInLiveView(clock_.GetTickCount(), line);
+    ShowAlarmMarks();
 }
 
 void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
                                 std::span<const double> values) {
-    Say(alarms_.Check(tick, stamp, values.first<ChannelCount>(), state_.DecimalSeparator));
+    Say(alarms_.Check(tick, stamp, values.first<ChannelCount>(), state_.DecimalSeparator), false,
+        tick);
 }
 
-void ProgramSession::Say(const AlarmChanges& changes, bool limitsChanged) {
+void ProgramSession::AcquisitionStarted(uint32_t, const LocalTime&) {
+    liveEvents_.clear();  // the Live View starts afresh
+    ShowAlarmMarks();
+}
+
+void ProgramSession::MarkInLiveView(uint32_t tick, std::string text, int channel) {
+    if (liveEvents_.size() == LiveViewMarks) liveEvents_.erase(liveEvents_.begin());
+    liveEvents_.push_back(
+        {static_cast<int64_t>(liveViewData_.ElapsedAt(tick)), channel, std::move(text)});
+}
+
+void ProgramSession::ShowAlarmMarks() {
+    const PlotRepaint parts = liveViewDisplay_.SetMarks(AlarmMarks(alarms_, liveEvents_));
+    if (liveViewWindow_ && liveViewWindow_->Visible() && parts != PlotRepaint{})
+        liveViewWindow_->Repaint(parts);
+}
+
+void ProgramSession::Say(const AlarmChanges& changes, bool limitsChanged,
+                         std::optional<uint32_t> tick) {
     if (changes.empty() && !limitsChanged) return;
     bool started = false;
     for (const AlarmChange& change : changes) {
         if (main_) main_->Append(change.Line);
         File(DiaryKindOf(change.What), change.Line, change.Channel, change.Value);
+        MarkInLiveView(tick.value_or(clock_.GetTickCount()), change.Line, change.Channel);
         started |= change.What == AlarmChange::Kind::Alarm;
     }
     // A limit moved under an alarm that stays on says nothing, but its state's text changes.
     if (alarmsWindow_) alarmsWindow_->ShowStates();
+    ShowAlarmMarks();
     if (!main_ || changes.empty()) return;
     main_->ShowTitle(TitleWithAlarms(alarms_.ActiveCount(), alarms_.UnacknowledgedCount()));
     if (started) {

@@ -130,11 +130,16 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // The message log, the main window's.
     void Append(const std::string& line) override;
     // Every record, held ones too, to the alarms as it is made.
-    void AcquisitionStarted(uint32_t, const LocalTime&) override {}
+    void AcquisitionStarted(uint32_t, const LocalTime&) override;
     void TakeRecord(uint32_t tick, const LocalTime& stamp, std::span<const double> values) override;
     // The alarms' changes said, and shown wherever they show (`limitsChanged`: also when no
-    // change is to be said).
-    void Say(const AlarmChanges& changes, bool limitsChanged = false);
+    // change is to be said); on the Live View's time axis at tick count `tick`, or now.
+    void Say(const AlarmChanges& changes, bool limitsChanged = false,
+             std::optional<uint32_t> tick = std::nullopt);
+    // A mark on the Live View's time axis at tick count `tick`, in `channel`'s lane too.
+    void MarkInLiveView(uint32_t tick, std::string text, int channel = -1);
+    // The Live View shown the alarms' limits, looks and the run's marks as they are now.
+    void ShowAlarmMarks();
 
     void RefreshLiveView(bool now);
     // Into the run's diary, stamped now.
@@ -169,6 +174,10 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     WindowLines windowLines_{*this};
     RunDiary diary_;
     uint32_t pollInterval_ = 0;  // the acquisition's timer, for the diary's flush chances
+    // The notes and alarm changes of this acquisition on the Live View's time axis, the latest
+    // LiveViewMarks at the most.
+    std::vector<PlotEvent> liveEvents_;
+    static constexpr size_t LiveViewMarks = 10000;
 };
 
 }  // namespace quenlo

@@ -105,24 +105,40 @@ std::string AlarmStateText(const Alarms& alarms, int channel, char separator) {
     return text;
 }
 
-std::optional<StateColours> AlarmStateColours(const Alarms& alarms, int channel) {
-    bool returned = false;
+AlarmLook AlarmLookOf(const Alarms& alarms, int channel) {
+    AlarmLook look = AlarmLook::None;
     for (LimitSide side : {LimitSide::Low, LimitSide::High}) {
         const ChannelLimits& limits = alarms.Limits(channel);
         if (!(side == LimitSide::Low ? limits.Low : limits.High).Limit) continue;  // not shown
         switch (alarms.State(channel, side)) {
             case AlarmState::Active:
             case AlarmState::ActiveAcknowledged:
-                return StateColours{AlarmOnText, AlarmOnBackground};
+                return AlarmLook::Active;
             case AlarmState::Returned:
-                returned = true;
+                look = AlarmLook::Returned;
                 break;
             case AlarmState::Normal:
                 break;
         }
     }
-    if (returned) return StateColours{AlarmReturnedText, AlarmReturnedBackground};
-    return std::nullopt;
+    return look;
+}
+
+std::optional<StateColours> AlarmStateColours(const Alarms& alarms, int channel) {
+    const std::optional<HeadingInks> inks = AlarmInks(AlarmLookOf(alarms, channel));
+    if (!inks) return std::nullopt;
+    return StateColours{inks->Text, inks->Fill};
+}
+
+PlotMarks AlarmMarks(const Alarms& alarms, std::vector<PlotEvent> events) {
+    PlotMarks marks;
+    for (int c = 0; c < ChannelCount; ++c) {
+        marks.Low[c] = alarms.Limits(c).Low.Limit;
+        marks.High[c] = alarms.Limits(c).High.Limit;
+        marks.Looks[c] = AlarmLookOf(alarms, c);
+    }
+    marks.Events = std::move(events);
+    return marks;
 }
 
 std::string AlarmRowHeading(int channel) {

@@ -15,6 +15,7 @@
 #include "acquisition/Channels.h"
 #include "alarms/Alarms.h"
 #include "forms/Look.h"
+#include "forms/PlotMarks.h"
 
 namespace quenlo {
 
@@ -71,6 +72,14 @@ struct StateColours {
     bool operator==(const StateColours&) const = default;
 };
 std::optional<StateColours> AlarmStateColours(const Alarms& alarms, int channel);
+
+// How a channel's headings show its alarms: on while either limit's alarm is on (seen or not),
+// returned while one is back that nobody has acknowledged, none otherwise.
+AlarmLook AlarmLookOf(const Alarms& alarms, int channel);
+
+// What the plots mark of the alarms: each channel's limits and look, with `events` on the time
+// axis.
+PlotMarks AlarmMarks(const Alarms& alarms, std::vector<PlotEvent> events);
 
 // A row's channel as the window names it: the heading of its log column ("AIM3", "Temp(°F)").
 std::string AlarmRowHeading(int channel);

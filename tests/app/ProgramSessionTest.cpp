@@ -253,6 +253,15 @@ TEST_F(ProgramSessionTest, AnAlarmIsSaidCountedBeepedAndFlashedUntilAcknowledged
     EXPECT_TRUE(main.reminder);
     EXPECT_EQ(session.AlarmStateText(9), "above 100");
     EXPECT_GE(alarms.statesShown, 1);
+    // The Live View draws the limit, colours the channel and marks the alarm at its record, 180 s
+    // (the default interval) after Acquire.
+    const PlotMarks& marks = session.LiveView().Marks();
+    EXPECT_EQ(marks.High[9], 100);
+    EXPECT_EQ(marks.Low[9], std::nullopt);
+    EXPECT_EQ(marks.Looks[9], AlarmLook::Active);
+    EXPECT_EQ(marks.Looks[8], AlarmLook::None);
+    EXPECT_THAT(marks.Events,
+                ElementsAre(PlotEvent{180'000, 9, "AIM3 above 100 since 14:03:05 (200.0000000)"}));
 
     session.ReminderTimer();
     EXPECT_EQ(main.beeps, 2) << "five minutes on, still not acknowledged";
@@ -268,6 +277,8 @@ TEST_F(ProgramSessionTest, AnAlarmIsSaidCountedBeepedAndFlashedUntilAcknowledged
     DueTick();
     EXPECT_EQ(main.lines.back(), "AIM3 back below 95 at 14:06:05, after 0:03:00");
     EXPECT_EQ(main.title, "Quenlo");
+    EXPECT_EQ(session.LiveView().Marks().Looks[9], AlarmLook::None);
+    EXPECT_EQ(session.LiveView().Marks().Events.back().Ms, 360'000);
     EXPECT_EQ(session.AlarmStateText(9), "");
     EXPECT_EQ(main.beeps, 2);
     EXPECT_TRUE(report.failures.empty());
@@ -374,8 +385,13 @@ TEST(ProgramSessionDiaryTest, ADiaryThatCannotBeWrittenIsSaidOnceAndLogsGoOn) {
 TEST_F(ProgramSessionTest, ANoteIsOneLineOfTheMessageLog) {
     ASSERT_TRUE(session.StartUp());
     clock.local = {2026, 12, 17, 9, 8, 7};
+    session.AcquireButtonClicked();
+    clock.tick += 2500;
     session.NoteEntered("valve\topened,\r\n\"again\"");
     EXPECT_EQ(main.lines.back(), "Note at 09:08:07: valve opened,  \"again\"");
+    EXPECT_THAT(session.LiveView().Marks().Events,
+                ElementsAre(PlotEvent{2500, -1, "Note at 09:08:07: valve opened,  \"again\""}))
+        << "on the Live View's time axis, 2.5 s after Acquire";
 }
 
 }  // namespace
