@@ -56,7 +56,8 @@ std::optional<DiaryNameParts> PartsOfDiaryName(std::string_view name) {
 }
 
 std::string DiaryHeaderLine() {
-    return "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n";
+    return std::string(DiaryByteOrderMark) +
+           "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n";
 }
 
 void AppendQuotedText(std::string& out, std::string_view text) {

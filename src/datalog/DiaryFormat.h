@@ -3,7 +3,7 @@
 // separator in, bytes out (CR LF line ends; the texts' bytes as the caller hands them).
 //
 // A row is Date ("YYYY-MM-DD": a run may cross a new year), Time ("HH:MM:SS"), Kind (a plain
-// word), Channel (the heading the log's header gives it, or empty), Value (as the log writes it,
+// word), Channel (the log column's heading, in UTF-8, or empty), Value (as the log writes it,
 // or empty) and Text, always in double quotes with every quote inside doubled. A line break, a
 // tab, a comma or a quote inside a text stays inside its quoted field, as RFC 4180 and
 // spreadsheets allow; only a NUL byte is written as a space, since spreadsheets end a text there.
@@ -24,7 +24,7 @@ inline constexpr int DiaryKinds = 6;
 struct DiaryEvent {
     LocalTime Stamp;
     DiaryKind Kind = DiaryKind::Message;
-    std::string Channel;  // its heading as the log's header has it ("AIM3"), or empty
+    std::string Channel;  // its heading ("AIM3", "Temp(°F)" in UTF-8), or empty
     std::optional<double> Value;
     std::string Text;
 };
@@ -47,7 +47,12 @@ struct DiaryNameParts {
 };
 std::optional<DiaryNameParts> PartsOfDiaryName(std::string_view name);
 
-// "Date","Time","Kind","Channel","Value","Text" and CR LF.
+// The diary is UTF-8 throughout (the program's texts, a note's characters, "Temp(°F)"), and
+// begins with the byte order mark that tells a spreadsheet so: without it, one on Windows reads
+// the file in the system's code page.
+inline constexpr std::string_view DiaryByteOrderMark = "\xEF\xBB\xBF";
+
+// The byte order mark, then "Date","Time","Kind","Channel","Value","Text" and CR LF.
 std::string DiaryHeaderLine();
 
 // One row, CR LF included. The value is written as the log writes it (AppendLogValue), so with

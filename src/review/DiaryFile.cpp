@@ -8,7 +8,10 @@
 namespace quenlo {
 namespace {
 
-constexpr std::string_view HeaderText = "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"";
+// The byte order mark, then the columns. A diary without the mark is read all the same.
+constexpr std::string_view HeaderText =
+    "\xEF\xBB\xBF\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"";
+constexpr size_t MarkBytes = 3;
 
 bool Digits(std::string_view text, size_t at, size_t count) {
     for (size_t i = at; i < at + count; ++i)
@@ -66,6 +69,7 @@ void DiaryReader::HeaderByte(char ch) {
         headerZeros_ = true;  // zeros where the header was, or the start of a foreign file
         matches = ch == '\0';
     } else if (headerAt_ < HeaderText.size()) {
+        if (headerAt_ == 0 && ch != HeaderText[0]) headerAt_ = MarkBytes;  // no mark
         matches = ch == HeaderText[headerAt_];
     } else {
         matches = ch == '\n' || (ch == '\r' && headerAt_ == HeaderText.size());
@@ -253,7 +257,7 @@ std::vector<DiarySpan> DiariesBeside(const std::string& folder, const LocalTime&
 
 bool IsDiaryHeader(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
-    return line == HeaderText;
+    return line == HeaderText || line == HeaderText.substr(MarkBytes);
 }
 
 std::string DiaryNotALog(const std::string& name) {

@@ -330,7 +330,7 @@ TEST_F(ProgramSessionTest, TheRunsDiaryFilesEveryLineAlarmAndNote) {
     session.AcquireButtonClicked();
     session.FormClose();
     EXPECT_EQ(test::ReadFile(session.Diary().FileName()),
-              "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n"
+              "\xEF\xBB\xBF\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n"
               "2026-12-31,23:59:58,Message,,,\"Vortane slice in Windows for Mervale\"\r\n"
               "2026-12-31,23:59:58,Message,,,\"Acquires from a DQ-7300 and logs to .CSV\"\r\n"
               "2026-12-31,23:59:58,Message,,,\"New log started: 20261231 235958.csv\"\r\n"

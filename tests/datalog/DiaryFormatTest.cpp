@@ -49,7 +49,7 @@ TEST(DiaryFormatTest, ANameIsADiarysOnlyWhenItSpellsAMomentAndASuffix) {
 }
 
 TEST(DiaryFormatTest, TheHeader) {
-    EXPECT_EQ(DiaryHeaderLine(), "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n");
+    EXPECT_EQ(DiaryHeaderLine(), "\xEF\xBB\xBF\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n");
 }
 
 TEST(DiaryFormatTest, RowsAsTheyStandInTheFile) {

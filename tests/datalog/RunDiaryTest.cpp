@@ -52,7 +52,7 @@ constexpr int DeviceError = EIO;
 // The fake clock's moment, as the names and the rows spell it.
 const std::string First = "20260305 090703 events.csv";
 const std::string Second = "20260305 090703_2 events.csv";
-const std::string Header = "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n";
+const std::string Header = "\xEF\xBB\xBF\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n";
 
 std::string NoteRow(int n) {
     return "2026-03-05,09:07:03,Note,,,\"note " + std::to_string(n) + "\"\r\n";
