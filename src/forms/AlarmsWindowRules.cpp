@@ -104,6 +104,29 @@ std::string AlarmStateText(const Alarms& alarms, int channel, char separator) {
     return text;
 }
 
+AlarmLook AlarmStateLook(const Alarms& alarms, int channel) {
+    AlarmLook look = AlarmLook::Quiet;
+    for (LimitSide side : {LimitSide::Low, LimitSide::High}) {
+        const ChannelLimits& limits = alarms.Limits(channel);
+        if (!(side == LimitSide::Low ? limits.Low : limits.High).Limit) continue;
+        switch (alarms.State(channel, side)) {
+            case AlarmState::Active:
+            case AlarmState::ActiveAcknowledged:
+                return AlarmLook::On;
+            case AlarmState::Returned:
+                look = AlarmLook::Returned;
+                break;
+            case AlarmState::Normal:
+                break;
+        }
+    }
+    return look;
+}
+
+bool NoteHasText(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
 std::string TitleWithAlarms(int active, int unacknowledged) {
     std::string title = "Quenlo";
     if (active == 0 && unacknowledged == 0) return title;

@@ -62,6 +62,17 @@ ChannelLimits WithField(ChannelLimits limits, AlarmField field, const AlarmField
 // the low one first, joined by "; ".
 std::string AlarmStateText(const Alarms& alarms, int channel, char separator);
 
+// How a channel's state is coloured (AlarmOnInk and AlarmOnBar, AlarmReturnedInk and
+// AlarmReturnedBar): On while either of its limits' alarms is on, seen or not, which outweighs a
+// returned one on the other limit; Returned when one is back and not yet acknowledged; Quiet (the
+// window's own colours) otherwise. A limit taken away counts for nothing, as in its text.
+enum class AlarmLook : uint8_t { Quiet, On, Returned };
+AlarmLook AlarmStateLook(const Alarms& alarms, int channel);
+
+// Whether a note the operator wrote says anything: one of blanks alone (spaces, tabs, line
+// breaks) or nothing is not written.
+bool NoteHasText(std::string_view text);
+
 // The main window's title: "Quenlo", or with the alarms on and those nobody has acknowledged yet,
 // "Quenlo - 2 alarms on, 1 not acknowledged", "Quenlo - 1 alarm not acknowledged".
 std::string TitleWithAlarms(int active, int unacknowledged);

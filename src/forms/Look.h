@@ -28,6 +28,13 @@ inline constexpr Rgb White{255, 255, 255};
 inline constexpr Rgb InvalidFieldBackground{128, 0, 0};
 inline constexpr Rgb InvalidFieldText = White;
 
+// An alarm's state in the Alarms window: white on red while it is on, black on amber once its
+// value is back but nobody has acknowledged it yet.
+inline constexpr Rgb AlarmOnInk = White;
+inline constexpr Rgb AlarmOnBar{192, 0, 0};
+inline constexpr Rgb AlarmReturnedInk = Black;
+inline constexpr Rgb AlarmReturnedBar{255, 192, 0};
+
 // The windows' font: 8 points of the system's sans-serif face.
 inline constexpr int FontPoints = 8;
 
