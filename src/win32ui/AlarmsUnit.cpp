@@ -45,21 +45,19 @@ void TAlarmsForm::CreateControls() {
         MakeLabel(Handle, AlarmFieldHeadings[f], HeadingOver(alarmswindow::Fields[f]), OneLine);
     MakeLabel(Handle, AlarmStateHeading, HeadingOver(StateLabel), OneLine);
     for (int c = 0; c < ChannelCount; ++c) {
-        MakeLabel(Handle, HeadingText(DefaultChannels[c].Heading), InRow(c, ChannelLabel),
-                  OneLine);
+        MakeLabel(Handle, HeadingText(DefaultChannels[c].Heading), InRow(c, ChannelLabel), OneLine);
         for (int f = 0; f < AlarmFieldCount; ++f) {
             // Made with its text, which reports no change: it is the setting's own.
-            Fields[c][f] = MakeControl(
-                L"EDIT", session_.AlarmFieldText(c, static_cast<AlarmField>(f)),
-                WS_TABSTOP | ES_AUTOHSCROLL, Handle, InRow(c, alarmswindow::Fields[f]),
-                FieldId(c, f), WS_EX_CLIENTEDGE);
+            Fields[c][f] =
+                MakeControl(L"EDIT", session_.AlarmFieldText(c, static_cast<AlarmField>(f)),
+                            WS_TABSTOP | ES_AUTOHSCROLL, Handle, InRow(c, alarmswindow::Fields[f]),
+                            FieldId(c, f), WS_EX_CLIENTEDGE);
             ExtendEdit(Fields[c][f], DLGC_HASSETSEL);
         }
         StateLabels[c] = MakeLabel(Handle, "", InRow(c, StateLabel), OneLine);
     }
-    AcknowledgeButton =
-        MakeControl(L"BUTTON", AcknowledgeCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
-                    alarmswindow::AcknowledgeButton, AcknowledgeButtonId);
+    AcknowledgeButton = MakeControl(L"BUTTON", AcknowledgeCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                                    Handle, alarmswindow::AcknowledgeButton, AcknowledgeButtonId);
     lastFocus_ = Fields[0][0];
     ShowStates();
 }

@@ -73,7 +73,8 @@ INT_PTR CALLBACK NoteProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;  // the focus to the first tab stop, the field
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
-                auto* answer = reinterpret_cast<NoteAnswer*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+                auto* answer =
+                    reinterpret_cast<NoteAnswer*>(::GetWindowLongPtrW(dialog, DWLP_USER));
                 answer->Text = WindowText(::GetDlgItem(dialog, NoteEditId));
                 ::EndDialog(dialog, IDOK);
                 return TRUE;

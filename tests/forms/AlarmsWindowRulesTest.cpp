@@ -75,9 +75,9 @@ TEST(NoteHasText, BlanksAloneAreNotWritten) {
         const char* text;
         bool written;
     };
-    for (const Case& c : {Case{"", false}, Case{" ", false}, Case{" \t\r\n ", false},
-                          Case{"x", true}, Case{"  valve 3 opened ", true},
-                          Case{"\xc2\xb0", true}}) {
+    for (const Case& c :
+         {Case{"", false}, Case{" ", false}, Case{" \t\r\n ", false}, Case{"x", true},
+          Case{"  valve 3 opened ", true}, Case{"\xc2\xb0", true}}) {
         EXPECT_EQ(NoteHasText(c.text), c.written) << '"' << c.text << '"';
     }
 }

@@ -98,7 +98,9 @@ keys "$note" Return
 note_closed Enter
 activate "$main" 160 60
 log=$(copy_message_log "$main" | tr -d '\r')
-grep -Eq '^Note at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: valve 3 opened$' <<<"$(tail -n 1 <<<"$log")" ||
+# The last line but for a gap in the scans: Wine with no window manager waits two seconds for
+# one as it takes a window off the display, which the next scan may tell.
+grep -Eq '^Note at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: valve 3 opened$' <<<"$(grep -v '^No scans from' <<<"$log" | tail -n 1)" ||
     fail "the note is not the message log's last line:
 $log"
 # Escape writes nothing, whatever was typed.
@@ -109,5 +111,8 @@ type_text "$note" "not this one"
 keys "$note" Escape
 note_closed Escape
 activate "$main" 160 60
-[ "$(copy_message_log "$main" | tr -d '\r')" = "$log" ] || fail "Escape wrote to the message log"
+after=$(copy_message_log "$main" | tr -d '\r')
+[ "$(grep -c '^Note at' <<<"$after")" -eq 1 ] && ! grep -q 'not this one' <<<"$after" ||
+    fail "Escape wrote to the message log:
+$after"
 echo "alarms: the limit typed, maroon on abc, AIM7's alarm said, titled, red and acknowledged; a note written while acquiring"
