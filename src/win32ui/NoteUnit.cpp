@@ -67,10 +67,13 @@ struct NoteAnswer {
 INT_PTR CALLBACK NoteProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     UseDoublePrecision();  // as every procedure of ours begins
     switch (message) {
-        case WM_INITDIALOG:
+        case WM_INITDIALOG: {
             ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-            ::SendMessageW(::GetDlgItem(dialog, NoteEditId), EM_LIMITTEXT, NoteLengthLimit, 0);
-            return TRUE;  // the focus to the first tab stop, the field
+            HWND edit = ::GetDlgItem(dialog, NoteEditId);
+            ::SendMessageW(edit, EM_LIMITTEXT, NoteLengthLimit, 0);
+            ExtendEdit(edit, 0);  // Ctrl+A, as in every field of ours
+            return TRUE;          // the focus to the first tab stop, the field
+        }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
                 auto* answer =
