@@ -8,8 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "forms/AlarmsWindowRules.h"
 #include "platform/FloatingPoint.h"
 #include "win32ui/Controls.h"
+#include "win32ui/NoteUnit.h"
 #include "win32ui/Painting.h"
 
 namespace quenlo::win32ui {
@@ -27,6 +29,8 @@ constexpr int OverlayBoxId = 143;
 constexpr int FollowButtonId = 144;
 constexpr int OpenLogButtonId = 145;
 constexpr int CancelButtonId = 146;
+constexpr int NoteButtonId = 147;
+constexpr int AcknowledgeButtonId = 148;
 constexpr UINT_PTR ReviewTimerId = 1;
 
 // The plot's keys, by virtual key: + and - on the main keys (with or without Shift) and on the
@@ -303,7 +307,15 @@ LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetWindowPos(ResetButton, SpanChooser, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             OpenLogButton = MakeControl(L"BUTTON", OpenLogCaption, WS_TABSTOP | BS_PUSHBUTTON,
                                         Handle, liveview::OpenLogButton, OpenLogButtonId);
-            ::SetWindowPos(OpenLogButton, FollowButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            NoteButton = MakeControl(L"BUTTON", NoteCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
+                                     liveview::NoteButton, NoteButtonId);
+            AcknowledgeButton =
+                MakeControl(L"BUTTON", AcknowledgeCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
+                            liveview::AcknowledgeButton, AcknowledgeButtonId);
+            // Follow, Note, Open Log, Acknowledge: down the column as they stand in it.
+            ::SetWindowPos(NoteButton, FollowButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            ::SetWindowPos(OpenLogButton, NoteButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            ::SetWindowPos(AcknowledgeButton, OpenLogButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             return 0;
         case WM_CLOSE:
             Hide();  // the view goes on; the window only hides
@@ -317,7 +329,14 @@ LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void TLiveViewForm::Command(int id, int code) {
     if (id == ResetButtonId && code == BN_CLICKED) return RepaintParts(display_.ResetClicked());
     if (id == OpenLogButtonId && code == BN_CLICKED) return OpenLog();
+    if (id == NoteButtonId && code == BN_CLICKED) return WriteNote();
+    if (id == AcknowledgeButtonId && code == BN_CLICKED) return session_.AcknowledgeClick();
     TPlotForm::Command(id, code);
+}
+
+void TLiveViewForm::WriteNote() {
+    const std::optional<std::string> note = AskForNote(Handle);
+    if (note && NoteToWrite(*note)) session_.NoteEntered(*note);
 }
 
 void TLiveViewForm::OpenLog() {

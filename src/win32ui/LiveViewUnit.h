@@ -72,9 +72,13 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     // Open Log: the system's file dialog in the log folder, and the files chosen opened in a
     // review window of their own, or a box that says why none of them could be.
     void OpenLog();
+    // Note...: the note's window, and a note with anything in it to the message log.
+    void WriteNote();
 
     HWND ResetButton = nullptr;
+    HWND NoteButton = nullptr;
     HWND OpenLogButton = nullptr;
+    HWND AcknowledgeButton = nullptr;
 
   private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,4 +1,4 @@
-// Quenlo on Windows: the application title, the program's session, its three windows, the
+// Quenlo on Windows: the application title, the program's session, its four windows, the
 // session's start-up (which finds the board) and the message loop, in that order. Without a board
 // no window is ever shown and the program ends. A second Quenlo on the same computer brings the
 // first one's window to the front and ends before all of it.
@@ -15,6 +15,7 @@
 #include "platform/FloatingPoint.h"
 #include "platform/InstanceLock.h"
 #include "platform/Regional.h"
+#include "win32ui/AlarmsUnit.h"
 #include "win32ui/ConfigUnit.h"
 #include "win32ui/ErrorReport.h"
 #include "win32ui/LiveViewUnit.h"
@@ -66,6 +67,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ProgramSession session(state, board, SystemClock(), report, *awake);
     win32ui::TMainForm MainForm(session, instance);
     win32ui::TConfigForm ConfigForm(session, instance);
+    win32ui::TAlarmsForm AlarmsForm(session, instance);
     win32ui::TLiveViewForm LiveViewForm(session, instance);
     if (!session.StartUp()) return 0;
 
