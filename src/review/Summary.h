@@ -10,7 +10,9 @@
 // rows): then there are more buckets than the limit, rather than fuller ones.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -123,12 +125,16 @@ class Summary {
     static void TakeInto(std::array<TrendRange, ChannelCount>& ranges,
                          pyramid::ChannelSpecials& specials,
                          std::span<const double, ChannelCount> values) {
-        for (int c = 0; c < ChannelCount; ++c) {
-            const double value = values[static_cast<size_t>(c)];
-            if (std::isfinite(value)) {
-                ranges[static_cast<size_t>(c)].Take(value);
+        // Nearly every row is numbers only: their ranges without a branch a value.
+        bool numbers = true;
+        for (const double value : values) numbers &= std::isfinite(value);
+        for (size_t c = 0; c < ChannelCount; ++c) {
+            const double value = values[c];
+            if (numbers || std::isfinite(value)) {
+                ranges[c].Min = std::min(ranges[c].Min, value);
+                ranges[c].Max = std::max(ranges[c].Max, value);
             } else {
-                specials.Add(c, SpecialOf(value));
+                specials.Add(static_cast<int>(c), SpecialOf(value));
             }
         }
     }
