@@ -266,7 +266,7 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
         if (jobs_.empty()) {
             current_ = files_.size();  // everything read: the last file waits for more
             spareJobs_.clear();        // nor are their lines held meanwhile
-            figures_ = workers_->FiguresSoFar();
+            workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return true;
         }
@@ -274,7 +274,7 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
         // are the workers' to read and judge, and the figures theirs to add. Where the next are
         // not yet, the slice ends, and the window's other work goes on before the next.
         if (applied_ == jobs_.size() || !workers_->Done(*jobs_[applied_])) {
-            figures_ = workers_->FiguresSoFar();
+            workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return false;
         }
@@ -285,7 +285,7 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
             next.Figured = true;
         ++summaryVersion_;
         if (clock.GetTickCount() - began >= budgetMs) {
-            figures_ = workers_->FiguresSoFar();
+            workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return false;
         }

@@ -130,9 +130,11 @@ void ReadWorkers::AddToFigures(ReadJob& job) {
     if (sleeping) wakeFigures_.notify_one();
 }
 
-Statistics ReadWorkers::FiguresSoFar() const {
+void ReadWorkers::FiguresSince(uint64_t& seen, Statistics& figures) const {
+    if (publishedJobs_.load(std::memory_order_relaxed) == seen) return;
     std::lock_guard<std::mutex> held(publishing_);
-    return published_;
+    figures = published_;
+    seen = publishedJobs_.load(std::memory_order_relaxed);
 }
 
 void ReadWorkers::Figure() {
@@ -154,6 +156,7 @@ void ReadWorkers::Figure() {
             // A copy, so that whoever looks never waits on a job's worth of rows.
             std::lock_guard<std::mutex> held(publishing_);
             published_ = figures_;
+            publishedJobs_.fetch_add(1, std::memory_order_relaxed);
         }
         job->Figured.store(true, std::memory_order_release);
     }

@@ -113,8 +113,9 @@ class ReadWorkers {
     // figures, after those of every job handed on before it; it must stay until it is Figured.
     void AddToFigures(ReadJob& job);
     static bool Figured(const ReadJob& job) { return job.Figured.load(std::memory_order_acquire); }
-    // The figures of the jobs figured so far.
-    Statistics FiguresSoFar() const;
+    // The figures of the jobs figured so far into `figures`, where more were figured since
+    // `seen` (which it moves on): a slice that finds nothing new copies nothing.
+    void FiguresSince(uint64_t& seen, Statistics& figures) const;
 
     // How many workers a machine gets: one a core but the window's, none on a single core.
     static size_t ForThisMachine();
@@ -131,7 +132,8 @@ class ReadWorkers {
     bool figuresAsleep_ = false;
     Statistics figures_;  // the figures thread's own
     mutable std::mutex publishing_;
-    Statistics published_;  // a copy of them after each job
+    Statistics published_;                    // a copy of them after each job
+    std::atomic<uint64_t> publishedJobs_{0};  // how many: set with the copy
     std::vector<std::thread> threads_;
 };
 
