@@ -158,6 +158,7 @@ bool LogReview::ReadOn(Clock& clock, uint32_t budgetMs) {
         const size_t workers = limits_.Workers.value_or(ReadWorkers::ForThisMachine());
         if (workers > 0 && bytesTotal_ > 4 * limits_.JobBytes) {
             workers_ = std::make_unique<ReadWorkers>(workers);
+            inFlight_ = 2 * (workers + 1);
             resume_ = files_.front().Next;
         }
     }
@@ -230,6 +231,12 @@ bool LogReview::Produce() {
             job->Figured = false;
         }
         job->File = producing_;
+        // Its reader places and summarises its rows ahead where it can: from the run's origin,
+        // its first row's place, known once that is summarised, in buckets as long as now.
+        job->Placing.reset();
+        if (originMs_)
+            job->Placing = {file.Year, file.Begun, *originMs_, summary_.BucketMs(),
+                            summary_.MostRows()};
         if (resume_ < size) {
             job->Path = file.Path;
             job->DataStart = file.DataStart;
@@ -258,8 +265,6 @@ bool LogReview::Produce() {
 
 bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
     const uint32_t began = clock.GetTickCount();
-    // Enough to keep every worker busy while this thread summarises, and no more held.
-    const size_t inFlight = 2 * (limits_.Workers.value_or(ReadWorkers::ForThisMachine()) + 1);
     for (;;) {
         // The jobs whose rows are in the figures are done with.
         while (applied_ > 0 && ReadWorkers::Figured(*jobs_.front())) {
@@ -267,12 +272,12 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
             jobs_.pop_front();
             --applied_;
         }
-        while (jobs_.size() < inFlight && Produce()) {
+        while (jobs_.size() < inFlight_ && Produce()) {
         }
         if (jobs_.empty()) {
             current_ = files_.size();  // everything read: the last file waits for more
             spareJobs_.clear();        // nor are their lines held meanwhile
-            figures_ = workers_->FiguresSoFar();
+            workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return true;
         }
@@ -280,7 +285,7 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
         // are the workers' to read and judge, and the figures theirs to add. Where the next are
         // not yet, the slice ends, and the window's other work goes on before the next.
         if (applied_ == jobs_.size() || !workers_->Done(*jobs_[applied_])) {
-            figures_ = workers_->FiguresSoFar();
+            workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return false;
         }
@@ -291,7 +296,7 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
             next.Figured = true;
         ++summaryVersion_;
         if (clock.GetTickCount() - began >= budgetMs) {
-            figures_ = workers_->FiguresSoFar();
+            workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return false;
         }
@@ -329,11 +334,60 @@ bool LogReview::Apply(const ReadJob& job) {
         Say(RowDamage::TooLong);
         longStart_ = std::nullopt;
     }
-    for (const JudgedLine& line : job.Lines) TakeLine(line.Offset, line.End, line.Damage, line.Row);
+    TakeLines(job);
     if (job.LongStart) longStart_ = job.LongStart;
     if (job.Unended) unended_ = job.Unended;
     bytesDone_ += job.End - job.Begin;
     return true;
+}
+
+void LogReview::TakeLines(const ReadJob& job) {
+    const auto& runs = job.Runs;
+    if (runs.empty()) {
+        for (const JudgedLine& line : job.Lines)
+            TakeLine(line.Offset, line.End, line.Damage, line.Row);
+        return;
+    }
+    // The first run's rows were placed as if they began the file: by this thread's placing.
+    // Each run after it, where the placing stands as its reader's did before it, is placed and
+    // summarised as this thread would have done it, and is taken whole.
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const size_t end = r + 1 < runs.size() ? runs[r + 1].First : job.Lines.size();
+        if (r > 0 && Fits(runs[r], runs[r - 1])) {
+            TakeRun(runs[r]);
+            continue;
+        }
+        for (size_t i = runs[r].First; i < end; ++i) {
+            const JudgedLine& line = job.Lines[i];
+            TakeLine(line.Offset, line.End, line.Damage, line.Row);
+        }
+    }
+}
+
+// Whether this thread would place and summarise `run`'s rows as its reader did: the placing
+// where the reader's stood after `before`, so the same places; its first row beginning a bucket
+// here too, so the same rows in it. The buckets may have grown longer since the job was made
+// (twice as long each time, from the same origin): a bucket's end then is an end of the reader's
+// too, so none ends inside the run; where a longer bucket takes the next run as well, that run
+// begins none and is taken line by line.
+bool LogReview::Fits(const ReadJob::Run& run, const ReadJob::Run& before) const {
+    return placer_ && !fileStarts_ && placer_->Now() == before.Last &&
+           summary_.Begins(run.FirstMs, false);
+}
+
+void LogReview::TakeRun(const ReadJob::Run& run) {
+    LogFile& file = files_[current_];
+    const uint32_t rows = run.Rows.Rows;
+    file.Line += rows;
+    file.LinesEnd = run.End;
+    summary_.Begin(run.FirstMs, {run.Offset, run.After, static_cast<uint16_t>(current_)}, false);
+    summary_.Take(run.Rows);
+    const auto lastMs = static_cast<uint64_t>(run.Last.PlacedMs - *originMs_);
+    file.Rows += rows;
+    file.LastMs = lastMs;
+    count_ += rows;
+    lastMs_ = lastMs;
+    placer_.emplace(run.Last);
 }
 
 void LogReview::NextFile(std::optional<RowDamage> lastLine) {

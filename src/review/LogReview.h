@@ -145,6 +145,10 @@ class LogReview final : public TrendSource {
     bool Produce();
     // Whether its lines were taken (their rows then go to the figures).
     bool Apply(const ReadJob& job);
+    // The lines of a job read, by the runs its reader summarised where they fit.
+    void TakeLines(const ReadJob& job);
+    bool Fits(const ReadJob::Run& run, const ReadJob::Run& before) const;
+    void TakeRun(const ReadJob::Run& run);
     void TakeLine(const SplitLine& line);
     // A line of the current file, its damage or its row.
     void TakeLine(uint64_t offset, uint64_t end, std::optional<RowDamage> damage,
@@ -203,6 +207,8 @@ class LogReview final : public TrendSource {
     size_t applied_ = 0;  // of jobs_, those at its front that were summarised
     std::vector<std::unique_ptr<ReadJob>> spareJobs_;  // done, to be used again
     std::unique_ptr<ReadWorkers> workers_;
+    uint64_t figuresSeen_ = 0;  // the workers' figures of so many jobs are in figures_
+    size_t inFlight_ = 0;       // jobs at once: enough to keep every worker busy, and no more held
     bool workersChosen_ = false;
 };
 

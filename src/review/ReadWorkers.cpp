@@ -50,6 +50,37 @@ void DoReadJob(ReadJob& job, std::vector<char>& buffer) {
     }
 }
 
+void SummariseAhead(ReadJob& job) {
+    job.Runs.clear();
+    if (!job.Placing || job.Failed) return;
+    const ReadJob::Ahead& ahead = *job.Placing;
+    RowPlacer placer(ahead.Year, ahead.Begun);
+    uint64_t nextBucketMs = 0;
+    for (size_t i = 0; i < job.Lines.size(); ++i) {
+        const JudgedLine& line = job.Lines[i];
+        const int64_t placed = line.Damage ? 0 : placer.Place(line.Row);
+        if (line.Damage || placer.WentBackMs() > 0 || placed < ahead.OriginMs) {
+            job.Runs.clear();
+            return;
+        }
+        // A bucket begins as the summary begins one (Summary::Begins): at another bucket's time,
+        // or after a full one; never at a file's start, which is no job's to place.
+        const auto ms = static_cast<uint64_t>(placed - ahead.OriginMs);
+        if (job.Runs.empty() || ms >= nextBucketMs || job.Runs.back().Rows.Rows >= ahead.MostRows) {
+            ReadJob::Run& run = job.Runs.emplace_back();
+            run.First = i;
+            run.Offset = line.Offset;
+            run.FirstMs = ms;
+            run.After = placer.Now();
+            nextBucketMs = Summary::BucketEnd(ms, ahead.BucketMs);
+        }
+        ReadJob::Run& run = job.Runs.back();
+        run.Rows.Take(line.Row.Values);
+        run.Last = placer.Now();
+        run.End = line.End;
+    }
+}
+
 ReadWorkers::ReadWorkers(size_t count) {
     threads_.emplace_back([this] { Figure(); });
     for (size_t i = 1; i < std::max<size_t>(count, 2); ++i)
@@ -99,9 +130,11 @@ void ReadWorkers::AddToFigures(ReadJob& job) {
     if (sleeping) wakeFigures_.notify_one();
 }
 
-Statistics ReadWorkers::FiguresSoFar() const {
+void ReadWorkers::FiguresSince(uint64_t& seen, Statistics& figures) const {
+    if (publishedJobs_.load(std::memory_order_relaxed) == seen) return;
     std::lock_guard<std::mutex> held(publishing_);
-    return published_;
+    figures = published_;
+    seen = publishedJobs_.load(std::memory_order_relaxed);
 }
 
 void ReadWorkers::Figure() {
@@ -123,6 +156,7 @@ void ReadWorkers::Figure() {
             // A copy, so that whoever looks never waits on a job's worth of rows.
             std::lock_guard<std::mutex> held(publishing_);
             published_ = figures_;
+            publishedJobs_.fetch_add(1, std::memory_order_relaxed);
         }
         job->Figured.store(true, std::memory_order_release);
     }
@@ -145,6 +179,7 @@ void ReadWorkers::Work() {
             queued_.pop_front();
         }
         DoReadJob(*job, buffer);
+        SummariseAhead(*job);
         job->Now.store(ReadJob::State::Done, std::memory_order_release);
     }
 }

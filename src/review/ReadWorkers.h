@@ -1,7 +1,9 @@
 // The reading of a review's files on worker threads beside the window's: the window's thread cuts
 // each file into ranges of bytes (jobs); a reader reads its range (and the end of the line it ends
-// in) and judges every line that begins in it (ReadRow); the window's thread takes the results in
-// the files' order, places the rows and summarises them, as it does alone; and one more thread
+// in) and judges every line that begins in it (ReadRow), and places and summarises its rows ahead
+// in the buckets they would go into (SummariseAhead); the window's thread takes the results in
+// the files' order, the runs of rows whose placing it finds as the reader found it whole, and
+// the rest line by line, placed and summarised as it does alone; and one more thread
 // adds the rows the window's thread took to the figures (Statistics), job after job in the same
 // order. So the summary and the figures are the same whoever read and judged the lines, and the
 // window's thread never waits for a worker: where the next result is still in a worker's hands
@@ -19,7 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "review/LogRows.h"
+#include "review/RowPlacer.h"
+#include "review/Summary.h"
 #include "trend/Statistics.h"
 
 namespace quenlo {
@@ -53,6 +58,33 @@ struct ReadJob {
     // Not a range: the end of a file (an earlier one of several).
     bool EndsFile = false;
 
+    // How the summary stood when the job was made, for its reader to place and summarise its
+    // rows ahead of the window's thread (SummariseAhead); none before the run's first row.
+    struct Ahead {
+        int Year = 0;  // the file's, as its name says it
+        std::optional<LocalTime> Begun;
+        int64_t OriginMs = 0;
+        uint64_t BucketMs = 0;
+        uint32_t MostRows = 0;
+    };
+    std::optional<Ahead> Placing;
+    // Its rows cut into the buckets they would go into, each summarised: placed as if the job's
+    // first row were its file's first, which it seldom is, so the first run's places are a
+    // guess. The rows of a second, and the step between two rows, catch up with the file's own
+    // within a few rows; a run after which the window's thread finds its own placing where the
+    // reader's stood is the window's thread's own, and is taken whole. None where a line is
+    // damage or a stamp went back: those jobs the window's thread takes line by line.
+    struct Run {
+        size_t First = 0;  // of Lines
+        // Its first row's first byte and its last row's end: the window's thread reads the run
+        // alone, not its lines, which another core wrote.
+        uint64_t Offset = 0, End = 0;
+        uint64_t FirstMs = 0;          // the place of its first row, from the origin
+        RowPlacer::State After, Last;  // the placing after its first row and after its last
+        Summary::Partial Rows;
+    };
+    std::vector<Run> Runs;
+
     enum class State { Queued, Done };
     std::atomic<State> Now{State::Queued};  // done: set by whoever did it, last
     // Its rows are in the figures (or it had none that were taken): set last.
@@ -61,6 +93,8 @@ struct ReadJob {
 
 // Reads `job`'s range (with `buffer` to read into) and judges every line that begins in it.
 void DoReadJob(ReadJob& job, std::vector<char>& buffer);
+// Places and summarises the rows of a job read into runs (Runs), where it has a Placing.
+void SummariseAhead(ReadJob& job);
 
 class ReadWorkers {
   public:
@@ -79,8 +113,9 @@ class ReadWorkers {
     // figures, after those of every job handed on before it; it must stay until it is Figured.
     void AddToFigures(ReadJob& job);
     static bool Figured(const ReadJob& job) { return job.Figured.load(std::memory_order_acquire); }
-    // The figures of the jobs figured so far.
-    Statistics FiguresSoFar() const;
+    // The figures of the jobs figured so far into `figures`, where more were figured since
+    // `seen` (which it moves on): a slice that finds nothing new copies nothing.
+    void FiguresSince(uint64_t& seen, Statistics& figures) const;
 
     // How many workers a machine gets: one a core but the window's, none on a single core.
     static size_t ForThisMachine();
@@ -97,7 +132,8 @@ class ReadWorkers {
     bool figuresAsleep_ = false;
     Statistics figures_;  // the figures thread's own
     mutable std::mutex publishing_;
-    Statistics published_;  // a copy of them after each job
+    Statistics published_;                    // a copy of them after each job
+    std::atomic<uint64_t> publishedJobs_{0};  // how many: set with the copy
     std::vector<std::thread> threads_;
 };
 

@@ -43,6 +43,8 @@ class RowPlacer {
         uint32_t UsualMs = 100;  // the last step forward between two rows
         uint8_t Month = 0;       // 0 before the first row
         uint8_t InSecond = 0;    // rows of the last row's second before it
+        // The same state places the same next rows the same.
+        bool operator==(const State&) const = default;
     };
 
     // The rows of a file whose name says it was begun at `begun`; `year` alone where it does not.

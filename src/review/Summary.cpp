@@ -37,8 +37,7 @@ void Summary::Begin(uint64_t ms, const Origin& origin, bool resumes) {
 }
 
 void Summary::NextBucketFrom(uint64_t ms) {
-    const uint64_t start = ms / bucketMs_ * bucketMs_;
-    nextBucketMs_ = start > UINT64_MAX - bucketMs_ ? UINT64_MAX : start + bucketMs_;
+    nextBucketMs_ = BucketEnd(ms, bucketMs_);
 }
 
 Summary::Merging Summary::Coarsen() {

@@ -10,7 +10,9 @@
 // rows): then there are more buckets than the limit, rather than fuller ones.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -78,21 +80,40 @@ class Summary {
     // A row into the last bucket.
     void Take(std::span<const double, ChannelCount> values) {
         Bucket& bucket = buckets_.back();
-        for (int c = 0; c < ChannelCount; ++c) {
-            const double value = values[static_cast<size_t>(c)];
-            if (std::isfinite(value)) {
-                bucket.Ranges[static_cast<size_t>(c)].Take(value);
-            } else {
-                bucket.Specials.Add(c, SpecialOf(value));
-            }
-        }
+        TakeInto(bucket.Ranges, bucket.Specials, values);
         ++bucket.Rows;
         levelsBuilt_ = false;
     }
+
+    // The rows of one bucket summarised apart (on a reader's thread), to go into the summary
+    // whole: the same as its rows taken one by one, as a range keeps the first of equal values.
+    struct Partial {
+        std::array<TrendRange, ChannelCount> Ranges{};
+        pyramid::ChannelSpecials Specials;
+        uint32_t Rows = 0;
+        void Take(std::span<const double, ChannelCount> values) {
+            TakeInto(Ranges, Specials, values);
+            ++Rows;
+        }
+    };
+    // A partial's rows into the last bucket, begun for them: no more than the rows a bucket takes.
+    void Take(const Partial& rows) {
+        Bucket& bucket = buckets_.back();
+        for (int c = 0; c < ChannelCount; ++c) bucket.Ranges[c].Widen(rows.Ranges[c]);
+        bucket.Specials.Widen(rows.Specials);
+        bucket.Rows = static_cast<uint16_t>(bucket.Rows + rows.Rows);
+        levelsBuilt_ = false;
+    }
+    uint16_t MostRows() const { return mostRows_; }
     // In blocks, not one array: growing never copies it whole (nor holds it twice meanwhile), and
     // merging gives back what it no longer needs.
     const std::deque<Bucket>& Buckets() const { return buckets_; }
     uint64_t BucketMs() const { return bucketMs_; }
+    // Where the time of a bucket `bucketMs` long that holds `ms` ends.
+    static uint64_t BucketEnd(uint64_t ms, uint64_t bucketMs) {
+        const uint64_t start = ms / bucketMs * bucketMs;
+        return start > UINT64_MAX - bucketMs ? UINT64_MAX : start + bucketMs;
+    }
     // The buckets that hold rows of [from, to): [first, last) of Buckets().
     std::pair<size_t, size_t> Covering(uint64_t from, uint64_t to) const;
 
@@ -101,6 +122,23 @@ class Summary {
     TrendColumns Query(int channel, uint64_t from, uint64_t to, int width) const;
 
   private:
+    static void TakeInto(std::array<TrendRange, ChannelCount>& ranges,
+                         pyramid::ChannelSpecials& specials,
+                         std::span<const double, ChannelCount> values) {
+        // Nearly every row is numbers only: their ranges without a branch a value.
+        bool numbers = true;
+        for (const double value : values) numbers &= std::isfinite(value);
+        for (size_t c = 0; c < ChannelCount; ++c) {
+            const double value = values[c];
+            if (numbers || std::isfinite(value)) {
+                ranges[c].Min = std::min(ranges[c].Min, value);
+                ranges[c].Max = std::max(ranges[c].Max, value);
+            } else {
+                specials.Add(static_cast<int>(c), SpecialOf(value));
+            }
+        }
+    }
+
     struct Coarse {
         uint64_t Index = 0;
         bool Break = false;

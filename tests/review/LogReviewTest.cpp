@@ -487,6 +487,122 @@ TEST_F(LogReviewTest, WorkersGiveTheSameReviewAsTheWindowsThreadAlone) {
     }
 }
 
+// What the readers place and summarise ahead of the window's thread, a bucket's rows at a time,
+// against the window's thread alone, field by field: each bucket's time, rows, ranges, where it
+// begins in its file and how the placing stood there (what reading it back starts from); each
+// file's lines and rows; the troubles and the clock set back. Jobs of some hundred rows, so that
+// every job ends inside a bucket and a second, in each case of what can change under a job.
+TEST_F(LogReviewTest, TheReadersBucketsAheadAreTheWindowsThreadsOwnToTheLastField) {
+    const LocalTime day{2026, 3, 5, 9, 0, 0};
+    const std::string header = test::LogHeader();
+    const auto odd = [](size_t row, int channel) {
+        if (row % 997 == 5 && channel == 2) return static_cast<double>(NAN);
+        if (row % 1499 == 7 && channel == 4) return -static_cast<double>(INFINITY);
+        return Value(row, channel);
+    };
+    std::string damaged = header;
+    for (size_t first = 0; first < 6000; first += 1000)
+        damaged += test::LogRows(day, first, 1000, 10, odd) + "03/05,09:01:40\r\n";
+    struct File {
+        std::string Name, Text;
+    };
+    struct Case {
+        const char* What;
+        std::vector<File> Files;
+        SummaryLimits Buckets;
+    };
+    const std::vector<Case> cases = {
+        {"ten rows a second",
+         {{"20260305 090000.csv", header + test::LogRows(day, 0, 6000, 10, Value)}},
+         {}},
+        {"more rows in a second than the tenths",
+         {{"20260305 090000.csv", header + test::LogRows(day, 0, 6000, 13, Value)}},
+         {}},
+        {"a clock set back: the rows after it behind the ones before",
+         {{"20260305 090000.csv",
+           header + test::LogRows(day, 0, 3000, 10, Value) +
+               test::LogRows(test::Later(day, -600), 3000, 9000, 10, Value)}},
+         {}},
+        {"over the new year, the year from the name",
+         {{"20261231 235500.csv",
+           header + test::LogRows({2026, 12, 31, 23, 55, 0}, 0, 6000, 10, Value)}},
+         {}},
+        {"over the new year, no date in the name",
+         {{"plain.csv", header + test::LogRows({2026, 12, 31, 23, 55, 0}, 0, 6000, 10, Value)}},
+         {}},
+        {"buckets growing longer while read",
+         {{"20260305 090000.csv", header + test::LogRows(day, 0, 6000, 10, Value)}},
+         {64, 4096}},
+        {"full buckets",
+         {{"20260305 090000.csv", header + test::LogRows(day, 0, 6000, 10, Value)}},
+         {131072, 7}},
+        {"damage, and values that are no numbers", {{"20260305 090000.csv", damaged}}, {}},
+        {"two files of one run, the second's clock behind the first's last row",
+         {{"20260305 090000.csv", header + test::LogRows(day, 0, 3000, 10, Value)},
+          {"20260305 090500.csv",
+           header + test::LogRows(test::Later(day, 200), 3000, 3000, 10, Value)}},
+         {}},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string sub = Path("case" + std::to_string(folder++));
+        std::filesystem::create_directories(sub);
+        std::vector<std::string> paths;
+        for (const File& file : c.Files) {
+            paths.push_back(sub + "/" + file.Name);
+            test::WriteFile(paths.back(), file.Text);
+        }
+        auto review = [&](size_t workers) {
+            ReviewLimits limits;
+            limits.Workers = workers;
+            limits.ChunkBytes = limits.JobBytes = 16 * 1024;
+            limits.Buckets = c.Buckets;
+            auto r = std::make_unique<LogReview>(paths, 2026, limits);
+            ReadAll(*r);
+            return r;
+        };
+        const auto alone = review(0), alongside = review(3);
+        ASSERT_GT(alone->Count(), 5000u);
+        EXPECT_EQ(alongside->Count(), alone->Count());
+        EXPECT_EQ(alongside->LastMs(), alone->LastMs());
+        for (size_t kind = 0; kind < LogReview::DamageKinds; ++kind) {
+            EXPECT_EQ(alongside->Troubles()[kind].Count, alone->Troubles()[kind].Count) << kind;
+            EXPECT_EQ(alongside->Troubles()[kind].Line, alone->Troubles()[kind].Line) << kind;
+        }
+        EXPECT_EQ(alongside->ClockBacks().Count, alone->ClockBacks().Count);
+        EXPECT_EQ(alongside->ClockBacks().Line, alone->ClockBacks().Line);
+        EXPECT_EQ(alongside->ClockBacks().ByMs, alone->ClockBacks().ByMs);
+        ASSERT_EQ(alongside->Files().size(), alone->Files().size());
+        for (size_t f = 0; f < alone->Files().size(); ++f) {
+            const LogFile &a = alone->Files()[f], &b = alongside->Files()[f];
+            EXPECT_EQ(b.Line, a.Line) << f;
+            EXPECT_EQ(b.LinesEnd, a.LinesEnd) << f;
+            EXPECT_EQ(b.Rows, a.Rows) << f;
+            EXPECT_EQ(b.FirstMs, a.FirstMs) << f;
+            EXPECT_EQ(b.LastMs, a.LastMs) << f;
+        }
+        EXPECT_EQ(alongside->Summarised().BucketMs(), alone->Summarised().BucketMs());
+        const auto& a = alone->Summarised().Buckets();
+        const auto& b = alongside->Summarised().Buckets();
+        ASSERT_EQ(b.size(), a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE("bucket " + std::to_string(i));
+            ASSERT_EQ(b[i].FirstMs, a[i].FirstMs);
+            ASSERT_EQ(b[i].Offset, a[i].Offset);
+            ASSERT_EQ(b[i].Rows, a[i].Rows);
+            ASSERT_EQ(b[i].File, a[i].File);
+            ASSERT_EQ(b[i].Break, a[i].Break);
+            ASSERT_EQ(b[i].Specials.Bits, a[i].Specials.Bits);
+            ASSERT_TRUE(b[i].After(0) == a[i].After(0));
+            for (int ch = 0; ch < ChannelCount; ++ch) {
+                ASSERT_EQ(b[i].Ranges[ch].Min, a[i].Ranges[ch].Min) << ch;
+                ASSERT_EQ(b[i].Ranges[ch].Max, a[i].Ranges[ch].Max) << ch;
+            }
+        }
+    }
+}
+
 // A file that changes while it is read, by workers or by the window's thread alone: every row
 // once, and nothing left unfinished that has ended. The counts are the rows written.
 TEST_F(LogReviewTest, AFileThatChangesWhileReadGivesEveryRowOnceAloneOrAlongside) {
