@@ -61,7 +61,7 @@ echo "$log" | grep -qx 'Alarms acknowledged' || fail "no acknowledged line: $log
 echo "$log" | grep -qE '^Note at [0-9:]{8}: valve, "2" opened$' || fail "no note line: $log"
 
 # Stopped, the diary flushes each row as it comes: it is read as the program runs on.
-diary=$(find . -maxdepth 1 -name '* events.csv' -printf '%f\n')
+diary=$(diary_files)
 [ "$(echo "$diary" | wc -l)" -eq 1 ] || fail "expected one diary: $diary"
 python3 - "$diary" "$log" <<'PY'
 import csv, io, sys

@@ -138,8 +138,14 @@ pixel() {
     convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# The log files here, in the order they were begun; the run's diary beside them is not one.
 csv_files() {
-    find . -maxdepth 1 -name '*.csv' -printf '%f\n' | sort
+    find . -maxdepth 1 -name '*.csv' ! -name '* events.csv' -printf '%f\n' | sort
+}
+
+# The runs' diaries here.
+diary_files() {
+    find . -maxdepth 1 -name '* events.csv' -printf '%f\n' | sort
 }
 
 # The Live View's screenshot $1 shows a trace in each of the colours that follow ("r,g,b"):
