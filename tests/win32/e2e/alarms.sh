@@ -115,4 +115,24 @@ after=$(copy_message_log "$main" | tr -d '\r')
 [ "$(grep -c '^Note at' <<<"$after")" -eq 1 ] && ! grep -q 'not this one' <<<"$after" ||
     fail "Escape wrote to the message log:
 $after"
-echo "alarms: the limit typed, maroon on abc, AIM7's alarm said, titled, red and acknowledged; a note written while acquiring"
+
+# The run's diary beside the log: every line of the message log, the alarm with its channel and
+# value, and the note as it was written. Stopped, each row is flushed as it comes.
+activate "$main" 160 60
+keys "$main" alt+s
+activate "$main" 160 60
+log=$(copy_message_log "$main" | tr -d '\r')
+diary=$(diary_files)
+[ "$(echo "$diary" | wc -l)" -eq 1 ] && [ -n "$diary" ] || fail "expected one diary: $diary"
+python3 - "$diary" "$log" <<'PY' || fail "the diary: $(cat "$diary")"
+import csv, io, sys
+raw = open(sys.argv[1], "rb").read()
+assert raw.startswith(b"\xef\xbb\xbf\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n"), raw[:80]
+rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline="")))[1:]
+kinds = [(r[2], r[3], r[4], r[5]) for r in rows if r[2] != "Message"]
+assert kinds[0][:3] == ("Alarm", "AIM7", "2800.0000000"), kinds
+assert kinds[1:] == [("Acknowledged", "", "", "Alarms acknowledged"), ("Note", "", "", "valve 3 opened")], kinds
+said = [l for l in sys.argv[2].splitlines() if not l.startswith("Note at ")]
+assert [r[5] for r in rows if r[2] != "Note"] == said, ([r[5] for r in rows], said)
+PY
+echo "alarms: the limit typed, maroon on abc, AIM7's alarm said, titled, red and acknowledged; a note written while acquiring; all of it in the run's diary"
