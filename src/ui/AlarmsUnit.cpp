@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QPalette>
-#include <QScreen>
 
 namespace quenlo::ui {
 
@@ -99,14 +98,7 @@ void TAlarmsForm::closeEvent(QCloseEvent* event) {
 }
 
 void TAlarmsForm::showEvent(QShowEvent* event) {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    CentreOnFirstShow(*this, shownBefore_);
     QWidget::showEvent(event);
 }
 

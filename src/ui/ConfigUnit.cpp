@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -129,14 +128,7 @@ void TConfigForm::closeEvent(QCloseEvent* event) {
 }
 
 void TConfigForm::showEvent(QShowEvent* event) {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    CentreOnFirstShow(*this, shownBefore_);
     QWidget::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QPalette>
+#include <QScreen>
 
 #include "platform/Regional.h"
 
@@ -27,6 +28,16 @@ void ShowAndRaise(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void CentreOnFirstShow(QWidget& window, bool& shownBefore) {
+    if (shownBefore) return;
+    shownBefore = true;
+    if (QScreen* screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
 }
 
 QFont WindowFont() {

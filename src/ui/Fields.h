@@ -37,6 +37,9 @@ bool FieldLooksInvalid(const QLineEdit* field);
 
 // Shows a top-level window, or brings it to the front, with the keyboard.
 void ShowAndRaise(QWidget& window);
+// A secondary window's first showing (`shownBefore` false, then true) puts it in the middle of
+// its screen; later ones leave it where the operator put it.
+void CentreOnFirstShow(QWidget& window, bool& shownBefore);
 
 // The system's sans-serif font at 8 points.
 QFont WindowFont();

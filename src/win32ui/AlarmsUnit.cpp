@@ -13,11 +13,6 @@ constexpr const wchar_t* AlarmsClass = L"QuenloAlarmsForm";
 constexpr DWORD WindowStyle =
     (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX)) | WS_CLIPCHILDREN;
 
-HBRUSH InvalidFieldBrush() {
-    static const HBRUSH brush = ::CreateSolidBrush(ToColorRef(InvalidFieldBackground));
-    return brush;
-}
-
 Rgb SystemColour(int index) {
     const COLORREF colour = ::GetSysColor(index);
     return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
@@ -106,12 +101,7 @@ LRESULT TAlarmsForm::FieldColours(HWND field, HDC dc) {
     for (int c = 0; c < ChannelCount; ++c)
         for (int f = 0; f < AlarmFieldCount; ++f)
             if (Fields[c][f] == field) valid = valid_[c][f];
-    if (valid)
-        return DefaultHandling(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
-                               reinterpret_cast<LPARAM>(field));
-    ::SetTextColor(dc, ToColorRef(InvalidFieldText));
-    ::SetBkColor(dc, ToColorRef(InvalidFieldBackground));
-    return reinterpret_cast<LRESULT>(InvalidFieldBrush());
+    return EditColours(field, dc, valid);
 }
 
 LRESULT TAlarmsForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

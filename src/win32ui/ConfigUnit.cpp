@@ -24,11 +24,6 @@ IntervalSetting::Key IntervalKey(WPARAM key) {
     return IntervalSetting::Key::Other;
 }
 
-HBRUSH InvalidFieldBrush() {
-    static const HBRUSH brush = ::CreateSolidBrush(ToColorRef(InvalidFieldBackground));
-    return brush;
-}
-
 }  // namespace
 
 TConfigForm::TConfigForm(ProgramSession& session, HINSTANCE instance)
@@ -178,12 +173,7 @@ LRESULT TConfigForm::FieldColours(HWND field, HDC dc) {
         for (const auto& frame : Frames)
             if (frame && frame->ScaleEdit == field) valid = frame->ScaleValid();
     }
-    if (valid)
-        return DefaultHandling(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
-                               reinterpret_cast<LPARAM>(field));
-    ::SetTextColor(dc, ToColorRef(InvalidFieldText));
-    ::SetBkColor(dc, ToColorRef(InvalidFieldBackground));
-    return reinterpret_cast<LRESULT>(InvalidFieldBrush());
+    return EditColours(field, dc, valid);
 }
 
 LRESULT TConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -79,6 +79,16 @@ void TForm::Hide() {
     ::ShowWindow(Handle, SW_HIDE);
 }
 
+LRESULT TForm::EditColours(HWND field, HDC dc, bool valid) {
+    if (valid)
+        return DefaultHandling(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(field));
+    static const HBRUSH invalid = ::CreateSolidBrush(ToColorRef(InvalidFieldBackground));
+    ::SetTextColor(dc, ToColorRef(InvalidFieldText));
+    ::SetBkColor(dc, ToColorRef(InvalidFieldBackground));
+    return reinterpret_cast<LRESULT>(invalid);
+}
+
 LRESULT TForm::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:

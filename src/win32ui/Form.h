@@ -40,6 +40,9 @@ class TForm {
     // The window's own messages; what it leaves goes to DefaultHandling.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     LRESULT DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+    // WM_CTLCOLOREDIT of an entry field: a valid one keeps the system's colours, an invalid one is
+    // maroon with white text.
+    LRESULT EditColours(HWND field, HDC dc, bool valid);
 
     static HICON ProgramIcon(HINSTANCE instance, int size);
 
