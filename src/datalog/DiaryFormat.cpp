@@ -12,18 +12,6 @@ constexpr std::array<std::string_view, DiaryKinds> KindNames = {"Message",      
 
 constexpr std::string_view NameEnd = " events.csv";
 
-void AppendPadded(std::string& out, int value, int width) {
-    char digits[12];
-    int n = 0;
-    unsigned rest = value < 0 ? 0u : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    for (int i = n; i < width; ++i) out += '0';
-    while (n > 0) out += digits[--n];
-}
-
 }  // namespace
 
 std::string_view DiaryKindName(DiaryKind kind) {
@@ -79,11 +67,7 @@ std::string FormatDiaryRow(const DiaryEvent& event, char separator) {
     row += '-';
     AppendPadded(row, t.Day, 2);
     row += ',';
-    AppendPadded(row, t.Hour, 2);
-    row += ':';
-    AppendPadded(row, t.Minute, 2);
-    row += ':';
-    AppendPadded(row, t.Second, 2);
+    AppendTimeOfDay(row, t);
     row += ',';
     row += DiaryKindName(event.Kind);
     row += ',';

@@ -8,17 +8,6 @@
 namespace quenlo {
 namespace {
 
-void AppendPadded(std::string& out, int value, int width) {
-    char buf[12];
-    int n = 0;
-    do {
-        buf[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = n; i < width; ++i) out += '0';
-    while (n > 0) out += buf[--n];
-}
-
 void AppendUnsigned(std::string& out, uint64_t value) {
     char buf[24];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -174,6 +163,26 @@ void AppendNonZero(std::string& out, double value, char separator) {
 
 }  // namespace
 
+void AppendPadded(std::string& out, int value, int width) {
+    char digits[12];
+    int n = 0;
+    unsigned rest = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    for (int i = n; i < width; ++i) out += '0';
+    while (n > 0) out += digits[--n];
+}
+
+void AppendTimeOfDay(std::string& out, const LocalTime& t) {
+    AppendPadded(out, t.Hour, 2);
+    out += ':';
+    AppendPadded(out, t.Minute, 2);
+    out += ':';
+    AppendPadded(out, t.Second, 2);
+}
+
 std::string LogFileNameFor(const LocalTime& t, int suffix) {
     std::string name;
     AppendPadded(name, t.Year, 4);
@@ -228,11 +237,7 @@ std::string FormatRow(const LocalTime& stamp, std::span<const double> values, ch
     row += '/';
     AppendPadded(row, stamp.Day, 2);
     row += ',';
-    AppendPadded(row, stamp.Hour, 2);
-    row += ':';
-    AppendPadded(row, stamp.Minute, 2);
-    row += ':';
-    AppendPadded(row, stamp.Second, 2);
+    AppendTimeOfDay(row, stamp);
     for (double value : values) {
         row += ',';
         AppendLogValue(row, value, separator);

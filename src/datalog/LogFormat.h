@@ -12,6 +12,11 @@
 
 namespace quenlo {
 
+// `value` in decimal with leading zeros to `width` digits at least (a negative one as 0).
+void AppendPadded(std::string& out, int value, int width);
+// "HH:MM:SS" of `t`, as the rows write it.
+void AppendTimeOfDay(std::string& out, const LocalTime& t);
+
 // "YYYYMMDD HHMMSS.csv"; with a `suffix` of 2 or more, "YYYYMMDD HHMMSS_2.csv" and so on.
 std::string LogFileNameFor(const LocalTime& time, int suffix = 1);
 
