@@ -162,27 +162,30 @@ std::vector<std::string> LogNames(const std::filesystem::path& folder) {
     return names;
 }
 
-struct Seen {
-    int torn = 0, zeros = 0, headerless = 0, said = 0;
-};
-
-void CrashAtEveryCall(bool unnamedFiles, Seen& seen) {
+// Crashes `run` (which makes its calls through the table it is given, in a folder, and answers
+// the tick count it reached) at each of its calls in turn, and hands `check` what a disk may then
+// hold after each kind of damage, with the tick count of the crash. Answers the calls.
+template <typename Run, typename Check>
+long CrashAtEachCall(bool unnamedFiles, long fewestCalls, Run&& run, Check&& check) {
     long calls = 0;
     {
         test::TempDir dir;
         test::CrashingFileCalls count(0, unnamedFiles);
-        RunUntilTheCrash(count, dir.path());
+        run(count, dir.path());
         calls = count.Calls();
     }
-    ASSERT_GT(calls, 50) << "the run's calls, each a crash point";
+    EXPECT_GT(calls, fewestCalls) << "the run's calls, each a crash point";
     for (long at = 1; at <= calls; ++at) {
         SCOPED_TRACE("a crash at call " + std::to_string(at));
         test::TempDir dir;
         const auto folder = dir.path() / "run";
         std::filesystem::create_directory(folder);
         test::CrashingFileCalls crashing(at, unnamedFiles);
-        const uint32_t crashTick = RunUntilTheCrash(crashing, folder);
-        ASSERT_TRUE(crashing.Crashed());
+        const uint32_t crashTick = run(crashing, folder);
+        if (!crashing.Crashed()) {
+            ADD_FAILURE() << "no crash at call " << at;
+            continue;
+        }
         int variant = 0;
         for (auto names : {Damage::Names::Gone, Damage::Names::Kept}) {
             for (auto bytes : {Damage::Bytes::FlushedOnly, Damage::Bytes::TornAfterTheFlushed,
@@ -191,55 +194,66 @@ void CrashAtEveryCall(bool unnamedFiles, Seen& seen) {
                              std::to_string(static_cast<int>(bytes)));
                 const auto after = dir.path() / ("after-" + std::to_string(variant++));
                 crashing.Leave(folder, after, {names, bytes});
-                std::vector<int> kept;
-                const std::vector<std::string> files = LogNames(after);
-                bool newestDamaged = false;
-                for (size_t i = 0; i < files.size(); ++i) {
-                    const Read read =
-                        ReadBack(test::ReadFile((after / files[i]).string()), files[i]);
-                    kept.insert(kept.end(), read.records.begin(), read.records.end());
-                    const bool newest = i + 1 == files.size();
-                    EXPECT_TRUE(newest || !read.damaged) << files[i] << " is damaged, not newest";
-                    newestDamaged = newest && read.damaged;
-#ifndef _WIN32
-                    if (unnamedFiles) {
-                        EXPECT_FALSE(read.noHeader) << files[i] << ": a name without its header";
-                    }
-#endif
-                    seen.torn += read.torn;
-                    seen.zeros += read.zeros;
-                    seen.headerless += read.noHeader;
-                }
-                EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()) &&
-                            std::adjacent_find(kept.begin(), kept.end()) == kept.end())
-                    << "every record once and in order";
-                for (int r = 1; r <= Records; ++r) {
-                    if (MadeAt(r) + DataLog::FlushMs <= crashTick) {
-                        EXPECT_NE(std::find(kept.begin(), kept.end(), r), kept.end())
-                            << "record " << r << ", a second old or more, is lost";
-                    }
-                }
-                // The next run, started a minute later, says what was cut short.
-                test::FakeClock later;
-                later.local.Minute += 1;
-                test::MessageRecorder messages;
-                LogState state;
-                state.LogFolder = after.string();
-                RegionalSettings regional;
-                DataLog next(state, regional, Header, messages, later);
-                next.SayIfEarlierLogCutShort();
-                if (newestDamaged) {
-                    ASSERT_EQ(messages.lines.size(), 1u);
-                    EXPECT_TRUE(
-                        messages.lines[0].starts_with("Log " + files.back() + " was cut short"))
-                        << messages.lines[0];
-                    ++seen.said;
-                } else {
-                    EXPECT_TRUE(messages.lines.empty()) << messages.lines[0];
-                }
+                check(after, crashTick);
             }
         }
     }
+    return calls;
+}
+
+struct Seen {
+    int torn = 0, zeros = 0, headerless = 0, said = 0;
+};
+
+void CrashAtEveryCall(bool unnamedFiles, Seen& seen) {
+    const long calls = CrashAtEachCall(
+        unnamedFiles, 50, RunUntilTheCrash,
+        [&](const std::filesystem::path& after, uint32_t crashTick) {
+            std::vector<int> kept;
+            const std::vector<std::string> files = LogNames(after);
+            bool newestDamaged = false;
+            for (size_t i = 0; i < files.size(); ++i) {
+                const Read read = ReadBack(test::ReadFile((after / files[i]).string()), files[i]);
+                kept.insert(kept.end(), read.records.begin(), read.records.end());
+                const bool newest = i + 1 == files.size();
+                EXPECT_TRUE(newest || !read.damaged) << files[i] << " is damaged, not newest";
+                newestDamaged = newest && read.damaged;
+#ifndef _WIN32
+                if (unnamedFiles) {
+                    EXPECT_FALSE(read.noHeader) << files[i] << ": a name without its header";
+                }
+#endif
+                seen.torn += read.torn;
+                seen.zeros += read.zeros;
+                seen.headerless += read.noHeader;
+            }
+            EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()) &&
+                        std::adjacent_find(kept.begin(), kept.end()) == kept.end())
+                << "every record once and in order";
+            for (int r = 1; r <= Records; ++r) {
+                if (MadeAt(r) + DataLog::FlushMs <= crashTick) {
+                    EXPECT_NE(std::find(kept.begin(), kept.end(), r), kept.end())
+                        << "record " << r << ", a second old or more, is lost";
+                }
+            }
+            // The next run, started a minute later, says what was cut short.
+            test::FakeClock later;
+            later.local.Minute += 1;
+            test::MessageRecorder messages;
+            LogState state;
+            state.LogFolder = after.string();
+            RegionalSettings regional;
+            DataLog next(state, regional, Header, messages, later);
+            next.SayIfEarlierLogCutShort();
+            if (newestDamaged) {
+                ASSERT_EQ(messages.lines.size(), 1u);
+                EXPECT_TRUE(messages.lines[0].starts_with("Log " + files.back() + " was cut short"))
+                    << messages.lines[0];
+                ++seen.said;
+            } else {
+                EXPECT_TRUE(messages.lines.empty()) << messages.lines[0];
+            }
+        });
     std::cout << calls << " crash points\n";
 }
 
@@ -316,63 +330,40 @@ std::vector<std::string> DiaryNames(const std::filesystem::path& folder) {
 }
 
 void CrashTheDiaryAtEveryCall(bool unnamedFiles, Seen& seen) {
-    long calls = 0;
-    {
-        test::TempDir dir;
-        test::CrashingFileCalls count(0, unnamedFiles);
-        RunTheDiaryUntilTheCrash(count, dir.path());
-        calls = count.Calls();
-    }
-    ASSERT_GT(calls, 20) << "the run's calls, each a crash point";
-    for (long at = 1; at <= calls; ++at) {
-        SCOPED_TRACE("a crash at call " + std::to_string(at));
-        test::TempDir dir;
-        const auto folder = dir.path() / "run";
-        std::filesystem::create_directory(folder);
-        test::CrashingFileCalls crashing(at, unnamedFiles);
-        const uint32_t crashTick = RunTheDiaryUntilTheCrash(crashing, folder);
-        ASSERT_TRUE(crashing.Crashed());
-        int variant = 0;
-        for (auto names : {Damage::Names::Gone, Damage::Names::Kept}) {
-            for (auto bytes : {Damage::Bytes::FlushedOnly, Damage::Bytes::TornAfterTheFlushed,
-                               Damage::Bytes::TornBeforeTheEnd, Damage::Bytes::ZerosToItsSize}) {
-                SCOPED_TRACE("names " + std::to_string(static_cast<int>(names)) + ", bytes " +
-                             std::to_string(static_cast<int>(bytes)));
-                const auto after = dir.path() / ("after-" + std::to_string(variant++));
-                crashing.Leave(folder, after, {names, bytes});
-                std::vector<int> kept;
-                const std::vector<std::string> files = DiaryNames(after);
-                for (size_t i = 0; i < files.size(); ++i) {
-                    const DiaryRead read = ReadDiary(test::ReadFile((after / files[i]).string()));
-                    const bool newest = i + 1 == files.size();
-                    EXPECT_NE(read.Header, DiaryHeader::Foreign) << files[i];
-                    EXPECT_EQ(read.BadLines, 0u) << files[i] << ": line " << read.FirstBadLine;
-                    EXPECT_TRUE(newest || !read.TornEnd) << files[i] << " is torn, not newest";
+    const long calls = CrashAtEachCall(
+        unnamedFiles, 20, RunTheDiaryUntilTheCrash,
+        [&](const std::filesystem::path& after, uint32_t crashTick) {
+            std::vector<int> kept;
+            const std::vector<std::string> files = DiaryNames(after);
+            for (size_t i = 0; i < files.size(); ++i) {
+                const DiaryRead read = ReadDiary(test::ReadFile((after / files[i]).string()));
+                const bool newest = i + 1 == files.size();
+                EXPECT_NE(read.Header, DiaryHeader::Foreign) << files[i];
+                EXPECT_EQ(read.BadLines, 0u) << files[i] << ": line " << read.FirstBadLine;
+                EXPECT_TRUE(newest || !read.TornEnd) << files[i] << " is torn, not newest";
 #ifndef _WIN32
-                    if (unnamedFiles) {
-                        EXPECT_EQ(read.Header, DiaryHeader::Whole) << files[i];
-                    }
-#endif
-                    for (const DiaryEntry& event : read.Events) {
-                        const int tick = std::atoi(event.Text.c_str() + 6);
-                        EXPECT_EQ(event.Text, DiaryText(tick)) << "a row as it was written";
-                        kept.push_back(tick);
-                    }
-                    seen.torn += read.TornEnd && read.Header == DiaryHeader::Whole;
-                    seen.headerless += read.Header == DiaryHeader::CutShort;
+                if (unnamedFiles) {
+                    EXPECT_EQ(read.Header, DiaryHeader::Whole) << files[i];
                 }
-                EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()) &&
-                            std::adjacent_find(kept.begin(), kept.end()) == kept.end())
-                    << "every event once and in order";
-                for (int tick = 1; tick <= DiaryTicks; ++tick) {
-                    if (DiaryEventAt(tick) && DiaryMadeAt(tick) + DurableWithinMs <= crashTick) {
-                        EXPECT_NE(std::find(kept.begin(), kept.end(), tick), kept.end())
-                            << "the event of tick " << tick << ", a second old or more, is lost";
-                    }
+#endif
+                for (const DiaryEntry& event : read.Events) {
+                    const int tick = std::atoi(event.Text.c_str() + 6);
+                    EXPECT_EQ(event.Text, DiaryText(tick)) << "a row as it was written";
+                    kept.push_back(tick);
+                }
+                seen.torn += read.TornEnd && read.Header == DiaryHeader::Whole;
+                seen.headerless += read.Header == DiaryHeader::CutShort;
+            }
+            EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()) &&
+                        std::adjacent_find(kept.begin(), kept.end()) == kept.end())
+                << "every event once and in order";
+            for (int tick = 1; tick <= DiaryTicks; ++tick) {
+                if (DiaryEventAt(tick) && DiaryMadeAt(tick) + DurableWithinMs <= crashTick) {
+                    EXPECT_NE(std::find(kept.begin(), kept.end(), tick), kept.end())
+                        << "the event of tick " << tick << ", a second old or more, is lost";
                 }
             }
-        }
-    }
+        });
     std::cout << calls << " crash points of the diary\n";
 }
 
