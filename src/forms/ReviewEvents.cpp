@@ -190,6 +190,14 @@ void ReviewEvents::ShowSpan() {
     shownEnd_ = static_cast<size_t>(end - events_.begin());
 }
 
+ReviewEvents::ListChange ReviewEvents::ListChangeSince(uint64_t resets, size_t shown) const {
+    ListChange change;
+    change.Clear = resets != resets_ || shown > Count();
+    change.From = change.Clear ? 0 : shown;
+    change.To = std::min(Count(), change.From + MostLinesAtOnce);
+    return change;
+}
+
 std::vector<PlotEvent> ReviewEvents::PlotEvents() const {
     std::vector<PlotEvent> events;
     events.reserve(Count());

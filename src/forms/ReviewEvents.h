@@ -62,6 +62,18 @@ class ReviewEvents {
     const ReviewEvent& At(size_t row) const { return events_[shownBegin_ + row]; }
     // Goes up whenever the list changed other than by lines added at its end.
     uint64_t Resets() const { return resets_; }
+    // What a list box showing the first `shown` lines as they were at Resets() `resets` does to
+    // show them as they are now: emptied first where anything but lines at its end changed, then
+    // the lines [From, To) added at its end. At most MostLinesAtOnce at a time, so that the
+    // window's thread (the acquisition's too) never waits long on a long diary: To < Count()
+    // says that more are to come at once.
+    static constexpr size_t MostLinesAtOnce = 10000;
+    struct ListChange {
+        bool Clear = false;
+        size_t From = 0, To = 0;
+        bool operator==(const ListChange&) const = default;
+    };
+    ListChange ListChangeSince(uint64_t resets, size_t shown) const;
 
     // The events and the alarms' bands as the plot marks them.
     std::vector<PlotEvent> PlotEvents() const;

@@ -200,12 +200,31 @@ TEST_F(ReviewEventsTest, ADiaryThatGrowsIsReadOnAndItsLinesComeAtTheListsEnd) {
     ASSERT_EQ(display->Events().Count(), 8u);
     EXPECT_EQ(display->Events().At(7).Line, "2026-12-17 14:10:05  AIM3 ended");
     EXPECT_EQ(display->Events().Resets(), resets) << "only added at the end";
+    using Change = ReviewEvents::ListChange;
+    EXPECT_EQ(display->Events().ListChangeSince(resets, 7), (Change{false, 7, 8}));
     EXPECT_EQ(display->Marks().Bands.back(), (PlotBand{Temp, 360'000, 609'900}));
     // Made anew, shorter: read again from its start.
     test::WriteFile(Path(DiaryName), Header + "2026-12-17,14:01:00,Message,,,\"anew\"\r\n");
     Look(*display);
     EXPECT_EQ(Lines(*display), std::vector<std::string>{"2026-12-17 14:01:00  anew"});
     EXPECT_NE(display->Events().Resets(), resets);
+    EXPECT_EQ(display->Events().ListChangeSince(resets, 8), (Change{true, 0, 1}));
+}
+
+TEST_F(ReviewEventsTest, AListBoxIsFilledTenThousandLinesAtATime) {
+    std::string diary = Header;
+    for (int i = 0; i < 25'000; ++i) diary += "2026-12-17,14:01:00,Message,,,\"many\"\r\n";
+    test::WriteFile(Path(DiaryName), diary);
+    const auto display = Opened();
+    ASSERT_TRUE(display);
+    using Change = ReviewEvents::ListChange;
+    const ReviewEvents& events = display->Events();
+    const uint64_t now = events.Resets();
+    EXPECT_EQ(events.ListChangeSince(now + 1, 0), (Change{true, 0, 10'000}));
+    EXPECT_EQ(events.ListChangeSince(now, 10'000), (Change{false, 10'000, 20'000}));
+    EXPECT_EQ(events.ListChangeSince(now, 20'000), (Change{false, 20'000, 25'000}));
+    EXPECT_EQ(events.ListChangeSince(now, 25'000), (Change{false, 25'000, 25'000}));
+    EXPECT_EQ(events.ListChangeSince(now, 30'000), (Change{true, 0, 10'000})) << "more than are";
 }
 
 TEST_F(ReviewEventsTest, EventsAfterTheClockWentBackArePlacedOnFromTheOneBefore) {
