@@ -138,8 +138,9 @@ pixel() {
     convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# The logs in the working folder, not the run's diary written beside them.
 csv_files() {
-    find . -maxdepth 1 -name '*.csv' -printf '%f\n' | sort
+    find . -maxdepth 1 -name '*.csv' ! -name '* events.csv' -printf '%f\n' | sort
 }
 
 # The Live View's screenshot $1 shows a trace in each of the colours that follow ("r,g,b"):
