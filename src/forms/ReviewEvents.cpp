@@ -39,7 +39,8 @@ std::string OneLine(const std::string& text, bool cutBefore, size_t most) {
     }
     if (line.size() > most || cutBefore) {
         size_t cut = std::min(line.size(), most);
-        while (cut > 0 && cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        while (cut > 0 && cut < line.size() &&
+               (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
         line.resize(cut);
         line += "...";
@@ -246,8 +247,9 @@ std::string ReviewEvents::TroubleText() const {
         if (read.Header == DiaryHeader::CutShort && diary.ReadTo > 0)
             text += of + "its header is cut short";
         if (read.BadLines > 0)
-            text += of + Counted(read.BadLines, "line that is no diary row, line ",
-                                 "lines that are no diary row, the first line ") +
+            text += of +
+                    Counted(read.BadLines, "line that is no diary row, line ",
+                            "lines that are no diary row, the first line ") +
                     CountText(read.FirstBadLine);
         if (read.TornEnd && read.Header == DiaryHeader::Whole)
             text += of + "its last row is not finished: not shown";
@@ -257,8 +259,8 @@ std::string ReviewEvents::TroubleText() const {
         dropped += read.EventsDropped;
     }
     if (dropped > 0)
-        text += "; " + Counted(dropped, "event", "events") + " of the diaries not shown: " +
-                CountText(MostEvents) + " at the most";
+        text += "; " + Counted(dropped, "event", "events") +
+                " of the diaries not shown: " + CountText(MostEvents) + " at the most";
     return text;
 }
 

@@ -171,8 +171,7 @@ void DiaryReader::EndRecord() {
     }
     if (when && kind) {
         read_.Last = when;
-        if (kept_ < limits_.MostEvents &&
-            textTotal_ + fields_[5].size() <= limits_.MostTextTotal) {
+        if (kept_ < limits_.MostEvents && textTotal_ + fields_[5].size() <= limits_.MostTextTotal) {
             ++kept_;
             textTotal_ += fields_[5].size();
             read_.Events.push_back({*when, *kind, std::move(fields_[3]), std::move(fields_[4]),

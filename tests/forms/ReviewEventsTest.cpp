@@ -97,7 +97,9 @@ TEST_F(ReviewEventsTest, TheDiarysEventsAreMarkedAtTheirMomentsAndItsAlarmsAsBan
         {185'000, Aim3, "14:03:05 AIM3 above 3000 since 14:03:05 (3012.0000000)"},
         {240'000, Aim3, "14:04:00 AIM3 acknowledged"},
         {310'000, Aim3, "14:05:10 AIM3 back below 3000 at 14:05:10"},
-        {360'000, Temp, "14:06:00 Temp(\xC2\xB0" "F) above 90"},
+        {360'000, Temp,
+         "14:06:00 Temp(\xC2\xB0"
+         "F) above 90"},
         {420'000, -1, "14:07:00 Note: valve 2 opened pressure steady"},
         {480'000, -1, "14:08:00 a channel of no heading"},
     };
@@ -116,7 +118,8 @@ TEST_F(ReviewEventsTest, TheListHasALineAnEventInTimeOrder) {
         "2026-12-17 14:03:05  AIM3 above 3000 since 14:03:05 (3012.0000000)",
         "2026-12-17 14:04:00  AIM3 acknowledged",
         "2026-12-17 14:05:10  AIM3 back below 3000 at 14:05:10",
-        "2026-12-17 14:06:00  Temp(\xC2\xB0" "F) above 90",
+        "2026-12-17 14:06:00  Temp(\xC2\xB0"
+        "F) above 90",
         "2026-12-17 14:07:00  Note: valve 2 opened pressure steady",
         "2026-12-17 14:08:00  a channel of no heading",
     };
