@@ -78,8 +78,8 @@ PlotRepaint ReviewDisplay::TimerFired() {
     PlotRepaint marks;
     // The diaries once the logs' span is known, and again at each look once the new rows are in.
     if (!review_->Reading() && review_->Count() > 0 &&
-        events_.Update(review_->Started(), review_->LastMs(), review_->TimeAt(review_->LastMs()),
-                       std::exchange(diaryLook_, false))) {
+        events_.Update(review_->Started(), review_->Files().front().Begun, review_->LastMs(),
+                       review_->TimeAt(review_->LastMs()), std::exchange(diaryLook_, false))) {
         PlotMarks diary;
         diary.Events = events_.PlotEvents();
         diary.Bands = events_.Bands();

@@ -64,14 +64,16 @@ ReviewEvents::ReviewEvents(const std::vector<std::string>& logPaths, const Chann
     }
 }
 
-bool ReviewEvents::Update(const LocalTime& started, uint64_t lastMs, const LocalTime& last,
-                          bool look) {
+bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTime>& begun,
+                          uint64_t lastMs, const LocalTime& last, bool look) {
     bool changed = false;
     if (!found_) {
         found_ = changed = look = true;
         originMs_ = MsOfLocalTime(started);
+        const bool before = begun && MsOfLocalTime(*begun) < originMs_;
+        begunMs_ = before ? MsOfLocalTime(*begun) - originMs_ : 0;
         for (const std::string& folder : folders_)
-            for (DiarySpan& span : DiariesBeside(folder, started, last)) {
+            for (DiarySpan& span : DiariesBeside(folder, before ? *begun : started, last)) {
                 Diary& diary = diaries_.emplace_back();
                 diary.Path = folder.empty() ? span.Name : folder + PathSeparator + span.Name;
                 diary.Name = std::move(span.Name);
@@ -153,7 +155,8 @@ void ReviewEvents::Take(size_t d, std::vector<DiaryEntry>& entries) {
         std::string text = entry.Kind == DiaryKind::Note ? "Note: " : "";
         text += OneLine(entry.Text, entry.TextCut, MostShownBytes);
         ReviewEvent event;
-        event.Ms = placed;
+        // Between the first log's beginning and its first row: at that row.
+        event.Ms = placed < 0 && placed >= begunMs_ ? 0 : placed;
         event.Channel = entry.Channel.empty() ? -1 : ChannelOf(entry.Channel);
         event.Kind = entry.Kind;
         event.Line = FullStamp(entry.When) + "  " + text;

@@ -11,8 +11,10 @@
 // (the first row's). Where the diary's own stamps go back (a clock set back), an event is placed
 // no earlier than the one before it in its diary, keeping its steps from there until the stamps
 // pass that place again, as the logs' rows are; so no event lands among the rows from before the
-// clock went back. Only the events within the logs' span (time 0 to the last row) are listed and
-// marked; those after it come in as the logs grow to them. An alarm's band is clipped to the span.
+// clock went back. Only the events within the logs' span are listed and marked: from the moment
+// the first log was begun (its name's), those before its first row placed at time 0 with it (the
+// new log's message, the start of acquiring), to its last row; those after it come in as the logs
+// grow to them. An alarm's band is clipped to the span.
 #pragma once
 
 #include <cstddef>
@@ -50,10 +52,12 @@ class ReviewEvents {
     ReviewEvents(const std::vector<std::string>& logPaths, const ChannelTable& channels,
                  DiaryLimits limits = {});
 
-    // The logs span from `started` (time 0) to `lastMs`, whose local time is `last`. The first
-    // call finds the diaries beside them and reads them; later calls read on in each diary that
-    // has grown where `look` says to look at the files. True when the list or the marks changed.
-    bool Update(const LocalTime& started, uint64_t lastMs, const LocalTime& last, bool look);
+    // The logs span from `started` (time 0, their first row) to `lastMs`, whose local time is
+    // `last`; the first of them was begun at `begun` where its name says. The first call finds
+    // the diaries beside them and reads them; later calls read on in each diary that has grown
+    // where `look` says to look at the files. True when the list or the marks changed.
+    bool Update(const LocalTime& started, const std::optional<LocalTime>& begun, uint64_t lastMs,
+                const LocalTime& last, bool look);
     bool Found() const { return found_; }
 
     // The list: the events within the logs' span, in time order (those of one moment in their
@@ -106,6 +110,7 @@ class ReviewEvents {
     DiaryLimits limits_;
     bool found_ = false;
     int64_t originMs_ = 0;
+    int64_t begunMs_ = 0;  // when the first log was begun, 0 or before
     uint64_t lastMs_ = 0;
     std::vector<Diary> diaries_;
     std::vector<ReviewEvent> events_;  // by time

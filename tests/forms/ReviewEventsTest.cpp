@@ -109,6 +109,29 @@ TEST_F(ReviewEventsTest, TheDiarysEventsAreMarkedAtTheirMomentsAndItsAlarmsAsBan
     EXPECT_EQ(display->Marks().Bands, bands);
 }
 
+TEST_F(ReviewEventsTest, EventsBetweenTheLogsBeginningAndItsFirstRowAreAtThatRow) {
+    // Begun at 09:59:57, its first row three seconds later.
+    const std::string log = Path("20261218 095957.csv");
+    test::WriteFile(log,
+                    test::LogHeader() + test::LogRows({2026, 12, 18, 10, 0, 0}, 0, 600, 10, Value));
+    test::WriteFile(Path("20261218 095955 events.csv"),
+                    Header +
+                        "2026-12-18,09:59:55,Message,,,\"Acquiring...\"\r\n"
+                        "2026-12-18,09:59:57,Message,,,\"New log started: 20261218 095957.csv\"\r\n"
+                        "2026-12-18,09:59:58,Alarm,AIM3,3012.0000000,\"AIM3 above 3000\"\r\n"
+                        "2026-12-18,10:00:30,Back,AIM3,2990.0000000,\"AIM3 back\"\r\n");
+    ReviewOpening opening = OpenReview({log}, channels, regional, clock);
+    ASSERT_TRUE(opening.Display);
+    ReadOn(*opening.Display);
+    const std::vector<PlotEvent> events{
+        {0, -1, "09:59:57 New log started: 20261218 095957.csv"},
+        {0, Aim3, "09:59:58 AIM3 above 3000"},
+        {30'000, Aim3, "10:00:30 AIM3 back"},
+    };
+    EXPECT_EQ(opening.Display->Marks().Events, events);
+    EXPECT_EQ(opening.Display->Marks().Bands, (std::vector<PlotBand>{{Aim3, 0, 30'000}}));
+}
+
 TEST_F(ReviewEventsTest, TheListHasALineAnEventInTimeOrder) {
     test::WriteFile(Path(DiaryName), Diary + Stopped);
     const auto display = Opened();
