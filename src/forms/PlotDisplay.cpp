@@ -147,6 +147,20 @@ PlotRepaint PlotDisplay::KeyPressed(PlotKey key, int width, int height) {
     return Moved();
 }
 
+PlotRepaint PlotDisplay::CentreOn(uint64_t ms, int width, int height) {
+    choices_.Navigation.Centre(ms, ExtentOf(Source()));
+    choices_.Refit();
+    Fit(width, height);
+    const Rect& area = frame_.Layout.Area;
+    const PlotWindow& window = frame_.Window;
+    if (area.Width <= 0) return CursorOnly();
+    // The column whose stretch of time holds `ms`, as CursorMs reads it back.
+    const double column = (static_cast<double>(ms) - static_cast<double>(window.From)) *
+                          area.Width / static_cast<double>(std::max<uint64_t>(window.Width(), 1));
+    choices_.Cursor = std::clamp(static_cast<int>(std::floor(column)), 0, area.Width - 1);
+    return CursorOnly();
+}
+
 PlotRepaint PlotDisplay::SetMarks(PlotMarks marks) {
     // Found by binary search at every paint: by time, those of one moment in the order given.
     if (!std::is_sorted(marks.Events.begin(), marks.Events.end(),

@@ -64,6 +64,9 @@ class PlotDisplay {
     // width a notch instead, back for a turn away.
     PlotRepaint WheelTurned(int x, int steps, bool pan, int width, int height);
     PlotRepaint KeyPressed(PlotKey key, int width, int height);
+    // The plot moved so that the time `ms` is in the middle of its window (the width kept, within
+    // the run) and the cursor on it, in a plot control of `width` x `height` pixels.
+    PlotRepaint CentreOn(uint64_t ms, int width, int height);
 
     // What the plot and the table mark beside the data (limits, alarms' looks, events, bands),
     // as the session says them now: what to repaint, the table where a look changed, the plot

@@ -66,4 +66,8 @@ void PlotNavigation::GoToStart(const PlotExtent& data) {
     PlaceRight(WidthFor(data), data);
 }
 
+void PlotNavigation::Centre(uint64_t at, const PlotExtent& data) {
+    PlaceRight(at + WidthFor(data) / 2, data);
+}
+
 }  // namespace quenlo

@@ -49,6 +49,8 @@ class PlotNavigation {
     void GoToStart(const PlotExtent& data);
     // End, and the Follow button.
     void Follow() { right_.reset(); }
+    // The window, of the width it has, with `at` in its middle, within the run.
+    void Centre(uint64_t at, const PlotExtent& data);
 
   private:
     uint64_t WidthFor(const PlotExtent& data) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/TimeText.h"
 
@@ -23,7 +24,13 @@ Rect CancelButton(int clientWidth, int clientHeight) {
 }
 
 Rect PlotControl(int clientWidth, int clientHeight) {
-    return PlotDisplay::PlotControl(clientWidth, clientHeight - StatusHeight);
+    return PlotDisplay::PlotControl(clientWidth - ListWidth - 8, clientHeight - StatusHeight);
+}
+
+Rect EventList(int clientWidth, int clientHeight) {
+    const int top = liveview::LatestLabel.Top;
+    return {std::max(clientWidth - 8 - ListWidth, 0), top, ListWidth,
+            std::max(clientHeight - StatusHeight - 8 - top, 40)};
 }
 
 }  // namespace review
@@ -34,7 +41,14 @@ ReviewDisplay::ReviewDisplay(std::unique_ptr<LogReview> review, const ChannelTab
       review_(std::move(review)),
       clock_(clock),
       began_(clock.GetTickCount()),
-      looked_(began_) {}
+      looked_(began_),
+      events_(
+          [this] {
+              std::vector<std::string> paths;
+              for (const LogFile& file : review_->Files()) paths.push_back(file.Path);
+              return paths;
+          }(),
+          channels) {}
 
 std::string ReviewDisplay::Title() const {
     const std::vector<std::string> names = review_->Names();
@@ -54,15 +68,31 @@ PlotRepaint ReviewDisplay::TimerFired() {
         looked_ = clock_.GetTickCount();
         review_->LookAgain();
         began_ = looked_;  // a read of new rows shows its progress only if it is long itself
+        diaryLook_ = true;
     }
     bool now = false;
     if (review_->Reading())
         now = review_->ReadOn(clock_, SliceMs);  // its end shows at once
     else if (review_->Refining())
         now = review_->Refine(clock_, SliceMs);  // the shown range's own envelope, at once
-    if (!pace_.Due(clock_.GetTickCount(), review_->Version(), now)) return {};
+    PlotRepaint marks;
+    // The diaries once the logs' span is known, and again at each look once the new rows are in.
+    if (!review_->Reading() && review_->Count() > 0 &&
+        events_.Update(review_->Started(), review_->Files().front().Begun, review_->LastMs(),
+                       review_->TimeAt(review_->LastMs()), std::exchange(diaryLook_, false))) {
+        PlotMarks diary;
+        diary.Events = events_.PlotEvents();
+        diary.Bands = events_.Bands();
+        marks = SetMarks(std::move(diary));
+    }
+    if (!pace_.Due(clock_.GetTickCount(), review_->Version(), now)) return marks;
     Refit();  // the rows read, in the plot and the value at the cursor
     return {true, true};
+}
+
+PlotRepaint ReviewDisplay::EventChosen(size_t row, int width, int height) {
+    if (row >= events_.Count()) return {};
+    return CentreOn(static_cast<uint64_t>(events_.At(row).Ms), width, height);
 }
 
 std::optional<int> ReviewDisplay::Progress() const {
@@ -125,7 +155,7 @@ std::string ReviewDisplay::StatusText() const {
         text += "; " + change.Name +
                 (change.What == FileChange::Gone ? " is gone" : " has shrunk since it was read") +
                 ": what was read of it is still shown";
-    return text;
+    return text + events_.TroubleText();
 }
 
 std::vector<TableRow> ReviewDisplay::Rows() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/PlotDisplay.h"
+#include "forms/ReviewEvents.h"
 #include "platform/Clock.h"
 #include "review/LogReview.h"
 
@@ -26,10 +27,12 @@ inline constexpr const char* CancelCaption = "Cancel";
 inline constexpr std::array<const char*, 4> ReviewHeadings{"At cursor", "Minimum", "Maximum",
                                                            "Mean"};
 
-// The review window's design, in pixels of its client area: the Live View's, with a status line
-// at the bottom, and the progress bar and Cancel at its right while they show.
+// The review window's design, in pixels of its client area: the Live View's, with the list of
+// the run's diary at its right, a status line at the bottom, and the progress bar and Cancel at
+// its right while they show.
 namespace review {
-inline constexpr int ClientWidth = 600;
+inline constexpr int ListWidth = 292;
+inline constexpr int ClientWidth = liveview::ClientWidth + ListWidth + 8;
 inline constexpr int ClientHeight = 548;
 inline constexpr int StatusHeight = 24;
 inline constexpr int ProgressWidth = 160;
@@ -38,8 +41,10 @@ inline constexpr int CancelWidth = 80;
 Rect StatusLine(int clientWidth, int clientHeight, bool progress);
 Rect ProgressBar(int clientWidth, int clientHeight);
 Rect CancelButton(int clientWidth, int clientHeight);
-// The plot control, above the status line.
+// The plot control, above the status line and left of the list.
 Rect PlotControl(int clientWidth, int clientHeight);
+// The diary's list: at the right, from the top down to the status line.
+Rect EventList(int clientWidth, int clientHeight);
 }  // namespace review
 
 class ReviewDisplay final : public PlotDisplay {
@@ -74,6 +79,12 @@ class ReviewDisplay final : public PlotDisplay {
     std::string CopyText() const override;
     const LogReview& Review() const { return *review_; }
 
+    // The run's diary beside the logs: its list's lines are Events().At(row).Line.
+    const ReviewEvents& Events() const { return events_; }
+    // A line of the list chosen: the plot moved to have its event in the middle, the cursor on it,
+    // in a plot control of `width` x `height` pixels.
+    PlotRepaint EventChosen(size_t row, int width, int height);
+
   protected:
     const TrendSource& Source() const override { return *review_; }
     LocalTime Started() const override { return review_->Started(); }
@@ -85,6 +96,8 @@ class ReviewDisplay final : public PlotDisplay {
     uint32_t began_;  // when the read going on began
     uint32_t looked_;
     RepaintPace pace_;
+    ReviewEvents events_;
+    bool diaryLook_ = false;  // the files were looked at: the diaries are to be, too
 };
 
 // Log files chosen for review: the display of those that are logs, or, when none is, why not

@@ -175,8 +175,8 @@ void DiaryReader::EndRecord() {
     }
     if (when && kind) {
         read_.Last = when;
-        if (read_.Events.size() < limits_.MostEvents &&
-            textTotal_ + fields_[5].size() <= limits_.MostTextTotal) {
+        if (kept_ < limits_.MostEvents && textTotal_ + fields_[5].size() <= limits_.MostTextTotal) {
+            ++kept_;
             textTotal_ += fields_[5].size();
             read_.Events.push_back({*when, *kind, std::move(fields_[3]), std::move(fields_[4]),
                                     std::move(fields_[5]), textCut_});
@@ -203,6 +203,15 @@ DiaryRead DiaryReader::Finish() {
         read_.TornEnd = true;  // the row begun last is not whole: it is not kept
     }
     return std::move(read_);
+}
+
+DiaryRead DiaryReader::TakeSoFar() {
+    std::vector<DiaryEntry> events = std::move(read_.Events);
+    read_.Events.clear();
+    // A copy without the events finishes as this reader would, and this one reads on.
+    DiaryRead soFar = DiaryReader(*this).Finish();
+    soFar.Events = std::move(events);
+    return soFar;
 }
 
 DiaryRead ReadDiary(std::string_view bytes, DiaryLimits limits) {

@@ -61,6 +61,10 @@ class DiaryReader {
     void Feed(std::string_view bytes);
     // What was read, the end of the bytes being the file's end.
     DiaryRead Finish();
+    // The events read since the last take, and the damage and counts so far as Finish would say
+    // them were the bytes to end here; the reading goes on with the next Feed. So a diary that is
+    // being written is read on as it grows, each byte once, without its events held twice.
+    DiaryRead TakeSoFar();
 
   private:
     static constexpr size_t MostFieldBytes = 256;  // any field but the text
@@ -92,6 +96,7 @@ class DiaryReader {
     bool bad_ = false;
     bool textCut_ = false;
     size_t textTotal_ = 0;
+    size_t kept_ = 0;  // events kept, taken or not
 };
 
 // All of `bytes` read as a diary.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QSignalBlocker>
 
 #include "forms/AlarmsWindowRules.h"
 #include "ui/Fields.h"
@@ -212,6 +213,16 @@ TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display)
     CancelButton = new QPushButton(CancelCaption, this);
     CancelButton->hide();
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    EventList = new QListWidget(this);
+    EventList->setUniformItemSizes(true);  // a long diary is laid out without measuring each line
+    // A click and Up or Down make a line current; a click on the current one and Enter choose it
+    // again.
+    connect(EventList, &QListWidget::currentRowChanged, this, &TReviewForm::EventChosen);
+    connect(EventList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { EventChosen(EventList->row(item)); });
+    connect(EventList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { EventChosen(EventList->row(item)); });
+    setTabOrder(FollowButton, EventList);
     resize(review::ClientWidth, review::ClientHeight);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TReviewForm::TimerFired);
@@ -231,7 +242,32 @@ void TReviewForm::resizeEvent(QResizeEvent* event) {
 void TReviewForm::TimerFired() {
     RepaintParts(display_->TimerFired());
     ShowState();
-    timer_.start(static_cast<int>(display_->TimerMs()));
+    const bool more = ShowEvents();
+    timer_.start(more ? 0 : static_cast<int>(display_->TimerMs()));
+}
+
+bool TReviewForm::ShowEvents() {
+    const ReviewEvents& events = display_->Events();
+    const ReviewEvents::ListChange change =
+        events.ListChangeSince(listResets_, static_cast<size_t>(EventList->count()));
+    listResets_ = events.Resets();
+    if (change.Clear) {
+        const QSignalBlocker quiet(EventList);  // no line is chosen by emptying it
+        EventList->clear();
+    }
+    if (change.To > change.From) {
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(change.To - change.From));
+        for (size_t row = change.From; row < change.To; ++row)
+            lines << QString::fromStdString(events.At(row).Line);
+        EventList->addItems(lines);
+    }
+    return change.To < events.Count();
+}
+
+void TReviewForm::EventChosen(int row) {
+    if (row < 0) return;
+    RepaintParts(display_->EventChosen(static_cast<size_t>(row), Plot->width(), Plot->height()));
 }
 
 void TReviewForm::ShowState() {
@@ -239,6 +275,7 @@ void TReviewForm::ShowState() {
     StatusLine->setGeometry(ToQRect(review::StatusLine(width(), height(), progress.has_value())));
     Progress->setGeometry(ToQRect(review::ProgressBar(width(), height())));
     CancelButton->setGeometry(ToQRect(review::CancelButton(width(), height())));
+    EventList->setGeometry(ToQRect(review::EventList(width(), height())));
     const QString status = QString::fromStdString(display_->StatusText());
     if (StatusLine->text() != status) StatusLine->setText(status);
     if (progress) Progress->setValue(*progress);

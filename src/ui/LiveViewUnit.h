@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -124,8 +125,10 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     LiveViewDisplay& display_;
 };
 
-// A log review window: the files' plot and table, a status line, and while a long read goes on a
-// progress bar with Cancel, which closes the window. Deleted when it is closed.
+// A log review window: the files' plot and table, the list of the run's diary beside them (a line
+// chosen by a click, or Up, Down and Enter, moves the plot to it), a status line, and while a
+// long read goes on a progress bar with Cancel, which closes the window. Deleted when it is
+// closed.
 class TReviewForm : public TPlotForm {
     Q_OBJECT
   public:
@@ -134,6 +137,7 @@ class TReviewForm : public TPlotForm {
     QLabel* StatusLine;
     QProgressBar* Progress;
     QPushButton* CancelButton;
+    QListWidget* EventList;
     ReviewDisplay& Display() { return *display_; }
 
   protected:
@@ -143,9 +147,13 @@ class TReviewForm : public TPlotForm {
   private:
     void TimerFired();
     void ShowState();
+    // The list brought up to the diary's events: whether more lines are to come at once.
+    bool ShowEvents();
+    void EventChosen(int row);
 
     std::unique_ptr<ReviewDisplay> display_;
     QTimer timer_;
+    uint64_t listResets_ = UINT64_MAX;  // of the lines the list holds: none yet
 };
 
 }  // namespace quenlo::ui

@@ -31,6 +31,7 @@ constexpr int OpenLogButtonId = 145;
 constexpr int CancelButtonId = 146;
 constexpr int NoteButtonId = 147;
 constexpr int AcknowledgeButtonId = 148;
+constexpr int EventListId = 149;
 constexpr UINT_PTR ReviewTimerId = 1;
 
 // The plot's keys, by virtual key: + and - on the main keys (with or without Shift) and on the
@@ -419,6 +420,10 @@ LRESULT TReviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 MakeControl(L"BUTTON", CancelCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
                             review::CancelButton(client.right, client.bottom), CancelButtonId);
             ::ShowWindow(CancelButton, SW_HIDE);
+            EventList = MakeControl(
+                L"LISTBOX", "",
+                WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, Handle,
+                review::EventList(client.right, client.bottom), EventListId, WS_EX_CLIENTEDGE);
             ShowState();
             return 0;
         }
@@ -447,14 +452,57 @@ void TReviewForm::Command(int id, int code) {
         ::PostMessageW(Handle, WM_CLOSE, 0, 0);
         return;
     }
+    // A click or Up and Down change the line; a double click chooses it again.
+    if (id == EventListId && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) return EventChosen();
     TPlotForm::Command(id, code);
+}
+
+bool TReviewForm::TranslateKey(const MSG& message) {
+    // Enter in the list chooses its line again, before the dialog keys take it for a default
+    // button.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && message.hwnd == EventList) {
+        EventChosen();
+        return true;
+    }
+    return TPlotForm::TranslateKey(message);
+}
+
+void TReviewForm::EventChosen() {
+    const LRESULT row = ::SendMessageW(EventList, LB_GETCURSEL, 0, 0);
+    if (row == LB_ERR) return;
+    RECT plot;
+    ::GetClientRect(Plot, &plot);
+    RepaintParts(display_->EventChosen(static_cast<size_t>(row), plot.right, plot.bottom));
+}
+
+bool TReviewForm::ShowEvents() {
+    if (!EventList) return false;
+    const ReviewEvents& events = display_->Events();
+    const ReviewEvents::ListChange change = events.ListChangeSince(listResets_, listCount_);
+    listResets_ = events.Resets();
+    if (change.Clear) {
+        ::SendMessageW(EventList, LB_RESETCONTENT, 0, 0);
+        listCount_ = 0;
+    }
+    if (change.To > change.From) {
+        ::SendMessageW(EventList, WM_SETREDRAW, FALSE, 0);
+        for (size_t row = change.From; row < change.To; ++row)
+            ::SendMessageW(EventList, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(ToUtf16(events.At(row).Line).c_str()));
+        ::SendMessageW(EventList, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(EventList, nullptr, TRUE);
+        listCount_ = change.To;
+    }
+    return change.To < events.Count();
 }
 
 void TReviewForm::TimerFired() {
     RepaintParts(display_->TimerFired());
     ShowState();
-    // While reading, the next slice as soon as the timer can (some 10 ms on); then once a second.
-    ::SetTimer(Handle, ReviewTimerId, std::max<UINT>(display_->TimerMs(), 1), nullptr);
+    const bool more = ShowEvents();
+    // While reading (or filling the list), the next slice as soon as the timer can (some 10 ms
+    // on); then once a second.
+    ::SetTimer(Handle, ReviewTimerId, more ? 1 : std::max<UINT>(display_->TimerMs(), 1), nullptr);
 }
 
 void TReviewForm::ShowState() {
@@ -468,6 +516,7 @@ void TReviewForm::ShowState() {
     place(StatusLine, review::StatusLine(client.right, client.bottom, progress.has_value()));
     place(Progress, review::ProgressBar(client.right, client.bottom));
     place(CancelButton, review::CancelButton(client.right, client.bottom));
+    if (EventList) place(EventList, review::EventList(client.right, client.bottom));
     std::string status = display_->StatusText();
     if (status != status_) {
         status_ = std::move(status);

@@ -89,8 +89,10 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     HINSTANCE instance_;
 };
 
-// A log review window: the files' plot and table, a status line, and while a long read goes on a
-// progress bar with Cancel, which closes the window. It deletes itself when it is closed.
+// A log review window: the files' plot and table, the list of the run's diary beside them (a line
+// chosen by a click, or Up, Down and Enter, moves the plot to it), a status line, and while a
+// long read goes on a progress bar with Cancel, which closes the window. It deletes itself when
+// it is closed.
 class TReviewForm : public TPlotForm {
   public:
     TReviewForm(std::unique_ptr<ReviewDisplay> display, HINSTANCE instance);
@@ -98,6 +100,8 @@ class TReviewForm : public TPlotForm {
     HWND StatusLine = nullptr;
     HWND Progress = nullptr;
     HWND CancelButton = nullptr;
+    HWND EventList = nullptr;
+    bool TranslateKey(const MSG& message) override;
 
   private:
     ~TReviewForm() override;
@@ -107,9 +111,14 @@ class TReviewForm : public TPlotForm {
     void Command(int id, int code) override;
     void TimerFired();
     void ShowState();
+    // The list brought up to the diary's events: whether more lines are to come at once.
+    bool ShowEvents();
+    void EventChosen();
 
     std::unique_ptr<ReviewDisplay> display_;
     std::string status_;
+    uint64_t listResets_ = UINT64_MAX;  // of the lines the list holds: none yet
+    size_t listCount_ = 0;
 };
 
 // The paths chosen in the system's file dialog for opening logs, several at once, beginning in

@@ -177,6 +177,29 @@ TEST(DiaryFileTest, ChunksOfAnySizeReadAsTheWhole) {
     ExpectSameRead(bytewise.Finish(), whole);
 }
 
+// A diary read on as it grows: the events taken at each point, put together, are the whole
+// read's, each once; the damage so far is said at each take, a row not yet whole as a torn end
+// that the next bytes mend; and the limit counts the events taken before.
+TEST(DiaryFileTest, ReadOnAsItGrowsTakesEachEventOnce) {
+    const std::string bytes = Sample + "garbage\r\n" + Sample.substr(Header.size()) + "2027-01";
+    DiaryLimits limits;
+    limits.MostEvents = 6;
+    const DiaryRead whole = ReadDiary(bytes, limits);
+    ASSERT_EQ(whole.Events.size(), 6u);
+    for (size_t split = 0; split <= bytes.size(); ++split) {
+        SCOPED_TRACE(split);
+        DiaryReader reader(limits);
+        reader.Feed(std::string_view(bytes).substr(0, split));
+        DiaryRead first = reader.TakeSoFar();
+        EXPECT_EQ(first.TornEnd, ReadDiary(bytes.substr(0, split), limits).TornEnd);
+        reader.Feed(std::string_view(bytes).substr(split));
+        DiaryRead rest = reader.Finish();
+        first.Events.insert(first.Events.end(), rest.Events.begin(), rest.Events.end());
+        rest.Events = std::move(first.Events);
+        ExpectSameRead(rest, whole);
+    }
+}
+
 TEST(DiaryFileTest, ATenMegabyteTextIsKeptToItsCapAndTheRowsAfterItRead) {
     std::string bytes = Header + "2026-03-05,09:07:03,Note,,,\"";
     bytes.append(10u << 20, 'x');

@@ -1,7 +1,8 @@
 // Open Log in the Live View offscreen, with real clicks and keys: the chosen log opens in a
 // review window of its own, read on the window's timer, with its table and its status line; a
 // file that is no log opens nothing and is said; a long read shows its progress, and Cancel
-// closes the window.
+// closes the window; the run's diary beside the log is listed, and a line clicked, or reached by
+// Down, moves the plot to its event.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -110,6 +111,28 @@ TEST_F(ReviewWindowTest, ALongReadShowsItsProgressAndCancelClosesTheWindow) {
     QTest::mouseClick(review->CancelButton, Qt::LeftButton);
     QTest::qWait(10);
     EXPECT_FALSE(review);
+}
+
+TEST_F(ReviewWindowTest, ALineOfTheDiaryChosenMovesThePlotToItsEvent) {
+    chosen = {Log("20261214 100000.csv", 3000)};  // 10:00:00 to 10:04:59.9
+    quenlo::test::WriteFile((dir.path() / "20261214 095959 events.csv").string(),
+                            "\"Date\",\"Time\",\"Kind\",\"Channel\",\"Value\",\"Text\"\r\n"
+                            "2026-12-14,10:01:00,Note,,,\"valve 2 opened\"\r\n"
+                            "2026-12-14,10:04:00,Message,,,\"pump off\"\r\n");
+    QPointer<TReviewForm> review = OpenLog();
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->EventList->count() == 2; }));
+    EXPECT_EQ(review->EventList->item(0)->text(), "2026-12-14 10:01:00  Note: valve 2 opened");
+    EXPECT_EQ(review->EventList->item(1)->text(), "2026-12-14 10:04:00  pump off");
+    review->SpanChooser->setCurrentIndex(0);  // 1 min
+    QListWidgetItem* first = review->EventList->item(0);
+    QTest::mouseClick(review->EventList->viewport(), Qt::LeftButton, {},
+                      review->EventList->visualItemRect(first).center());
+    EXPECT_EQ(review->Display().Window(), (PlotWindow{30'000, 90'000}));
+    EXPECT_TRUE(review->Display().Choices().Cursor);
+    QTest::keyClick(review->EventList, Qt::Key_Down);
+    EXPECT_EQ(review->Display().Window(), (PlotWindow{210'000, 270'000}));
+    review->close();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # the system's file dialog, and the log being written opens in a review window, whose plot shows
 # the new rows as they arrive (and no other log begins); Alt+F4 closes it; then a generated
 # day-long log opens in another, whose table copied with Ctrl+C equals the exact reference
-# computed from the file once it is read.
+# computed from the file once it is read. The current log's review lists the run's diary beside
+# the plot.
 source "$(dirname "$0")/lib.sh"
 mkdir "$WORK/generated"
 day="$WORK/generated/20261214 000000.csv"
@@ -31,6 +32,12 @@ review=$(wait_window "Log Review - $current")
 sleep 4
 screenshot "$review" review-current
 check_traces "$ARTIFACTS/review-current.png" "0,90,200"
+# This run's diary (the new log, acquiring) is listed at the right: its first line has text.
+# A share of white over 0.97 is an empty line of the list.
+white=$(convert "$ARTIFACTS/review-current.png" -crop 280x12+606+9 -colorspace gray -threshold 50% \
+    -format "%[fx:mean]" info:)
+python3 -c "import sys; sys.exit(float('$white') > 0.97)" ||
+    fail "the run's diary is not listed beside the plot (white share $white)"
 sleep 4
 screenshot "$review" review-current-later
 ! same_plot "$ARTIFACTS/review-current.png" "$ARTIFACTS/review-current-later.png" ||
@@ -61,4 +68,4 @@ grep -q "equals the exact reference" "$WORK/check.out" ||
     fail "the copied table: $(cat "$WORK/table.tsv")"
 screenshot "$reviewed" review-day
 check_traces "$ARTIFACTS/review-day.png" "0,90,200"
-echo "review: the current log's new rows arrived; the day's table equals the exact reference"
+echo "review: the current log's new rows arrived, its run's diary listed; the day's table equals the exact reference"
