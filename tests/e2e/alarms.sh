@@ -4,7 +4,8 @@
 # is typed into the Alarms window (a text that cannot be used turns its field maroon first), the
 # board is logged at 0.5 s, and the alarm is said, counted in the title, coloured in the Alarms
 # window and the Live View, back, and acknowledged with Alt+K; a note from the Live View; then the
-# run's diary holds every line, the alarm's with its channel and value.
+# run's diary holds every line, the alarm's with its channel and value; and the review of the log
+# marks the alarm's span in AIM7's lane and lists the diary's events.
 source "$(dirname "$0")/lib.sh"
 export TRIVDRV_SIM_STEADY=1 TRIVDRV_SIM_STEP=11,15000,4000,3500
 loaded=$(date +%s.%N)
@@ -82,4 +83,29 @@ said = [l for l in log if not l.startswith("Note at ")]
 assert [r[5] for r in rows if r[2] != "Note"] == said, ([r[5] for r in rows], said)
 print(f"{len(rows)} diary rows")
 PY
-echo "alarm said, shown, acknowledged and filed"
+
+# The review of the log: AIM7 ticked, its lane holds the alarm's span as a light red band, the
+# time axis the events' marks, and the list at the right the diary's lines.
+log_file=$(csv_files)
+keys "$view" alt+p
+dialog=$(wait_window "Open Log")
+type_text "$dialog" "$WORK/$log_file"
+keys "$dialog" Return
+review=$(wait_window "Log Review - $log_file")
+sleep 2
+xdotool mousemove --sync --window "$review" 15 $((26 + 12 * 16 + 8)) click 1
+sleep 1
+screenshot "$review" review-with-diary
+count_colour() {
+    convert "$ARTIFACTS/review-with-diary.png" -crop "$2" -fill black +opaque "rgb($1)" \
+        -fill white -opaque "rgb($1)" -format '%[fx:int(mean*w*h)]' info:
+}
+band=$(count_colour 255,215,215 584x230+8+258)
+[ "$band" -gt 200 ] || fail "no alarm band in the review's plot ($band pixels)"
+marks=$(count_colour 255,0,255 584x240+8+258)
+[ "$marks" -gt 5 ] || fail "no events marked on the review's time axis ($marks pixels)"
+# The list at the right holds lines of text: dark pixels where an empty list has none.
+text=$(convert "$ARTIFACTS/review-with-diary.png" -crop 280x200+612+30 -colorspace gray \
+    -threshold 50% -negate -format '%[fx:int(mean*w*h)]' info:)
+[ "$text" -gt 100 ] || fail "the review's list of the diary's events is empty ($text dark pixels)"
+echo "alarm said, shown, acknowledged, filed and reviewed"
