@@ -1,6 +1,7 @@
 #include "alarms/Alarms.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -55,10 +56,15 @@ LimitSetting Sound(LimitSetting setting) {
 // Where a value is back: the limit less (or plus) the deadband, as a decimal of at most 15
 // significant digits, as the operator typed both: 0.3 less 0.1 is 0.2, not the double below it.
 double BackAt(LimitSide side, const LimitSetting& setting) {
-    const double sum = side == LimitSide::High ? *setting.Limit - setting.Deadband
-                                               : *setting.Limit + setting.Deadband;
+    double sum = side == LimitSide::High ? *setting.Limit - setting.Deadband
+                                         : *setting.Limit + setting.Deadband;
+    // A deadband as wide as the doubles: back at the last of them, not at an infinity that no
+    // value (or every one) would reach.
+    if (std::isinf(sum)) sum = std::copysign(DBL_MAX, sum);
     const auto decimal = ParseFloat(FormatGeneral(sum, '.'), '.');
-    return decimal ? static_cast<double>(*decimal) : sum;
+    // 15 digits of the last double round past it.
+    return decimal && std::isfinite(static_cast<double>(*decimal)) ? static_cast<double>(*decimal)
+                                                                   : sum;
 }
 
 const LimitSetting& SettingOf(const ChannelLimits& limits, LimitSide side) {
@@ -89,6 +95,7 @@ AlarmChanges Alarms::SetLimits(int channel, const ChannelLimits& given, char sep
         const LimitSetting& before = SettingOf(limits_[channel], side);
         const LimitSetting& after = SettingOf(limits, side);
         Machine& machine = Of(channel, side);
+        if (before == after) continue;  // the other side's setting changed: its delay goes on
         machine.BeyondSince.reset();
         if (before.Limit && !after.Limit) {
             // An alarm back already was said to be back; one still on ends here.

@@ -70,7 +70,8 @@ class Alarms {
     explicit Alarms(std::array<std::string, ChannelCount> names);
 
     // A limit changed (also while its alarm is on): the next record is judged by the new one,
-    // and an on-delay under way starts again. A limit taken away ends its alarm at once. A limit
+    // and an on-delay under way on that side starts again (a change of the other side's leaves
+    // it going). A limit taken away ends its alarm at once. A limit
     // that is not a finite number is none; a deadband below 0 or not a number is 0. Answers the
     // changes.
     AlarmChanges SetLimits(int channel, const ChannelLimits& limits, char separator);

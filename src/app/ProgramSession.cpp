@@ -170,6 +170,7 @@ void ProgramSession::AcknowledgeClick() {
 void ProgramSession::ReminderTimer() {
     if (alarms_.UnacknowledgedCount() == 0) {
         if (main_) main_->EnableReminder(false);
+        if (main_) main_->Alert(false);
         return;
     }
     if (!main_) return;
@@ -188,16 +189,19 @@ void ProgramSession::NoteEntered(const std::string& text) {
 
 void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
                                 std::span<const double> values) {
+    const Record record{tick, stamp};
     Say(alarms_.Check(tick, stamp, values.first<ChannelCount>(), state_.DecimalSeparator), false,
-        tick);
+        &record);
 }
 
 void ProgramSession::AcquisitionStarted(uint32_t, const LocalTime&) {
     liveEvents_.clear();  // the Live View starts afresh
+    liveViewBegun_ = true;
     ShowAlarmMarks();
 }
 
 void ProgramSession::MarkInLiveView(uint32_t tick, std::string text, int channel) {
+    if (!liveViewBegun_) return;  // before the first Acquire the Live View has no time axis
     if (liveEvents_.size() == LiveViewMarks) liveEvents_.erase(liveEvents_.begin());
     liveEvents_.push_back(
         {static_cast<int64_t>(liveViewData_.ElapsedAt(tick)), channel, std::move(text)});
@@ -209,20 +213,23 @@ void ProgramSession::ShowAlarmMarks() {
         liveViewWindow_->Repaint(parts);
 }
 
-void ProgramSession::Say(const AlarmChanges& changes, bool limitsChanged,
-                         std::optional<uint32_t> tick) {
+void ProgramSession::Say(const AlarmChanges& changes, bool limitsChanged, const Record* record) {
     if (changes.empty() && !limitsChanged) return;
     bool started = false;
+    const uint32_t tick = record ? record->Tick : clock_.GetTickCount();
+    const LocalTime stamp = record ? record->Stamp : clock_.GetLocalTime();
     for (const AlarmChange& change : changes) {
         if (main_) main_->Append(change.Line);
-        File(DiaryKindOf(change.What), change.Line, change.Channel, change.Value);
-        MarkInLiveView(tick.value_or(clock_.GetTickCount()), change.Line, change.Channel);
+        File(DiaryKindOf(change.What), change.Line, change.Channel, change.Value, &stamp);
+        MarkInLiveView(tick, change.Line, change.Channel);
         started |= change.What == AlarmChange::Kind::Alarm;
     }
-    // A limit moved under an alarm that stays on says nothing, but its state's text changes.
+    // A limit moved under an alarm that stays on says nothing, but its state's text changes; one
+    // taken away from an alarm back and not yet seen ends it without a word, but the title and
+    // the flash no longer count it.
     if (alarmsWindow_) alarmsWindow_->ShowStates();
     ShowAlarmMarks();
-    if (!main_ || changes.empty()) return;
+    if (!main_) return;
     main_->ShowTitle(TitleWithAlarms(alarms_.ActiveCount(), alarms_.UnacknowledgedCount()));
     if (started) {
         main_->Beep();
@@ -286,8 +293,8 @@ void ProgramSession::Append(const std::string& line) {
 }
 
 void ProgramSession::File(DiaryKind kind, std::string text, int channel,
-                          std::optional<double> value) {
-    diary_.Add({clock_.GetLocalTime(), kind,
+                          std::optional<double> value, const LocalTime* stamp) {
+    diary_.Add({stamp ? *stamp : clock_.GetLocalTime(), kind,
                 channel < 0 ? std::string() : HeadingText(state_.Channels[channel].Heading), value,
                 std::move(text)});
 }

@@ -133,18 +133,23 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void AcquisitionStarted(uint32_t, const LocalTime&) override;
     void TakeRecord(uint32_t tick, const LocalTime& stamp, std::span<const double> values) override;
     // The alarms' changes said, and shown wherever they show (`limitsChanged`: also when no
-    // change is to be said); on the Live View's time axis at tick count `tick`, or now.
+    // change is to be said); dated, and on the Live View's time axis, at the record that brought
+    // them, or now.
+    struct Record {
+        uint32_t Tick;
+        LocalTime Stamp;
+    };
     void Say(const AlarmChanges& changes, bool limitsChanged = false,
-             std::optional<uint32_t> tick = std::nullopt);
+             const Record* record = nullptr);
     // A mark on the Live View's time axis at tick count `tick`, in `channel`'s lane too.
     void MarkInLiveView(uint32_t tick, std::string text, int channel = -1);
     // The Live View shown the alarms' limits, looks and the run's marks as they are now.
     void ShowAlarmMarks();
 
     void RefreshLiveView(bool now);
-    // Into the run's diary, stamped now.
+    // Into the run's diary, stamped `stamp`, or now.
     void File(DiaryKind kind, std::string text, int channel = -1,
-              std::optional<double> value = std::nullopt);
+              std::optional<double> value = std::nullopt, const LocalTime* stamp = nullptr);
 
     // The main window's message log alone: where the diary says its own faults, which it files
     // itself.
@@ -177,7 +182,10 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // The notes and alarm changes of this acquisition on the Live View's time axis, the latest
     // LiveViewMarks at the most.
     std::vector<PlotEvent> liveEvents_;
-    static constexpr size_t LiveViewMarks = 10000;
+    // A flapping alarm at 0.1 s adds marks at every record; each change copies them to the
+    // display.
+    static constexpr size_t LiveViewMarks = 2000;
+    bool liveViewBegun_ = false;  // an acquisition has begun: the Live View has a time axis
 };
 
 }  // namespace quenlo

@@ -57,6 +57,11 @@ ChannelLimits High(double limit, double deadband = 0, uint32_t delayMs = 0) {
     return limits;
 }
 
+ChannelLimits WithLowDeadband(ChannelLimits limits, double deadband) {
+    limits.Low.Deadband = deadband;
+    return limits;
+}
+
 const double Nan = std::numeric_limits<double>::quiet_NaN();
 using S = AlarmState;
 
@@ -103,6 +108,26 @@ const Scenario Scenarios[] = {
        10,
        0,
        {"AIM3 back below 3000 at 14:03:10, after 0:00:06"},
+       S::Returned}}},
+    {"a change of the other side's setting leaves an on-delay going; of its own starts it again",
+     High(3000, 0, 2000),
+     {{Do::Record, 1000, 1, 3100, {}, S::Normal},
+      {Do::Limits, 0, 0, 0, {}, S::Normal, WithLowDeadband(High(3000, 0, 2000), 1)},
+      {Do::Record, 3000, 3, 3100, {"AIM3 above 3000 since 14:03:01 (3100.0000000)"}, S::Active},
+      {Do::Record, 4000, 4, 2900, {"AIM3 back below 3000 at 14:03:04, after 0:00:03"}, S::Returned},
+      {Do::Record, 5000, 5, 3100, {}, S::Returned},
+      {Do::Limits, 0, 0, 0, {}, S::Returned, High(3000, 0, 2500)},
+      {Do::Record, 7000, 7, 3100, {}, S::Returned},
+      {Do::Record, 9000, 9, 3100, {}, S::Returned},
+      {Do::Record, 9500, 9, 3100, {"AIM3 above 3000 since 14:03:07 (3100.0000000)"}, S::Active}}},
+    {"a deadband as wide as the doubles is back at the last of them, not at an infinity",
+     High(-1e308, 1e308),
+     {{Do::Record, 1000, 1, 0, {"AIM3 above -1E308 since 14:03:01 (0.0000000)"}, S::Active},
+      {Do::Record,
+       2000,
+       2,
+       -HUGE_VAL,
+       {"AIM3 back below -1.79769313486232E308 at 14:03:02, after 0:00:01"},
        S::Returned}}},
     {"a NaN breaks an on-delay and leaves an alarm on",
      High(3000, 0, 1000),

@@ -241,6 +241,7 @@ TEST_F(ProgramSessionTest, AnAlarmIsSaidCountedBeepedAndFlashedUntilAcknowledged
     EXPECT_EQ(session.AlarmFieldText(9, AlarmField::HighDeadband), "5") << "the last good value";
     session.AcquireButtonClicked();
     const size_t said = main.lines.size();
+    const int shownBefore = alarms.statesShown;
 
     clock.local = {2026, 12, 17, 14, 3, 5};
     QueueScan(200);
@@ -252,7 +253,7 @@ TEST_F(ProgramSessionTest, AnAlarmIsSaidCountedBeepedAndFlashedUntilAcknowledged
     EXPECT_TRUE(main.alerting);
     EXPECT_TRUE(main.reminder);
     EXPECT_EQ(session.AlarmStateText(9), "above 100");
-    EXPECT_GE(alarms.statesShown, 1);
+    EXPECT_EQ(alarms.statesShown, shownBefore + 1) << "the Alarms window shown the alarm";
     // The Live View draws the limit, colours the channel and marks the alarm at its record, 180 s
     // (the default interval) after Acquire.
     const PlotMarks& marks = session.LiveView().Marks();
@@ -380,6 +381,47 @@ TEST(ProgramSessionDiaryTest, ADiaryThatCannotBeWrittenIsSaidOnceAndLogsGoOn) {
     EXPECT_NE(diary.find("Message,,,\"" + cannot + "\""), std::string::npos) << diary;
     EXPECT_NE(diary.find("Vortane slice"), std::string::npos) << "held, then written";
     EXPECT_TRUE(report.failures.empty());
+}
+
+// A limit taken away from an alarm that is back but not yet seen ends it without a word; the
+// title and the flash no longer count it.
+TEST_F(ProgramSessionTest, ALimitTakenAwayFromAnAlarmBackButNotSeenClearsTheTitleAndTheFlash) {
+    ASSERT_TRUE(session.StartUp());
+    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::LowLimit, "50"));
+    session.AcquireButtonClicked();
+    QueueScan(10);
+    DueTick();
+    QueueScan(60);
+    DueTick();
+    ASSERT_EQ(main.title, "Quenlo - 1 alarm not acknowledged");
+    ASSERT_TRUE(main.alerting && main.reminder);
+    const size_t said = main.lines.size();
+    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::LowLimit, ""));
+    EXPECT_EQ(main.lines.size(), said);
+    EXPECT_EQ(main.title, "Quenlo");
+    EXPECT_FALSE(main.alerting);
+    EXPECT_FALSE(main.reminder);
+}
+
+// An alarm's diary row is dated by the record that brought it, as its line is, however long the
+// clock took meanwhile: a clock read a second on at every read.
+TEST_F(ProgramSessionTest, AnAlarmsDiaryRowIsDatedByItsRecord) {
+    ASSERT_TRUE(session.StartUp());
+    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::HighLimit, "100"));
+    session.AcquireButtonClicked();
+    clock.local = {2026, 12, 31, 23, 59, 10};
+    clock.onLocalTime = [this] { ++clock.local.Second; };
+    QueueScan(200);
+    DueTick();
+    clock.onLocalTime = nullptr;
+    session.FormClose();
+    const std::string diary = test::ReadFile(session.Diary().FileName());
+    const size_t alarm = diary.find(",Alarm,AIM3,");
+    ASSERT_NE(alarm, std::string::npos) << diary;
+    const std::string time = diary.substr(alarm - 8, 8);
+    EXPECT_NE(diary.find("AIM3 above 100 since " + time + " (200.0000000)", alarm),
+              std::string::npos)
+        << diary;
 }
 
 TEST_F(ProgramSessionTest, ANoteIsOneLineOfTheMessageLog) {
