@@ -66,8 +66,12 @@ void PlotNavigation::GoToStart(const PlotExtent& data) {
     PlaceRight(WidthFor(data), data);
 }
 
+// A moment chosen stays in the middle also near the latest record: the plot stops following
+// there (its right edge held at the data's end at most), so that rows still coming do not slide
+// the moment away from the cursor.
 void PlotNavigation::Centre(uint64_t at, const PlotExtent& data) {
-    PlaceRight(at + WidthFor(data) / 2, data);
+    const uint64_t width = WidthFor(data);
+    right_ = std::min(std::max(at + width / 2, width), std::max(data.LastMs, width));
 }
 
 }  // namespace quenlo

@@ -57,6 +57,8 @@ std::string Counted(uint64_t count, const char* one, const char* many) {
 ReviewEvents::ReviewEvents(const std::vector<std::string>& logPaths, const ChannelTable& channels,
                            DiaryLimits limits)
     : channels_(channels), limits_(limits) {
+    // Their events are taken from the readers as they come, and the latest MostEvents kept here.
+    limits_.MostEvents = limits_.MostTextTotal = SIZE_MAX;
     for (const std::string& path : logPaths) {
         std::string folder = FolderOf(path);
         if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
@@ -125,11 +127,19 @@ bool ReviewEvents::ReadOn(size_t d) {
         if (*got == 0) break;  // it shrank meanwhile: found at the next look
         diary.Reader.Feed(std::string_view(chunk).substr(0, *got));
         diary.ReadTo += *got;
+        // A chunk's events at a time, so that a week's diary is never held whole by its reader.
+        changed |= TakeSoFar(d);
     }
+    changed |= TakeSoFar(d);
+    return changed;
+}
+
+bool ReviewEvents::TakeSoFar(size_t d) {
+    Diary& diary = diaries_[d];
     diary.SoFar = diary.Reader.TakeSoFar();
     std::vector<DiaryEntry> entries = std::move(diary.SoFar.Events);
     diary.SoFar.Events.clear();
-    if (entries.empty()) return changed;
+    if (entries.empty()) return false;
     Take(d, entries);
     return true;
 }
@@ -148,10 +158,11 @@ void ReviewEvents::Take(size_t d, std::vector<DiaryEntry>& entries) {
         }
         diary.StampMs = stamp;
         diary.PlacedMs = placed;
-        if (events_.size() >= MostEvents) {
-            ++dropped_;
-            continue;
-        }
+        // Before the first log was begun: never in the span, and not to take the room of those
+        // that are; but an alarm's changes are kept, for the band of one still on at its start.
+        const bool alarm = entry.Kind == DiaryKind::Alarm || entry.Kind == DiaryKind::Back ||
+                           entry.Kind == DiaryKind::Ended;
+        if (placed < begunMs_ && !alarm) continue;
         std::string text = entry.Kind == DiaryKind::Note ? "Note: " : "";
         text += OneLine(entry.Text, entry.TextCut, MostShownBytes);
         ReviewEvent event;
@@ -170,6 +181,14 @@ void ReviewEvents::Take(size_t d, std::vector<DiaryEntry>& entries) {
     // Nearly always they come after all the others: the list only grows at its end.
     if (before > 0 && before < events_.size() && byTime(events_[before], events_[before - 1])) {
         std::stable_sort(events_.begin(), events_.end(), byTime);
+        ++resets_;
+    }
+    // Past the bound the oldest go, a quarter of them at once: whoever reviews a week-long run
+    // wants its latest events.
+    if (events_.size() > MostEvents) {
+        const size_t gone = events_.size() - MostEvents + MostEvents / 4;
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(gone));
+        dropped_ += gone;
         ++resets_;
     }
 }

@@ -41,7 +41,8 @@ struct ReviewEvent {
 
 class ReviewEvents {
   public:
-    // Events kept of all the diaries together: past these, events are counted, not kept.
+    // Events kept of all the diaries together, the latest: past these, the oldest are dropped
+    // and counted. Events before the first log was begun are not kept at all.
     static constexpr size_t MostEvents = 200000;
     // A text is shown up to this many bytes (on one line, "..." after it where it is cut): the
     // list and the readout show one line, and a note of 64 KiB would fill neither.
@@ -101,6 +102,8 @@ class ReviewEvents {
     };
     // Reads on in `diary`: whether events came or went.
     bool ReadOn(size_t diary);
+    // The events its reader holds, taken: whether there were any.
+    bool TakeSoFar(size_t diary);
     void Take(size_t diary, std::vector<DiaryEntry>& entries);
     int ChannelOf(const std::string& heading) const;
     void ShowSpan();

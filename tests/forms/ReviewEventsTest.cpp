@@ -6,6 +6,7 @@
 // back keeps its events in order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -151,7 +152,8 @@ TEST_F(ReviewEventsTest, TheListHasALineAnEventInTimeOrder) {
 }
 
 TEST_F(ReviewEventsTest, ChoosingALineCentresThePlotOnItsEventAndPutsTheCursorThere) {
-    test::WriteFile(Path(DiaryName), Diary + Stopped);
+    test::WriteFile(Path(DiaryName),
+                    Diary + "2026-12-17,14:09:50,Note,,,\"at the end\"\r\n" + Stopped);
     const auto display = Opened();
     ASSERT_TRUE(display);
     constexpr int Width = 584, Height = 232;
@@ -180,7 +182,19 @@ TEST_F(ReviewEventsTest, ChoosingALineCentresThePlotOnItsEventAndPutsTheCursorTh
                       .find(display->Events().At(c.Row).Text),
                   std::string::npos);
     }
-    EXPECT_EQ(display->EventChosen(7, Width, Height), PlotRepaint{}) << "no such line";
+    EXPECT_EQ(display->EventChosen(8, Width, Height), PlotRepaint{}) << "no such line";
+
+    // Near the latest row of a log still growing: the window stays on the moment chosen as rows
+    // come, rather than following them away from it.
+    Append(DiaryName, "2026-12-17,14:09:50,Note,,,\"at the end\"\r\n");
+    Look(*display);
+    ASSERT_EQ(display->Events().At(display->Events().Count() - 1).Text,
+              "14:09:50 Note: at the end");
+    display->EventChosen(display->Events().Count() - 1, Width, Height);
+    EXPECT_EQ(display->Window(), (PlotWindow{539'900, 599'900})) << "at most the data's end";
+    Append(LogName, test::LogRows({2026, 12, 17, 14, 0, 0}, 6000, 300, 10, Value));
+    Look(*display);
+    EXPECT_EQ(display->Window(), (PlotWindow{539'900, 599'900})) << "30 s of rows later";
 }
 
 TEST_F(ReviewEventsTest, TheDiarysDamageIsSaidOnceAKindInTheStatusLine) {
@@ -212,6 +226,37 @@ TEST_F(ReviewEventsTest, OnlyTheDiariesOfTheLogsFolderThatMeetTheirSpanAreRead) 
     ASSERT_TRUE(display);
     EXPECT_EQ(display->Events().Names(), std::vector<std::string>{DiaryName});
     EXPECT_EQ(display->Events().Count(), 7u);
+}
+
+// A week-long run's diary beside its last log: the events of the days before take no room from
+// the log's; and past the bound the latest events are kept, not the first.
+TEST_F(ReviewEventsTest, AWeeksDiaryKeepsTheLogsEventsAndTheLatestOnes) {
+    std::string week = Header;
+    constexpr int Before = 250'000;  // more than the bound, one a second from 00:00 four days back
+    for (int s = 0; s < Before; ++s) {
+        char row[80];
+        std::snprintf(row, sizeof row, "2026-12-%02d,%02d:%02d:%02d,Message,,,\"day %d\"\r\n",
+                      13 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60, s);
+        week += row;
+    }
+    test::WriteFile(Path("20261213 000000 events.csv"), week + Diary.substr(Header.size()));
+    auto display = Opened();
+    ASSERT_TRUE(display);
+    EXPECT_EQ(display->Events().Count(), 7u) << "the log's events, none crowded out";
+    EXPECT_EQ(display->StatusText(), "6,000 rows");
+
+    std::string burst;  // more than the bound again, within the log's span
+    for (int n = 0; n < Before; ++n)
+        burst += "2026-12-17,14:09:00,Message,,,\"burst " + std::to_string(n) + "\"\r\n";
+    Append("20261213 000000 events.csv", burst);
+    Look(*display);
+    const ReviewEvents& events = display->Events();
+    ASSERT_GT(events.Count(), 0u);
+    ASSERT_LE(events.Count(), ReviewEvents::MostEvents);
+    EXPECT_EQ(events.At(events.Count() - 1).Line,
+              "2026-12-17 14:09:00  burst " + std::to_string(Before - 1))
+        << "the latest kept";
+    EXPECT_NE(display->StatusText().find("not shown"), std::string::npos) << display->StatusText();
 }
 
 TEST_F(ReviewEventsTest, ADiaryThatGrowsIsReadOnAndItsLinesComeAtTheListsEnd) {
