@@ -181,6 +181,12 @@ PlotRepaint PlotDisplay::SetMarks(PlotMarks marks) {
     return {looksInTable, drawn};
 }
 
+PlotRepaint PlotDisplay::SetBands(std::vector<PlotBand> bands) {
+    if (bands == marks_.Bands) return Nothing;
+    marks_.Bands = std::move(bands);
+    return {false, true};
+}
+
 Rect PlotDisplay::TableControl() {
     using namespace liveview;
     return {0, 0, TableWidth + 8, RowTop(ChannelCount + 1)};

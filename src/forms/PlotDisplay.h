@@ -73,6 +73,8 @@ class PlotDisplay {
     // where anything it draws did. The events may come in any order.
     PlotRepaint SetMarks(PlotMarks marks);
     const PlotMarks& Marks() const { return marks_; }
+    // The bands alone changed (or not): SetMarks's answer, without a copy of the events.
+    PlotRepaint SetBands(std::vector<PlotBand> bands);
 
     // The table control: the line above it, the swatches, headings and figures.
     virtual Picture TableToPaint() const = 0;

@@ -77,13 +77,18 @@ PlotRepaint ReviewDisplay::TimerFired() {
         now = review_->Refine(clock_, SliceMs);  // the shown range's own envelope, at once
     PlotRepaint marks;
     // The diaries once the logs' span is known, and again at each look once the new rows are in.
-    if (!review_->Reading() && review_->Count() > 0 &&
-        events_.Update(review_->Started(), review_->Files().front().Begun, review_->LastMs(),
-                       review_->TimeAt(review_->LastMs()), std::exchange(diaryLook_, false))) {
-        PlotMarks diary;
-        diary.Events = events_.PlotEvents();
-        diary.Bands = events_.Bands();
-        marks = SetMarks(std::move(diary));
+    // The events are copied to the marks only when they changed; a band still open follows the
+    // rows.
+    if (!review_->Reading() && review_->Count() > 0) {
+        if (events_.Update(review_->Started(), review_->Files().front().Begun, review_->LastMs(),
+                           review_->TimeAt(review_->LastMs()), std::exchange(diaryLook_, false))) {
+            PlotMarks diary;
+            diary.Events = events_.PlotEvents();
+            diary.Bands = events_.Bands();
+            marks = SetMarks(std::move(diary));
+        } else if (events_.Found()) {
+            marks = SetBands(events_.Bands());
+        }
     }
     if (!pace_.Due(clock_.GetTickCount(), review_->Version(), now)) return marks;
     Refit();  // the rows read, in the plot and the value at the cursor

@@ -84,12 +84,11 @@ bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTim
     }
     if (look)
         for (size_t d = 0; d < diaries_.size(); ++d) changed |= ReadOn(d);
-    if (lastMs != lastMs_) {
-        lastMs_ = lastMs;
-        changed = true;
-    }
+    lastMs_ = lastMs;
+    // Rows alone moving the span's end change the list only where they bring events into it.
+    const size_t begin = shownBegin_, end = shownEnd_;
     ShowSpan();
-    return changed;
+    return changed || shownBegin_ != begin || shownEnd_ != end;
 }
 
 bool ReviewEvents::ReadOn(size_t d) {

@@ -56,7 +56,8 @@ class ReviewEvents {
     // The logs span from `started` (time 0, their first row) to `lastMs`, whose local time is
     // `last`; the first of them was begun at `begun` where its name says. The first call finds
     // the diaries beside them and reads them; later calls read on in each diary that has grown
-    // where `look` says to look at the files. True when the list or the marks changed.
+    // where `look` says to look at the files. True when the list (and the events marked)
+    // changed; the bands of alarms still on grow with `lastMs` whether or not it did.
     bool Update(const LocalTime& started, const std::optional<LocalTime>& begun, uint64_t lastMs,
                 const LocalTime& last, bool look);
     bool Found() const { return found_; }

@@ -195,6 +195,8 @@ TEST_F(ReviewEventsTest, ChoosingALineCentresThePlotOnItsEventAndPutsTheCursorTh
     Append(LogName, test::LogRows({2026, 12, 17, 14, 0, 0}, 6000, 300, 10, Value));
     Look(*display);
     EXPECT_EQ(display->Window(), (PlotWindow{539'900, 599'900})) << "30 s of rows later";
+    EXPECT_EQ(display->Marks().Bands.back(), (PlotBand{Temp, 360'000, 629'900}))
+        << "an alarm still on reaches the rows that came, though no event did";
 }
 
 TEST_F(ReviewEventsTest, TheDiarysDamageIsSaidOnceAKindInTheStatusLine) {
