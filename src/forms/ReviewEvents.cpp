@@ -74,12 +74,21 @@ bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTim
         originMs_ = MsOfLocalTime(started);
         const bool before = begun && MsOfLocalTime(*begun) < originMs_;
         begunMs_ = before ? MsOfLocalTime(*begun) - originMs_ : 0;
+        for (const std::string& folder : folders_) {
+            for (const std::string& name : DiaryNamesIn(folder)) known_.push_back(name);
+            for (DiarySpan& span : DiariesBeside(folder, before ? *begun : started, last))
+                AddDiary(folder, std::move(span.Name));
+        }
+    } else if (look) {
+        // One begun since, by its name no later than the last row: the run's diary goes on under
+        // the next name when its own is held by another program or its flush failed.
         for (const std::string& folder : folders_)
-            for (DiarySpan& span : DiariesBeside(folder, before ? *begun : started, last)) {
-                Diary& diary = diaries_.emplace_back();
-                diary.Path = folder.empty() ? span.Name : folder + PathSeparator + span.Name;
-                diary.Name = std::move(span.Name);
-                diary.Reader = DiaryReader(limits_);
+            for (const std::string& name : DiaryNamesIn(folder)) {
+                if (std::find(known_.begin(), known_.end(), name) != known_.end()) continue;
+                known_.push_back(name);
+                const auto parts = PartsOfDiaryName(name);
+                if (parts && MsOfLocalTime(parts->Time) <= MsOfLocalTime(last))
+                    AddDiary(folder, name);
             }
     }
     if (look)
@@ -89,6 +98,20 @@ bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTim
     const size_t begin = shownBegin_, end = shownEnd_;
     ShowSpan();
     return changed || shownBegin_ != begin || shownEnd_ != end;
+}
+
+std::vector<std::string> ReviewEvents::DiaryNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (std::string& name : FileNamesIn(folder))
+        if (PartsOfDiaryName(name)) names.push_back(std::move(name));
+    return names;
+}
+
+void ReviewEvents::AddDiary(const std::string& folder, std::string name) {
+    Diary& diary = diaries_.emplace_back();
+    diary.Path = folder.empty() ? name : folder + PathSeparator + name;
+    diary.Name = std::move(name);
+    diary.Reader = DiaryReader(limits_);
 }
 
 bool ReviewEvents::ReadOn(size_t d) {

@@ -2,10 +2,10 @@
 // the plot at its moment and a line of the list beside it, each alarm a band in its channel's
 // lane until it is back or ended, and the diaries' damage for the status line.
 //
-// The diaries are those of the logs' folders whose time meets the logs' span, found once, when
-// the logs' first rows are read. Each is read on as it grows, each byte once (one that shrinks
-// is read again from its start), so a look once a second costs the size of each diary and its
-// new rows, not a read of a week's diary.
+// The diaries are those of the logs' folders whose time meets the logs' span, found when the
+// logs' first rows are read, and any begun since, found at a look. Each is read on as it grows,
+// each byte once (one that shrinks is read again from its start), so a look once a second costs the
+// size of each diary and its new rows, not a read of a week's diary.
 //
 // An event's moment is placed as a log row's stamp is: the local time less the review's time 0
 // (the first row's). Where the diary's own stamps go back (a clock set back), an event is placed
@@ -103,6 +103,8 @@ class ReviewEvents {
     };
     // Reads on in `diary`: whether events came or went.
     bool ReadOn(size_t diary);
+    static std::vector<std::string> DiaryNamesIn(const std::string& folder);
+    void AddDiary(const std::string& folder, std::string name);
     // The events its reader holds, taken: whether there were any.
     bool TakeSoFar(size_t diary);
     void Take(size_t diary, std::vector<DiaryEntry>& entries);
@@ -117,6 +119,7 @@ class ReviewEvents {
     int64_t begunMs_ = 0;  // when the first log was begun, 0 or before
     uint64_t lastMs_ = 0;
     std::vector<Diary> diaries_;
+    std::vector<std::string> known_;   // every diary's name seen in the folders, read or not
     std::vector<ReviewEvent> events_;  // by time
     size_t shownBegin_ = 0, shownEnd_ = 0;
     uint64_t resets_ = 0;

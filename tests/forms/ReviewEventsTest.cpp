@@ -282,6 +282,13 @@ TEST_F(ReviewEventsTest, ADiaryThatGrowsIsReadOnAndItsLinesComeAtTheListsEnd) {
     EXPECT_EQ(Lines(*display), std::vector<std::string>{"2026-12-17 14:01:00  anew"});
     EXPECT_NE(display->Events().Resets(), resets);
     EXPECT_EQ(display->Events().ListChangeSince(resets, 8), (Change{true, 0, 1}));
+    // The run's diary gone on under its next name (its own was held by another program).
+    test::WriteFile(Path("20261217 135955_2 events.csv"),
+                    Header + "2026-12-17,14:02:00,Message,,,\"under the next name\"\r\n");
+    Look(*display);
+    EXPECT_EQ(Lines(*display),
+              (std::vector<std::string>{"2026-12-17 14:01:00  anew",
+                                        "2026-12-17 14:02:00  under the next name"}));
 }
 
 TEST_F(ReviewEventsTest, AListBoxIsFilledTenThousandLinesAtATime) {
