@@ -162,11 +162,14 @@ TEST_F(ReviewEventsTest, ChoosingALineCentresThePlotOnItsEventAndPutsTheCursorTh
     struct Case {
         size_t Row;
         PlotWindow Window;
+        const char* Readout;  // what the readout at the cursor names
     };
     const Case cases[] = {
-        {1, {155'000, 215'000}},  // 14:03:05, half a minute either side
-        {0, {0, 60'000}},         // 14:00:00: the window goes no further back than the start
-        {6, {450'000, 510'000}},  // 14:08:00
+        // 14:03:05, half a minute either side
+        {1, {155'000, 215'000}, "14:03:05 AIM3 above 3000 since 14:03:05 (3012.0000000)"},
+        // 14:00:00: the window goes no further back than the start
+        {0, {0, 60'000}, "14:00:00 New log 20261217 140000.csv"},
+        {6, {450'000, 510'000}, "14:08:00 a channel of no heading"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Row);
@@ -179,7 +182,7 @@ TEST_F(ReviewEventsTest, ChoosingALineCentresThePlotOnItsEventAndPutsTheCursorTh
             FitPlot(display->Review(), choices, Width, plot::PlotHeight(Height), '.');
         EXPECT_NE(EventsNear(display->Marks(), display->Window(), frame.Layout.Area.Width,
                              *display->Choices().Cursor)
-                      .find(display->Events().At(c.Row).Text),
+                      .find(c.Readout),
                   std::string::npos);
     }
     EXPECT_EQ(display->EventChosen(8, Width, Height), PlotRepaint{}) << "no such line";
