@@ -68,7 +68,9 @@ class ReviewDisplay final : public PlotDisplay {
     PlotRepaint TimerFired();
     // How long until the timer should go off again: at once while reading or refining the shown
     // range's envelope, LookMs after.
-    uint32_t TimerMs() const { return review_->Reading() || review_->Refining() ? 0 : LookMs; }
+    uint32_t TimerMs() const {
+        return review_->Reading() || review_->Refining() || events_.Pending() ? 0 : LookMs;
+    }
     // How far the read is, in percent, while the progress bar shows.
     std::optional<int> Progress() const;
     // The rows shown, and each kind of trouble found, once.

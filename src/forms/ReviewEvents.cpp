@@ -75,9 +75,10 @@ bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTim
         const bool before = begun && MsOfLocalTime(*begun) < originMs_;
         begunMs_ = before ? MsOfLocalTime(*begun) - originMs_ : 0;
         for (const std::string& folder : folders_) {
-            for (const std::string& name : DiaryNamesIn(folder)) known_.push_back(name);
-            for (DiarySpan& span : DiariesBeside(folder, before ? *begun : started, last))
-                AddDiary(folder, std::move(span.Name));
+            const std::vector<std::string> names = DiaryNamesIn(folder);
+            known_.insert(known_.end(), names.begin(), names.end());
+            for (const std::string& name : RunsDiaries(names, before ? *begun : started, last))
+                AddDiary(folder, name);
         }
     } else if (look) {
         // One begun since, by its name no later than the last row: the run's diary goes on under
@@ -91,8 +92,13 @@ bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTim
                     AddDiary(folder, name);
             }
     }
-    if (look)
-        for (size_t d = 0; d < diaries_.size(); ++d) changed |= ReadOn(d);
+    if (look || Pending()) {
+        // A slice of the diaries at a time, as the logs are read: the window's thread (the
+        // acquisition's too) never waits long on a week's diary.
+        size_t budget = MostBytesAtOnce;
+        for (size_t d = 0; d < diaries_.size(); ++d)
+            if (look || diaries_[d].ReadTo < diaries_[d].Size) changed |= ReadOn(d, budget);
+    }
     lastMs_ = lastMs;
     // Rows alone moving the span's end change the list only where they bring events into it.
     const size_t begin = shownBegin_, end = shownEnd_;
@@ -114,7 +120,37 @@ void ReviewEvents::AddDiary(const std::string& folder, std::string name) {
     diary.Reader = DiaryReader(limits_);
 }
 
-bool ReviewEvents::ReadOn(size_t d) {
+std::vector<std::string> ReviewEvents::RunsDiaries(const std::vector<std::string>& names,
+                                                   const LocalTime& from, const LocalTime& to) {
+    // By their names alone, so that no diary is read to choose it: the run's that was going
+    // when the logs began (the last begun before, under each of its names), and those begun
+    // while they went on.
+    const int64_t fromMs = MsOfLocalTime(from), toMs = MsOfLocalTime(to);
+    std::optional<int64_t> going;
+    for (const std::string& name : names) {
+        const int64_t at = MsOfLocalTime(PartsOfDiaryName(name)->Time);
+        if (at <= fromMs && (!going || at > *going)) going = at;
+    }
+    std::vector<std::pair<int64_t, std::string>> chosen;
+    for (const std::string& name : names) {
+        const auto parts = PartsOfDiaryName(name);
+        const int64_t at = MsOfLocalTime(parts->Time);
+        if ((going && at == *going) || (at > fromMs && at <= toMs))
+            chosen.push_back({at * 1000 + parts->Suffix, name});
+    }
+    std::sort(chosen.begin(), chosen.end());
+    std::vector<std::string> runs;
+    for (auto& [at, name] : chosen) runs.push_back(std::move(name));
+    return runs;
+}
+
+bool ReviewEvents::Pending() const {
+    for (const Diary& diary : diaries_)
+        if (!diary.Unreadable && diary.ReadTo < diary.Size) return true;
+    return false;
+}
+
+bool ReviewEvents::ReadOn(size_t d, size_t& budget) {
     Diary& diary = diaries_[d];
     const auto file = SharedFile::Open(diary.Path);
     const auto size = file ? file->Size() : std::nullopt;
@@ -123,6 +159,7 @@ bool ReviewEvents::ReadOn(size_t d) {
         return false;
     }
     diary.Unreadable = false;
+    diary.Size = *size;
     bool changed = false;
     if (*size < diary.ReadTo) {
         // Cut back or made anew: read again from its start, its events so far gone.
@@ -138,7 +175,7 @@ bool ReviewEvents::ReadOn(size_t d) {
     if (*size == diary.ReadTo) return changed;
     // What it holds now; rows added while it is read wait for the next look.
     std::string chunk(64 * 1024, '\0');
-    while (diary.ReadTo < *size) {
+    while (diary.ReadTo < *size && budget > 0) {
         const auto got = file->ReadAt(
             diary.ReadTo, chunk.data(),
             static_cast<size_t>(std::min<uint64_t>(chunk.size(), *size - diary.ReadTo)));
@@ -149,6 +186,7 @@ bool ReviewEvents::ReadOn(size_t d) {
         if (*got == 0) break;  // it shrank meanwhile: found at the next look
         diary.Reader.Feed(std::string_view(chunk).substr(0, *got));
         diary.ReadTo += *got;
+        budget -= std::min(budget, *got);
         // A chunk's events at a time, so that a week's diary is never held whole by its reader.
         changed |= TakeSoFar(d);
     }
@@ -288,14 +326,15 @@ std::string ReviewEvents::TroubleText() const {
             text += "; " + diary.Name + " is not a run's diary";
             continue;
         }
-        if (read.Header == DiaryHeader::CutShort && diary.ReadTo > 0)
+        const bool whole = diary.ReadTo >= diary.Size;  // not only read so far
+        if (read.Header == DiaryHeader::CutShort && diary.ReadTo > 0 && whole)
             text += of + "its header is cut short";
         if (read.BadLines > 0)
             text += of +
                     Counted(read.BadLines, "line that is no diary row, line ",
                             "lines that are no diary row, the first line ") +
                     CountText(read.FirstBadLine);
-        if (read.TornEnd && read.Header == DiaryHeader::Whole)
+        if (read.TornEnd && read.Header == DiaryHeader::Whole && whole)
             text += of + "its last row is not finished: not shown";
         if (read.TextsCut > 0)
             text += of + Counted(read.TextsCut, "text", "texts") + " cut at " +

@@ -2,8 +2,9 @@
 // the plot at its moment and a line of the list beside it, each alarm a band in its channel's
 // lane until it is back or ended, and the diaries' damage for the status line.
 //
-// The diaries are those of the logs' folders whose time meets the logs' span, found when the
-// logs' first rows are read, and any begun since, found at a look. Each is read on as it grows,
+// The diaries are those of the logs' folders whose runs went on during the logs' span, chosen by
+// their names when the logs' first rows are read, and any begun since, found at a look. They are
+// read a slice at a time, as the logs are. Each is read on as it grows,
 // each byte once (one that shrinks is read again from its start), so a look once a second costs the
 // size of each diary and its new rows, not a read of a week's diary.
 //
@@ -61,6 +62,9 @@ class ReviewEvents {
     bool Update(const LocalTime& started, const std::optional<LocalTime>& begun, uint64_t lastMs,
                 const LocalTime& last, bool look);
     bool Found() const { return found_; }
+    // A diary is still being read, a slice of MostBytesAtOnce at each Update.
+    bool Pending() const;
+    static constexpr size_t MostBytesAtOnce = 1 << 20;
 
     // The list: the events within the logs' span, in time order (those of one moment in their
     // diary's order).
@@ -95,6 +99,7 @@ class ReviewEvents {
         std::string Name, Path;
         DiaryReader Reader;
         uint64_t ReadTo = 0;  // bytes fed to the reader
+        uint64_t Size = 0;    // the file's, when it was last looked at
         bool Unreadable = false;
         DiaryRead SoFar;  // its damage so far; its events are in events_
         // Where its last event was placed, by its stamp and in the review's time.
@@ -102,7 +107,10 @@ class ReviewEvents {
         int64_t PlacedMs = 0;
     };
     // Reads on in `diary`: whether events came or went.
-    bool ReadOn(size_t diary);
+    bool ReadOn(size_t diary, size_t& budget);
+    // The diaries of the runs that went on during [from, to], of `names` (diaries' names).
+    static std::vector<std::string> RunsDiaries(const std::vector<std::string>& names,
+                                                const LocalTime& from, const LocalTime& to);
     static std::vector<std::string> DiaryNamesIn(const std::string& folder);
     void AddDiary(const std::string& folder, std::string name);
     // The events its reader holds, taken: whether there were any.

@@ -1,7 +1,6 @@
 #include "review/DiaryFile.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/Files.h"
 
@@ -45,10 +44,6 @@ std::optional<LocalTime> MomentOf(std::string_view date, std::string_view time) 
                       Number(time, 0, 2), Number(time, 3, 2), Number(time, 6, 2)};
     if (!OnTheCalendar(t)) return std::nullopt;
     return t;
-}
-
-auto Key(const LocalTime& t) {
-    return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
 }
 
 }  // namespace
@@ -237,31 +232,6 @@ std::optional<DiaryRead> ReadDiaryFile(const std::string& path, DiaryLimits limi
         at += *got;
     }
     return reader.Finish();
-}
-
-std::vector<DiarySpan> DiariesBeside(const std::string& folder, const LocalTime& from,
-                                     const LocalTime& to) {
-    struct Found {
-        DiaryNameParts Parts;
-        DiarySpan Span;
-    };
-    std::vector<Found> found;
-    for (std::string& name : FileNamesIn(folder)) {
-        auto parts = PartsOfDiaryName(name);
-        if (!parts || Key(parts->Time) > Key(to)) continue;
-        const std::string path = folder.empty() ? name : folder + PathSeparator + name;
-        std::optional<LocalTime> end;
-        if (const auto read = ReadDiaryFile(path, {0, 0, 0})) end = read->Last;
-        if (end && Key(*end) < Key(from)) continue;
-        const LocalTime begun = parts->Time;
-        found.push_back({std::move(*parts), {std::move(name), begun, end}});
-    }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return std::tie(a.Parts.Stamp, a.Parts.Suffix) < std::tie(b.Parts.Stamp, b.Parts.Suffix);
-    });
-    std::vector<DiarySpan> spans;
-    for (Found& f : found) spans.push_back(std::move(f.Span));
-    return spans;
 }
 
 bool IsDiaryHeader(std::string_view line) {

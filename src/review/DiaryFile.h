@@ -106,19 +106,6 @@ DiaryRead ReadDiary(std::string_view bytes, DiaryLimits limits = {});
 // Nothing when it cannot be opened or read.
 std::optional<DiaryRead> ReadDiaryFile(const std::string& path, DiaryLimits limits = {});
 
-// A diary in a folder and the time it spans: from the moment its name says to its last row's, or
-// nothing when it has none. The file is read whole, keeping nothing, as only a reading from its
-// start tells a row from a line of a note that looks like one.
-struct DiarySpan {
-    std::string Name;
-    LocalTime From;
-    std::optional<LocalTime> To;
-};
-// The diaries in `folder` (by their names) whose span meets [from, to], in the order they were
-// begun; one whose end is unknown counts as reaching on past `to`.
-std::vector<DiarySpan> DiariesBeside(const std::string& folder, const LocalTime& from,
-                                     const LocalTime& to);
-
 // Whether a first line (without its LF; a CR before it allowed) is the diary's header.
 bool IsDiaryHeader(std::string_view line);
 

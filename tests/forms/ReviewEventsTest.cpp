@@ -66,9 +66,10 @@ class ReviewEventsTest : public ::testing::Test {
         ReadOn(*opening.Display);
         return std::move(opening.Display);
     }
+    // As the window's timer does: at once again while the logs or the diaries are read.
     static void ReadOn(ReviewDisplay& display) {
         do display.TimerFired();
-        while (display.Review().Reading());
+        while (display.TimerMs() == 0);
     }
     // A second later: the files are looked at again, and what they have gained read.
     void Look(ReviewDisplay& display) {
@@ -245,8 +246,14 @@ TEST_F(ReviewEventsTest, AWeeksDiaryKeepsTheLogsEventsAndTheLatestOnes) {
         week += row;
     }
     test::WriteFile(Path("20261213 000000 events.csv"), week + Diary.substr(Header.size()));
-    auto display = Opened();
-    ASSERT_TRUE(display);
+    ReviewOpening opening = OpenReview({Path(LogName)}, channels, regional, clock);
+    ASSERT_TRUE(opening.Display) << opening.Problem;
+    const auto display = std::move(opening.Display);
+    do display->TimerFired();
+    while (display->Review().Reading());
+    EXPECT_TRUE(display->Events().Pending()) << "its 14 MB read a slice at a time";
+    EXPECT_EQ(display->TimerMs(), 0u);
+    ReadOn(*display);
     EXPECT_EQ(display->Events().Count(), 7u) << "the log's events, none crowded out";
     EXPECT_EQ(display->StatusText(), "6,000 rows");
 

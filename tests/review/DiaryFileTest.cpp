@@ -238,47 +238,5 @@ TEST(DiaryFileTest, AFileIsReadSharedAndWhole) {
     EXPECT_FALSE(ReadDiaryFile((dir.path() / "missing events.csv").string()));
 }
 
-TEST(DiaryFileTest, TheDiariesBesideASpanAreThoseThatMeetIt) {
-    test::TempDir dir;
-    const std::string folder = dir.path().string();
-    auto write = [&](const std::string& name, const std::string& bytes) {
-        test::WriteFile((dir.path() / name).string(), bytes);
-    };
-    // From 09:00 to 10:00; from 11:00 to 12:00 (and its _2, torn, to 11:30); one with no row yet.
-    write("20260305 090000 events.csv", Header + "2026-03-05,09:00:00,Message,,,\"a\"\r\n" +
-                                            "2026-03-05,10:00:00,Message,,,\"b\"\r\n");
-    write("20260305 110000 events.csv", Header + "2026-03-05,11:00:00,Message,,,\"a\"\r\n" +
-                                            "2026-03-05,12:00:00,Note,,,\"x\r\n" +
-                                            "2026-03-06,00:00:00,Note,,,\"\"\"\r\n");
-    write("20260305 110000_2 events.csv", Header + "2026-03-05,11:30:00,Message,,,\"a\"\r\n2026");
-    write("20260305 130000 events.csv", Header);
-    write("20260305 090000.csv", "\"Date\",\"Time\"\r\n");  // a log
-    struct Case {
-        LocalTime from, to;
-        std::vector<std::string> names;
-    };
-    const std::vector<Case> cases = {
-        {{2026, 3, 5, 9, 30, 0}, {2026, 3, 5, 9, 40, 0}, {"20260305 090000 events.csv"}},
-        {{2026, 3, 5, 10, 0, 0}, {2026, 3, 5, 10, 59, 59}, {"20260305 090000 events.csv"}},
-        {{2026, 3, 5, 10, 0, 1}, {2026, 3, 5, 10, 59, 59}, {}},
-        {{2026, 3, 5, 11, 40, 0},
-         {2026, 3, 5, 12, 30, 0},
-         {"20260305 110000 events.csv"}},  // its end the last row's, not a line of a note
-        {{2026, 3, 5, 11, 0, 0},
-         {2026, 3, 5, 13, 0, 0},
-         {"20260305 110000 events.csv", "20260305 110000_2 events.csv",
-          "20260305 130000 events.csv"}},
-        {{2026, 3, 6, 0, 0, 0}, {2026, 3, 7, 0, 0, 0}, {"20260305 130000 events.csv"}},
-        {{2026, 3, 4, 0, 0, 0}, {2026, 3, 5, 8, 59, 59}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.names.empty() ? "none" : c.names[0]);
-        std::vector<std::string> names;
-        for (const DiarySpan& span : DiariesBeside(folder, c.from, c.to))
-            names.push_back(span.Name);
-        EXPECT_EQ(names, c.names);
-    }
-}
-
 }  // namespace
 }  // namespace quenlo
