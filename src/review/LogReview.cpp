@@ -386,6 +386,7 @@ void LogReview::TakeRun(const ReadJob::Run& run) {
     file.Rows += rows;
     file.LastMs = lastMs;
     count_ += rows;
+    rowsTakenWhole_ += rows;
     lastMs_ = lastMs;
     placer_.emplace(run.Last);
 }
