@@ -211,6 +211,7 @@ class LogReview final : public TrendSource {
     size_t applied_ = 0;  // of jobs_, those at its front that were summarised
     std::vector<std::unique_ptr<ReadJob>> spareJobs_;  // done, to be used again
     std::unique_ptr<ReadWorkers> workers_;
+    std::vector<char> buffer_;  // this thread's to read a job into, beside the workers
     uint64_t figuresSeen_ = 0;  // the workers' figures of so many jobs are in figures_
     size_t inFlight_ = 0;       // jobs at once: enough to keep every worker busy, and no more held
     bool workersChosen_ = false;
