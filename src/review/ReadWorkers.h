@@ -7,7 +7,8 @@
 // adds the rows the window's thread took to the figures (Statistics), job after job in the same
 // order. So the summary and the figures are the same whoever read and judged the lines, and the
 // window's thread never waits for a worker: where the next result is still in a worker's hands
-// it leaves the rest for its next slice.
+// it reads a job that none has begun itself (DoAQueuedJob), or, with none left or its slice
+// over, leaves the rest for its next slice.
 #pragma once
 
 #include <atomic>
