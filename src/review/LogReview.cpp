@@ -277,6 +277,7 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
         if (jobs_.empty()) {
             current_ = files_.size();  // everything read: the last file waits for more
             spareJobs_.clear();        // nor are their lines held meanwhile
+            buffer_ = {};
             workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return true;
@@ -285,6 +286,10 @@ bool LogReview::ReadAlongside(Clock& clock, uint32_t budgetMs) {
         // are the workers' to read and judge, and the figures theirs to add. Where the next are
         // not yet, the slice ends, and the window's other work goes on before the next.
         if (applied_ == jobs_.size() || !workers_->Done(*jobs_[applied_])) {
+            // Rather than only look again, this thread reads a job no worker has begun, while
+            // the slice lasts: one more reader, and none of them waited for.
+            if (clock.GetTickCount() - began < budgetMs && workers_->DoAQueuedJob(buffer_))
+                continue;
             workers_->FiguresSince(figuresSeen_, figures_);
             ++version_;
             return false;
@@ -386,6 +391,7 @@ void LogReview::TakeRun(const ReadJob::Run& run) {
     file.Rows += rows;
     file.LastMs = lastMs;
     count_ += rows;
+    rowsTakenWhole_ += rows;
     lastMs_ = lastMs;
     placer_.emplace(run.Last);
 }

@@ -133,6 +133,9 @@ class LogReview final : public TrendSource {
 
     const std::vector<LogFile>& Files() const { return files_; }
     const Summary& Summarised() const { return summary_; }
+    // The rows taken whole as a reader placed and summarised them ahead, not line by line: how
+    // much the readers' work ahead was of use.
+    uint64_t RowsTakenWhole() const { return rowsTakenWhole_; }
 
   private:
     struct Envelope;
@@ -180,6 +183,7 @@ class LogReview final : public TrendSource {
     Statistics figures_;
     LocalTime started_;
     uint64_t count_ = 0, lastMs_ = 0, version_ = 0;
+    uint64_t rowsTakenWhole_ = 0;
     uint64_t summaryVersion_ = 0;  // goes up whenever rows may have gone into the summary
 
     // What the queries read back: the last ranges of rows, and the envelope last asked for.
@@ -207,6 +211,7 @@ class LogReview final : public TrendSource {
     size_t applied_ = 0;  // of jobs_, those at its front that were summarised
     std::vector<std::unique_ptr<ReadJob>> spareJobs_;  // done, to be used again
     std::unique_ptr<ReadWorkers> workers_;
+    std::vector<char> buffer_;  // this thread's to read a job into, beside the workers
     uint64_t figuresSeen_ = 0;  // the workers' figures of so many jobs are in figures_
     size_t inFlight_ = 0;       // jobs at once: enough to keep every worker busy, and no more held
     bool workersChosen_ = false;

@@ -119,6 +119,20 @@ bool ReadWorkers::Done(const ReadJob& job) const {
     return job.Now.load(std::memory_order_acquire) == ReadJob::State::Done;
 }
 
+bool ReadWorkers::DoAQueuedJob(std::vector<char>& buffer) {
+    ReadJob* job = nullptr;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        if (queued_.empty()) return false;
+        job = queued_.front();
+        queued_.pop_front();
+    }
+    DoReadJob(*job, buffer);
+    SummariseAhead(*job);
+    job->Now.store(ReadJob::State::Done, std::memory_order_release);
+    return true;
+}
+
 void ReadWorkers::AddToFigures(ReadJob& job) {
     bool sleeping = false;
     {

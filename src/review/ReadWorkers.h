@@ -7,7 +7,8 @@
 // adds the rows the window's thread took to the figures (Statistics), job after job in the same
 // order. So the summary and the figures are the same whoever read and judged the lines, and the
 // window's thread never waits for a worker: where the next result is still in a worker's hands
-// it leaves the rest for its next slice.
+// it reads a job that none has begun itself (DoAQueuedJob), or, with none left or its slice
+// over, leaves the rest for its next slice.
 #pragma once
 
 #include <atomic>
@@ -108,6 +109,10 @@ class ReadWorkers {
     void Submit(ReadJob& job);
     // Whether the workers have done `job` (one that needed nothing is done at once).
     bool Done(const ReadJob& job) const;
+    // Does the first job handed on that no worker has begun, on the caller's thread (with
+    // `buffer` to read into), as a worker would: false where there is none. So the window's
+    // thread reads beside the workers where it would otherwise only look whether they are done.
+    bool DoAQueuedJob(std::vector<char>& buffer);
 
     // Hands a done job on to have the rows of its lines (those without damage) added to the
     // figures, after those of every job handed on before it; it must stay until it is Figured.

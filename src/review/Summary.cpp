@@ -77,6 +77,24 @@ void Summary::BuildLevels() const {
         if (levels_.size() <= level) levels_.emplace_back();
         std::vector<Coarse>& into = levels_[level];
         into.clear();
+        // Counted first, so that it is allocated once at its size: neither copied on the way as
+        // it grows, nor held at up to twice that after.
+        size_t count = 0;
+        uint64_t last = UINT64_MAX;
+        auto countOne = [&](uint64_t index) {
+            const uint64_t above = index / pyramid::LevelFactor;
+            count += above != last || count == 0;
+            last = above;
+        };
+        if (level == 0) {
+            for (const Bucket& b : buckets_) countOne(b.FirstMs / bucketMs_);
+        } else {
+            for (const Coarse& b : levels_[level - 1]) countOne(b.Index);
+        }
+        if (into.capacity() < count) {
+            into = {};
+            into.reserve(count);
+        }
         auto take = [&](uint64_t index, const Coarse& item) {
             const uint64_t above = index / pyramid::LevelFactor;
             if (!into.empty() && into.back().Index == above) {

@@ -582,6 +582,10 @@ TEST_F(LogReviewTest, TheReadersBucketsAheadAreTheWindowsThreadsOwnToTheLastFiel
             EXPECT_EQ(b.FirstMs, a.FirstMs) << f;
             EXPECT_EQ(b.LastMs, a.LastMs) << f;
         }
+        // Alongside, some of the readers' runs are taken whole in every case: else the equality
+        // below would hold of the line-by-line path alone, and say nothing of the runs.
+        EXPECT_EQ(alone->RowsTakenWhole(), 0u);
+        EXPECT_GT(alongside->RowsTakenWhole(), 0u);
         EXPECT_EQ(alongside->Summarised().BucketMs(), alone->Summarised().BucketMs());
         const auto& a = alone->Summarised().Buckets();
         const auto& b = alongside->Summarised().Buckets();
