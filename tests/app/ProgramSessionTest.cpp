@@ -93,6 +93,16 @@ class ProgramSessionTest : public ::testing::Test {
         clock.tick = session.Cycle().NextTrigger();
         session.PollTimeTimer();
     }
+    // AIM3 below a low limit of 50 and back above it, nobody having seen the alarm.
+    void BackButNotSeen() {
+        ASSERT_TRUE(session.StartUp());
+        ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::LowLimit, "50"));
+        session.AcquireButtonClicked();
+        QueueScan(10);
+        DueTick();
+        QueueScan(60);
+        DueTick();
+    }
 
     ProgramState state;
     test::TempDir dir;
@@ -288,13 +298,7 @@ TEST_F(ProgramSessionTest, AnAlarmIsSaidCountedBeepedAndFlashedUntilAcknowledged
 // A value back before anybody saw the alarm leaves it to be acknowledged: the title and the flash
 // say so until then, and taking the limit away from an alarm still on ends it.
 TEST_F(ProgramSessionTest, AnAlarmBackButNotSeenWaitsForAcknowledgeAndALimitTakenAwayEndsOne) {
-    ASSERT_TRUE(session.StartUp());
-    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::LowLimit, "50"));
-    session.AcquireButtonClicked();
-    QueueScan(10);
-    DueTick();
-    QueueScan(60);
-    DueTick();
+    BackButNotSeen();
     EXPECT_EQ(main.title, "Quenlo - 1 alarm not acknowledged");
     EXPECT_TRUE(main.alerting);
     EXPECT_EQ(session.AlarmStateText(9), "was below 50, not acknowledged");
@@ -386,13 +390,7 @@ TEST(ProgramSessionDiaryTest, ADiaryThatCannotBeWrittenIsSaidOnceAndLogsGoOn) {
 // A limit taken away from an alarm that is back but not yet seen ends it without a word; the
 // title and the flash no longer count it.
 TEST_F(ProgramSessionTest, ALimitTakenAwayFromAnAlarmBackButNotSeenClearsTheTitleAndTheFlash) {
-    ASSERT_TRUE(session.StartUp());
-    ASSERT_TRUE(session.AlarmFieldEntered(9, AlarmField::LowLimit, "50"));
-    session.AcquireButtonClicked();
-    QueueScan(10);
-    DueTick();
-    QueueScan(60);
-    DueTick();
+    BackButNotSeen();
     ASSERT_EQ(main.title, "Quenlo - 1 alarm not acknowledged");
     ASSERT_TRUE(main.alerting && main.reminder);
     const size_t said = main.lines.size();
