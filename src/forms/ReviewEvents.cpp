@@ -76,7 +76,7 @@ bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTim
         begunMs_ = before ? MsOfLocalTime(*begun) - originMs_ : 0;
         for (const std::string& folder : folders_) {
             const std::vector<std::string> names = DiaryNamesIn(folder);
-            known_.insert(known_.end(), names.begin(), names.end());
+            known_.insert(names.begin(), names.end());
             for (const std::string& name : RunsDiaries(names, before ? *begun : started, last))
                 AddDiary(folder, name);
         }
@@ -85,8 +85,7 @@ bool ReviewEvents::Update(const LocalTime& started, const std::optional<LocalTim
         // the next name when its own is held by another program or its flush failed.
         for (const std::string& folder : folders_)
             for (const std::string& name : DiaryNamesIn(folder)) {
-                if (std::find(known_.begin(), known_.end(), name) != known_.end()) continue;
-                known_.push_back(name);
+                if (!known_.insert(name).second) continue;
                 const auto parts = PartsOfDiaryName(name);
                 if (parts && MsOfLocalTime(parts->Time) <= MsOfLocalTime(last))
                     AddDiary(folder, name);

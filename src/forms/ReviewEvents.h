@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ class ReviewEvents {
     int64_t begunMs_ = 0;  // when the first log was begun, 0 or before
     uint64_t lastMs_ = 0;
     std::vector<Diary> diaries_;
-    std::vector<std::string> known_;   // every diary's name seen in the folders, read or not
+    std::set<std::string> known_;      // every diary's name seen in the folders, read or not
     std::vector<ReviewEvent> events_;  // by time
     size_t shownBegin_ = 0, shownEnd_ = 0;
     uint64_t resets_ = 0;

@@ -1,8 +1,6 @@
 #include "review/DiaryFile.h"
 
-#include <algorithm>
-
-#include "platform/Files.h"
+#include <utility>
 
 namespace quenlo {
 namespace {
@@ -212,25 +210,6 @@ DiaryRead DiaryReader::TakeSoFar() {
 DiaryRead ReadDiary(std::string_view bytes, DiaryLimits limits) {
     DiaryReader reader(limits);
     reader.Feed(bytes);
-    return reader.Finish();
-}
-
-std::optional<DiaryRead> ReadDiaryFile(const std::string& path, DiaryLimits limits) {
-    const auto file = SharedFile::Open(path);
-    if (!file) return std::nullopt;
-    // What it holds now; rows added while it is read wait for the next read.
-    const auto size = file->Size();
-    if (!size) return std::nullopt;
-    DiaryReader reader(limits);
-    std::string chunk(64 * 1024, '\0');
-    for (uint64_t at = 0; at < *size;) {
-        const auto got = file->ReadAt(
-            at, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), *size - at)));
-        if (!got) return std::nullopt;
-        if (*got == 0) break;  // it shrank meanwhile
-        reader.Feed(std::string_view(chunk).substr(0, *got));
-        at += *got;
-    }
     return reader.Finish();
 }
 

@@ -102,9 +102,6 @@ class DiaryReader {
 // All of `bytes` read as a diary.
 DiaryRead ReadDiary(std::string_view bytes, DiaryLimits limits = {});
 
-// The diary at `path` (a whole path), read as it may be being written: shared, in chunks.
-// Nothing when it cannot be opened or read.
-std::optional<DiaryRead> ReadDiaryFile(const std::string& path, DiaryLimits limits = {});
 
 // Whether a first line (without its LF; a CR before it allowed) is the diary's header.
 bool IsDiaryHeader(std::string_view line);

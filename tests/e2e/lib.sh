@@ -156,10 +156,15 @@ check_traces() {
     local shot=$1 colour n
     shift
     for colour in "$@"; do
-        n=$(convert "$shot" -crop 400x200+180+278 -fill black +opaque "rgb($colour)" \
-            -fill white -opaque "rgb($colour)" -format '%[fx:int(mean*w*h)]' info:)
+        n=$(count_colour "$shot" "$colour" 400x200+180+278)
         [ "$n" -gt 10 ] || fail "the trace of colour $colour has $n pixels"
     done
+}
+
+# How many pixels of screenshot $1 inside the crop $3 ("WxH+X+Y") are of colour $2 ("r,g,b").
+count_colour() {
+    convert "$1" -crop "$3" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" \
+        -format '%[fx:int(mean*w*h)]' info:
 }
 
 # Whether the Live View's plot (its lanes, axes and texts) is the same in screenshots $1 and $2.

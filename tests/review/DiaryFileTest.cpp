@@ -11,7 +11,6 @@
 
 #include "datalog/DiaryFormat.h"
 #include "review/DiaryFile.h"
-#include "support/TempDir.h"
 
 namespace quenlo {
 namespace {
@@ -226,16 +225,6 @@ TEST(DiaryFileTest, PastItsLimitsEventsAreCountedNotKept) {
     const DiaryRead texts = ReadDiary(bytes, byText);
     EXPECT_EQ(texts.Events.size(), 3u);
     EXPECT_EQ(texts.EventsDropped, 7u);
-}
-
-TEST(DiaryFileTest, AFileIsReadSharedAndWhole) {
-    test::TempDir dir;
-    const std::string path = (dir.path() / "20261231 235958 events.csv").string();
-    test::WriteFile(path, Sample);
-    const auto read = ReadDiaryFile(path, {});
-    ASSERT_TRUE(read);
-    ExpectSameRead(*read, ReadDiary(Sample));
-    EXPECT_FALSE(ReadDiaryFile((dir.path() / "missing events.csv").string()));
 }
 
 }  // namespace
