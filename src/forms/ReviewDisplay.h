@@ -34,7 +34,7 @@ inline constexpr std::array<const char*, 4> ReviewHeadings{"At cursor", "Minimum
 namespace review {
 inline constexpr int ListWidth = 292;
 inline constexpr int ClientWidth = liveview::ClientWidth + ListWidth + 8;
-inline constexpr int ClientHeight = 548;
+inline constexpr int ClientHeight = 600;
 inline constexpr int StatusHeight = 24;
 inline constexpr int ProgressWidth = 160;
 inline constexpr int CancelWidth = 80;
