@@ -102,7 +102,8 @@ TEST_F(SavedFileTest, OneFileIsKnownByAnyOfItsNames) {
     test::WriteFile(Path("log.csv"), "x");
     test::WriteFile(Path("other.csv"), "x");
     const std::string folder = dir_.path().string();
-    EXPECT_TRUE(SameFile(Path("log.csv"), folder + PathSeparator + "." + PathSeparator + "log.csv"));
+    EXPECT_TRUE(
+        SameFile(Path("log.csv"), folder + PathSeparator + "." + PathSeparator + "log.csv"));
     EXPECT_FALSE(SameFile(Path("log.csv"), Path("other.csv")));
     EXPECT_FALSE(SameFile(Path("log.csv"), Path("not there.csv")));
 #ifdef _WIN32
