@@ -104,6 +104,7 @@ void RowsSaving::Begin(const LogReview& review, uint64_t fromMs, uint64_t toMs) 
 }
 
 void RowsSaving::Flush() {
+    if (out_.empty()) return;
     file_->Write(out_);
     out_.clear();
 }
@@ -130,6 +131,13 @@ bool RowsSaving::SaveOn(Clock& clock, uint32_t budgetMs) {
     try {
         for (;;) {
             const auto step = rows_->CopyOn(ReadBytes, [&](std::string_view bytes) {
+                // A run of whole buckets goes to the file as it was read; rows one by one
+                // gather first.
+                if (bytes.size() >= WriteBytes) {
+                    Flush();
+                    file_->Write(bytes);
+                    return;
+                }
                 out_.append(bytes);
                 if (out_.size() >= WriteBytes) Flush();
             });

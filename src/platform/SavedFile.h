@@ -61,6 +61,9 @@ class ReplacingFile {
 
     FileCalls& calls_;
     std::string path_, temporary_;
+    // Linux: what is written, and where the disk was last asked to begin on it.
+    uint64_t written_ = 0, started_ = 0;
+    static constexpr uint64_t WritebackBytes = 8u << 20;
     intptr_t handle_;  // a file descriptor, or a HANDLE; Closed once closed
     static constexpr intptr_t Closed = -1;
 };

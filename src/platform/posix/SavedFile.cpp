@@ -83,6 +83,14 @@ void ReplacingFile::Write(std::string_view bytes) {
         // A write that takes nothing without an error is a full disk as the system says it.
         if (n <= 0) Fail(n == 0 ? SaveFault::DiskFull : FaultOf(errno), n == 0 ? ENOSPC : errno);
         bytes.remove_prefix(static_cast<size_t>(n));
+        written_ += static_cast<uint64_t>(n);
+    }
+    // The disk starts on what is written while the rest is still to come, so that the flush at
+    // the end waits for little: a hint, whose failure changes nothing.
+    if (written_ - started_ >= WritebackBytes) {
+        ::sync_file_range(static_cast<int>(handle_), static_cast<off_t>(started_),
+                          static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
     }
 }
 
