@@ -15,6 +15,8 @@ std::string Reason(SaveFault fault, long code) {
             return "its folder is not there";
         case SaveFault::NameTaken:
             return "no free name for its temporary file beside it";
+        case SaveFault::NameTooLong:
+            return "its name is too long";
         case SaveFault::Other:
             break;
     }

@@ -16,7 +16,7 @@
 namespace quenlo {
 
 // What kept a file from being saved, in the words of the message: "access is denied".
-enum class SaveFault { AccessDenied, DiskFull, ReadOnly, NoFolder, NameTaken, Other };
+enum class SaveFault { AccessDenied, DiskFull, ReadOnly, NoFolder, NameTaken, NameTooLong, Other };
 
 // "Cannot save NAME: the disk is full".
 class SaveError : public Failure {
@@ -44,7 +44,10 @@ class ReplacingFile {
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Appends `bytes` to the temporary file. Throws SaveError, the temporary file removed.
+    // Appends `bytes` to the temporary file, and makes it durable a piece at a time as it goes
+    // (DurableBytes), so that the commit waits for the disk no longer than a piece takes: a large
+    // save never holds the window (and the ticks on its thread) for the whole file's flush.
+    // Throws SaveError, the temporary file removed.
     void Write(std::string_view bytes);
     // Makes the temporary file durable and renames it to the path, in place of any file there,
     // and the folder's names durable. Throws SaveError, the temporary file removed and the file at
@@ -61,9 +64,9 @@ class ReplacingFile {
 
     FileCalls& calls_;
     std::string path_, temporary_;
-    // Linux: what is written, and where the disk was last asked to begin on it.
-    uint64_t written_ = 0, started_ = 0;
-    static constexpr uint64_t WritebackBytes = 8u << 20;
+    // What is written, and how much of it is on the disk (Linux: and what the disk has begun).
+    uint64_t written_ = 0, durable_ = 0, started_ = 0;
+    static constexpr uint64_t DurableBytes = 2u << 20;
     intptr_t handle_;  // a file descriptor, or a HANDLE; Closed once closed
     static constexpr intptr_t Closed = -1;
 };

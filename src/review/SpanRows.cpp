@@ -35,7 +35,10 @@ std::variant<SpanRows, std::string> SpanRows::Of(const LogReview& review, uint64
 
     const Summary& summary = review.Summarised();
     const auto& buckets = summary.Buckets();
-    const auto [first, end] = summary.Covering(fromMs, toMs == UINT64_MAX ? toMs : toMs + 1);
+    // From the bucket before any that begins at `fromMs` itself: rows of one millisecond (more
+    // than ten in a second) may begin several buckets, and the first of them ends in another.
+    const auto [first, end] =
+        summary.Covering(fromMs == 0 ? 0 : fromMs - 1, toMs == UINT64_MAX ? toMs : toMs + 1);
     for (size_t b = first; b < end; ++b) {
         const Summary::Bucket& bucket = buckets[b];
         Part part;

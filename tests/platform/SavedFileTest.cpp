@@ -52,8 +52,22 @@ TEST_F(SavedFileTest, ASaveReplacesTheOldFileWholeAndLeavesNothingElse) {
     SaveWholeFile(Path("pic.png"), "png", calls_);
     EXPECT_EQ(test::ReadFile(Path("pic.png")), "png");
     EXPECT_EQ(test::ReadFile(Path("pic.png.saving")), "someone's");
-    EXPECT_FALSE(std::filesystem::exists(Path("pic.png.saving2")));
+    EXPECT_GE(calls_.Synced("pic.png.saving2"), 1) << "the next name took the picture";
 }
+
+#ifdef _WIN32
+TEST_F(SavedFileTest, AScannerHoldingTheFileJustClosedIsWaitedOutAndALargeSaveFlushesAsItGoes) {
+    test::WriteFile(Path("rows.csv"), "old rows");
+    // The rename refused twice, as a virus scanner looking at the closed file makes it.
+    calls_.Arm({test::Call::Rename, ERROR_SHARING_VIOLATION, 0, 2});
+    const std::string rows(5u << 20, 'x');
+    SaveWholeFile(Path("rows.csv"), rows, calls_);
+    EXPECT_EQ(test::ReadFile(Path("rows.csv")), rows);
+    EXPECT_GT(calls_.SleptMs(), 0u);
+    // Flushed a piece at a time on the way (5 MiB in pieces of 2), and once more at the end.
+    EXPECT_EQ(calls_.Synced("rows.csv.saving"), 3);
+}
+#endif
 
 TEST_F(SavedFileTest, AFailureAnywhereLeavesTheOldFileAndNoTemporaryOne) {
     struct Case {

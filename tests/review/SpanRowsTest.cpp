@@ -174,5 +174,26 @@ TEST_F(SpanRowsTest, FilesUnderOtherHeadingsOrChangedSinceTheyWereReadAreSaid) {
     EXPECT_EQ(rows.ChangedFile(), "20261214 060000.csv");
 }
 
+TEST_F(SpanRowsTest, RowsOfOneMillisecondInSeveralBucketsAreAllInASpanThatBeginsThere) {
+    // Twenty rows stamped alike: the tenth and all after it are placed at 900 ms, and with four
+    // rows a bucket they begin three buckets of that time.
+    const LocalTime start{2026, 12, 14, 6, 0, 0};
+    const std::string text = test::LogHeader() + test::LogRows(start, 0, 20, 20, Value);
+    Write("20261214 060000.csv", text);
+    ReviewLimits limits;
+    limits.Buckets.MostRowsPerBucket = 4;
+    LogReview review({Path("20261214 060000.csv")}, 2026, limits);
+    ASSERT_NO_FATAL_FAILURE(test::ReadToTheEnd(review));
+    ASSERT_GE(review.Summarised().Buckets().size(), 5u);
+    const std::vector<std::string> lines = LinesOf(text);
+    std::string expected = lines[0];
+    for (size_t i = 9; i < 20; ++i) expected += lines[1 + i];
+    for (const size_t reads : ReadSizes) {
+        const Copied copied = Copy(review, 900, 900, reads);
+        EXPECT_TRUE(copied.Bytes == expected) << copied.Rows << " rows";
+        EXPECT_EQ(copied.Rows, 11u);
+    }
+}
+
 }  // namespace
 }  // namespace quenlo

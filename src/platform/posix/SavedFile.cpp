@@ -25,6 +25,8 @@ SaveFault FaultOf(int error) {
         case ENOENT:
         case ENOTDIR:
             return SaveFault::NoFolder;
+        case ENAMETOOLONG:
+            return SaveFault::NameTooLong;
         default:
             return SaveFault::Other;
     }
@@ -77,20 +79,30 @@ void ReplacingFile::Fail(SaveFault fault, long code) {
 
 void ReplacingFile::Write(std::string_view bytes) {
     if (handle_ == Closed) Fail(SaveFault::Other, 0);
+    const int fd = static_cast<int>(handle_);
     while (!bytes.empty()) {
-        const ssize_t n = calls_.Write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        const ssize_t n = calls_.Write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         // A write that takes nothing without an error is a full disk as the system says it.
         if (n <= 0) Fail(n == 0 ? SaveFault::DiskFull : FaultOf(errno), n == 0 ? ENOSPC : errno);
         bytes.remove_prefix(static_cast<size_t>(n));
         written_ += static_cast<uint64_t>(n);
-    }
-    // The disk starts on what is written while the rest is still to come, so that the flush at
-    // the end waits for little: a hint, whose failure changes nothing.
-    if (written_ - started_ >= WritebackBytes) {
-        ::sync_file_range(static_cast<int>(handle_), static_cast<off_t>(started_),
-                          static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
-        started_ = written_;
+        // The piece begun last is waited for, and the disk begins on the one just written: the
+        // disk writes while the next piece is read.
+        while (written_ - started_ >= DurableBytes) {
+            const uint64_t piece = std::min<uint64_t>(written_ - started_, 4 * DurableBytes);
+            if (started_ > durable_ &&
+                ::sync_file_range(fd, static_cast<off_t>(durable_),
+                                  static_cast<off_t>(started_ - durable_),
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+                errno == EIO)
+                Fail(SaveFault::Other, EIO);
+            durable_ = started_;
+            ::sync_file_range(fd, static_cast<off_t>(started_), static_cast<off_t>(piece),
+                              SYNC_FILE_RANGE_WRITE);
+            started_ += piece;
+        }
     }
 }
 

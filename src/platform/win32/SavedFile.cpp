@@ -23,6 +23,8 @@ SaveFault FaultOf(DWORD error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
             return SaveFault::NoFolder;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return SaveFault::NameTooLong;
         default:
             return SaveFault::Other;
     }
@@ -89,7 +91,7 @@ void ReplacingFile::Fail(SaveFault fault, long code) {
 void ReplacingFile::Write(std::string_view bytes) {
     if (handle_ == Closed) Fail(SaveFault::Other, 0);
     // In pieces a DWORD can count, and no larger than the system writes at once with ease.
-    constexpr size_t Piece = 16u << 20;
+    constexpr size_t Piece = DurableBytes;
     while (!bytes.empty()) {
         const DWORD size = static_cast<DWORD>(bytes.size() < Piece ? bytes.size() : Piece);
         DWORD written = 0;
@@ -99,6 +101,16 @@ void ReplacingFile::Write(std::string_view bytes) {
         }
         if (written == 0) Fail(SaveFault::DiskFull, ERROR_DISK_FULL);
         bytes.remove_prefix(written);
+        written_ += written;
+        // XP has no way to start the disk on a range and wait later: each piece is flushed
+        // whole, so the commit's flush has at most one piece left.
+        if (written_ - durable_ >= DurableBytes) {
+            if (!calls_.FlushFileBuffers(reinterpret_cast<HANDLE>(handle_))) {
+                const DWORD error = ::GetLastError();
+                Fail(FaultOf(error), static_cast<long>(error));
+            }
+            durable_ = written_;
+        }
     }
 }
 
@@ -114,8 +126,20 @@ void ReplacingFile::Commit() {
     const std::wstring temporary = ToUtf16(temporary_);
     // Write-through: the rename is on the disk when the call returns, as the folder's sync is on
     // Linux.
-    if (!calls_.MoveFileExW(temporary.c_str(), ToUtf16(path_).c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const auto rename = [&] {
+        return calls_.MoveFileExW(temporary.c_str(), ToUtf16(path_).c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    };
+    // A virus scanner or an indexer looking at the file just closed holds it for an instant:
+    // waited out as the log's appends wait it out.
+    BOOL renamed = rename();
+    for (DWORD wait : BriefHoldWaitsMs) {
+        const DWORD error = renamed ? ERROR_SUCCESS : ::GetLastError();
+        if (renamed || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) break;
+        calls_.Sleep(wait);
+        renamed = rename();
+    }
+    if (!renamed) {
         const DWORD error = ::GetLastError();
         calls_.DeleteFileW(temporary.c_str());
         throw SaveError(FileNameOf(path_), FaultOf(error), static_cast<long>(error));
