@@ -65,6 +65,7 @@ std::string ProgramSession::PathOf(const std::string& name) const {
 
 SaveRefusals ProgramSession::Refusals() const {
     SaveRefusals refusals;
+    refusals.Written = runLogs_;
     if (!state_.LogFileName.empty()) refusals.Written.push_back(PathOf(state_.LogFileName));
     if (!diary_.FileName().empty()) refusals.Written.push_back(PathOf(diary_.FileName()));
     return refusals;

@@ -122,7 +122,8 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // the window's timer between the ticks, and never touch the log being written.
     std::string LogFolder() const;
     ReviewOpening OpenLogs(const std::vector<std::string>& paths);
-    // The files a save must leave alone: the current log and the run's diary, whole paths.
+    // The files a save must leave alone: the logs of this acquisition (or the last), the current
+    // log and the run's diary, whole paths.
     SaveRefusals Refusals() const;
 
     // Save Rows... in the Live View: the rows of the span its plot shows, both edges included,

@@ -138,10 +138,17 @@ bool ReviewDisplay::CancelClicked() {
     return false;
 }
 
+SaveRefusals ReviewDisplay::WithOwnFiles(SaveRefusals refusals) const {
+    for (const LogFile& file : review_->Files()) refusals.Read.push_back(file.Path);
+    for (const std::string& diary : events_.Paths()) refusals.Read.push_back(diary);
+    return refusals;
+}
+
 void ReviewDisplay::SaveRows(const std::string& path, const SaveRefusals& refusals) {
     if (saving_) return;
     const PlotWindow window = Window();
-    saving_ = RowsSaving::FromReview(*review_, window.From, window.To, path, refusals);
+    saving_ =
+        RowsSaving::FromReview(*review_, window.From, window.To, path, WithOwnFiles(refusals));
     savingBegan_ = clock_.GetTickCount();
     if (saving_->Ended()) {
         saved_ = saving_->Outcome();
@@ -151,9 +158,7 @@ void ReviewDisplay::SaveRows(const std::string& path, const SaveRefusals& refusa
 
 void ReviewDisplay::SavePicture(const std::string& path, std::string_view png,
                                 const SaveRefusals& refusals) {
-    SaveRefusals all = refusals;
-    for (const LogFile& file : review_->Files()) all.Read.push_back(file.Path);
-    saved_ = quenlo::SavePicture(path, png, all);
+    saved_ = quenlo::SavePicture(path, png, WithOwnFiles(refusals));
 }
 
 std::string ReviewDisplay::StatusText() const {

@@ -108,6 +108,9 @@ class ReviewDisplay final : public PlotDisplay {
     bool TableFollowsCursor() const override { return true; }
 
   private:
+    // `refusals` and the files the window reads: its logs and the diaries beside them.
+    SaveRefusals WithOwnFiles(SaveRefusals refusals) const;
+
     std::unique_ptr<LogReview> review_;
     Clock& clock_;
     uint32_t began_;  // when the read going on began

@@ -352,4 +352,10 @@ std::vector<std::string> ReviewEvents::Names() const {
     return names;
 }
 
+std::vector<std::string> ReviewEvents::Paths() const {
+    std::vector<std::string> paths;
+    for (const Diary& diary : diaries_) paths.push_back(diary.Path);
+    return paths;
+}
+
 }  // namespace quenlo

@@ -92,8 +92,9 @@ class ReviewEvents {
 
     // What was wrong in the diaries, each kind once a diary: "; NAME: ..." for the status line.
     std::string TroubleText() const;
-    // The diaries read, in the order they were begun.
+    // The diaries read, in the order they were begun: their names, and their whole paths.
     std::vector<std::string> Names() const;
+    std::vector<std::string> Paths() const;
 
   private:
     struct Diary {

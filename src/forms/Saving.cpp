@@ -28,7 +28,7 @@ std::optional<std::string> RefusedTarget(const std::string& path, const SaveRefu
     const std::string name = FileNameOf(path);
     for (const std::string& written : refusals.Written)
         if (SameFile(path, written))
-            return name + " is a file Quenlo is writing: choose another name";
+            return name + " is a file Quenlo writes in this run: choose another name";
     for (const std::string& read : refusals.Read)
         if (SameFile(path, read)) return name + " is one of the logs shown: choose another name";
     return std::nullopt;
@@ -143,7 +143,7 @@ bool RowsSaving::SaveOn(Clock& clock, uint32_t budgetMs) {
             });
             if (step == SpanRows::Step::Changed) {
                 Fail(rows_->ChangedFile() +
-                     " has changed since it was read: open it again to save its rows");
+                     " has changed since it was read: its rows were not saved");
                 return true;
             }
             if (step == SpanRows::Step::Done) {

@@ -32,14 +32,14 @@ inline constexpr const char* PictureFilter = "PNG pictures (*.png)";
 // "20261214 060000 to 20261214 070000.csv" (`extension` with its dot).
 std::string SpanFileName(const LocalTime& from, const LocalTime& to, std::string_view extension);
 
-// The files a save must leave alone: those Quenlo writes (the current log, the run's diary) and
-// those the window reads from. Each is a whole path.
+// The files a save must leave alone: those Quenlo writes in this run (its logs, the diary) and
+// those the window reads from (its logs and their diaries). Each is a whole path.
 struct SaveRefusals {
     std::vector<std::string> Written;
     std::vector<std::string> Read;
 };
-// Why `path` is not to be saved to, or nothing: "NAME is the log Quenlo is writing: choose another
-// name", "NAME is one of the logs shown: choose another name".
+// Why `path` is not to be saved to, or nothing: "NAME is a file Quenlo writes in this run: choose
+// another name", "NAME is one of the logs shown: choose another name".
 std::optional<std::string> RefusedTarget(const std::string& path, const SaveRefusals& refusals);
 
 // A picture saved whole at `path`, as any save is: what to say, "Saved the picture to NAME", or

@@ -452,9 +452,14 @@ TEST_F(ProgramSessionTest, TheLiveViewSavesTheRowsItShowsFromTheRunsLogs) {
     ASSERT_NE(first, second);
     EXPECT_EQ(session.RunLogs().size(), 2u);
 
+    // Neither the current log nor the run's first, the picture's file no more than the rows'.
     session.SaveLiveViewRows((dir.path() / second).string());
     EXPECT_FALSE(session.LiveViewSaving());
-    EXPECT_EQ(main.lines.back(), second + " is a file Quenlo is writing: choose another name");
+    EXPECT_EQ(main.lines.back(),
+              second + " is a file Quenlo writes in this run: choose another name");
+    session.SaveLiveViewPicture((dir.path() / first).string(), "png");
+    EXPECT_EQ(main.lines.back(),
+              first + " is a file Quenlo writes in this run: choose another name");
 
     session.SaveLiveViewRows((dir.path() / "shown.csv").string());
     ASSERT_TRUE(session.LiveViewSaving());

@@ -100,7 +100,7 @@ TEST_F(SavingTest, TheFilesItReadsOrQuenloWritesAreRefusedAndLeftAsTheyAre) {
         {Path(log_), "20261214 060000.csv is one of the logs shown: choose another name"},
         {(dir_.path() / "." / log_).string(),
          "20261214 060000.csv is one of the logs shown: choose another name"},
-        {Path("diary.csv"), "diary.csv is a file Quenlo is writing: choose another name"},
+        {Path("diary.csv"), "diary.csv is a file Quenlo writes in this run: choose another name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Target);
