@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "datalog/LogFormat.h"
 #include "forms/ChannelRow.h"
 #include "forms/ValueTable.h"
 #include "platform/Files.h"
+#include "platform/SavedFile.h"
 #include "platform/TimeText.h"
+#include "review/RowPlacer.h"
 
 namespace quenlo {
 namespace {
@@ -52,6 +55,7 @@ ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
       diary_(state.LogFolder, state, windowLines_, clock, RunDiary::DefaultHeldLimit, files) {
     cycle_.AddRecordTaker(liveViewData_);
     cycle_.AddRecordTaker(*this);
+    liveViewDisplay_.UsePlaces(&places_);
 }
 
 std::string ProgramSession::LogFolder() const {
@@ -85,16 +89,36 @@ void ProgramSession::SaveLiveViewRows(const std::string& path) {
         Append("No rows to save: nothing has been logged since the program started");
         return;
     }
+    // The span by the records' own stamps, as the logs hold them; none: the header alone.
     const PlotWindow window = liveViewDisplay_.Window();
-    const int64_t started = MsOfLocalTime(liveViewData_.Started());
-    liveViewSaving_ = RowsSaving::FromLogs(
-        runLogs_, liveViewData_.Started().Year, started + static_cast<int64_t>(window.From),
-        started + static_cast<int64_t>(window.To), path, Refusals());
+    const auto span = places_.Span(window.From, window.To);
+    const int64_t from = span ? span->first : INT64_MAX, to = span ? span->second : INT64_MIN;
+    liveViewSaving_ = RowsSaving::FromLogs(LogsOver(from, to), liveViewData_.Started().Year, from,
+                                           to, path, Refusals());
     liveViewSaveBegan_ = clock_.GetTickCount();
     if (liveViewSaving_->Ended()) {
         Append(liveViewSaving_->Outcome());
         liveViewSaving_.reset();
     }
+}
+
+std::vector<std::string> ProgramSession::LogsOver(int64_t from, int64_t to) const {
+    // A log holds the rows from the time its name says to the time the next one's says, a
+    // second either way; where the names do not go forward (the clock was set back), all.
+    std::vector<int64_t> begun;
+    for (const std::string& path : runLogs_) {
+        const auto parts = PartsOfLogName(FileNameOf(path));
+        if (!parts || (!begun.empty() && MsOfLocalTime(parts->Time) < begun.back()))
+            return runLogs_;
+        begun.push_back(MsOfLocalTime(parts->Time));
+    }
+    std::vector<std::string> logs;
+    for (size_t i = 0; i < runLogs_.size(); ++i) {
+        const bool before = i + 1 < begun.size() && begun[i + 1] < from - 1000;
+        const bool after = i > 0 && begun[i] > to + 1000;
+        if (!before && !after) logs.push_back(runLogs_[i]);
+    }
+    return logs.empty() ? std::vector<std::string>{runLogs_.back()} : logs;
 }
 
 bool ProgramSession::LiveViewSaveSlice() {
@@ -259,6 +283,7 @@ void ProgramSession::NoteEntered(const std::string& text) {
 
 void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
                                 std::span<const double> values) {
+    places_.Add(liveViewData_.ElapsedAt(tick), stamp);
     const Record record{tick, stamp};
     Say(alarms_.Check(tick, stamp, values.first<ChannelCount>(), state_.DecimalSeparator), false,
         &record);
@@ -267,6 +292,7 @@ void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
 void ProgramSession::AcquisitionStarted(uint32_t, const LocalTime&) {
     liveEvents_.clear();  // the Live View starts afresh
     runLogs_.clear();
+    places_.Start();
     NoteRunLog();
     liveViewBegun_ = true;
     ShowAlarmMarks();

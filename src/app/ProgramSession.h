@@ -171,6 +171,8 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void RefreshLiveView(bool now);
     // The current log among the run's logs, once it is one.
     void NoteRunLog();
+    // The run's logs that may hold rows placed from `from` to `to` (local milliseconds).
+    std::vector<std::string> LogsOver(int64_t from, int64_t to) const;
     std::string PathOf(const std::string& name) const;
     // Into the run's diary, stamped `stamp`, or now.
     void File(DiaryKind kind, std::string text, int channel = -1,
@@ -212,6 +214,7 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     static constexpr size_t LiveViewMarks = 2000;
     bool liveViewBegun_ = false;  // an acquisition has begun: the Live View has a time axis
     std::vector<std::string> runLogs_;
+    RecordPlaces places_;  // where the run's records are in its logs' time
     std::unique_ptr<RowsSaving> liveViewSaving_;
     uint32_t liveViewSaveBegan_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/PlotDisplay.h"
+#include "forms/Saving.h"
 #include "platform/Clock.h"
 #include "trend/LiveViewData.h"
 
@@ -20,6 +21,8 @@ class LiveViewDisplay final : public PlotDisplay {
         : PlotDisplay(channels, regional, DefaultSpan), data_(data), clock_(clock) {}
 
     PlotRepaint ResetClicked();
+    // Where the run's records are in its logs' time, for the names the save dialogs offer.
+    void UsePlaces(const RecordPlaces* places) { places_ = places; }
     // After every tick, or at once (`now`: after Acquire or Stop, when the window is shown): what
     // to repaint of a window that is `visible`, at the pace of RepaintPace.
     PlotRepaint Refresh(bool visible, bool now = false);
@@ -31,11 +34,17 @@ class LiveViewDisplay final : public PlotDisplay {
   protected:
     const TrendSource& Source() const override { return data_.Store(); }
     LocalTime Started() const override { return data_.Started(); }
+    std::optional<std::pair<int64_t, int64_t>> SpanInLogs() const override {
+        if (!places_) return std::nullopt;
+        const PlotWindow window = Window();
+        return places_->Span(window.From, window.To);
+    }
 
   private:
     LiveViewData& data_;
     Clock& clock_;
     RepaintPace pace_;
+    const RecordPlaces* places_ = nullptr;
 };
 
 }  // namespace quenlo

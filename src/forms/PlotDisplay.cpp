@@ -256,6 +256,8 @@ Picture PlotDisplay::PlotToPaint(int width, int height) const {
 }
 
 std::string PlotDisplay::SpanName(std::string_view extension) const {
+    if (const auto span = SpanInLogs())
+        return SpanFileName(LocalTimeOfMs(span->first), LocalTimeOfMs(span->second), extension);
     const PlotWindow window = Window();
     const int64_t started = MsOfLocalTime(Started());
     return SpanFileName(LocalTimeOfMs(started + static_cast<int64_t>(window.From)),

@@ -106,6 +106,10 @@ class PlotDisplay {
     virtual LocalTime Started() const = 0;
     // Whether the table shows what is at the cursor, and so repaints with it.
     virtual bool TableFollowsCursor() const { return false; }
+    // Where the span shown begins and ends in the logs' own time (milliseconds since 1970 of the
+    // local time), where the window knows it better than its start and its time axis: the
+    // Live View, from its records' stamps.
+    virtual std::optional<std::pair<int64_t, int64_t>> SpanInLogs() const { return std::nullopt; }
     // The time under the cursor, where there is one on the fitted plot.
     std::optional<uint64_t> CursorMs() const;
     // Fits the plot again at the size it was given last (the data or what is shown changed).

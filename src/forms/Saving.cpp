@@ -45,6 +45,51 @@ std::string SavePicture(const std::string& path, std::string_view png, const Sav
     return "Saved the picture to " + FileNameOf(path);
 }
 
+void RecordPlaces::Start() {
+    places_.clear();
+    placer_.reset();
+    next_ = 0;
+    stride_ = 1;
+}
+
+void RecordPlaces::Add(uint64_t elapsedMs, const LocalTime& stamp) {
+    if (!placer_) placer_.emplace(stamp.Year, stamp);
+    LogRow row;
+    row.Month = stamp.Month;
+    row.Day = stamp.Day;
+    row.Hour = stamp.Hour;
+    row.Minute = stamp.Minute;
+    row.Second = stamp.Second;
+    places_.push_back({next_++, elapsedMs, placer_->Place(row)});
+    if (places_.size() > MostPlaces) Thin();
+}
+
+void RecordPlaces::Thin() {
+    const uint64_t recent = next_ - MostPlaces / 2;  // from this number on, all are kept
+    for (;;) {
+        std::erase_if(places_,
+                      [&](const Place& p) { return p.Number < recent && p.Number % stride_ != 0; });
+        if (places_.size() <= MostPlaces * 3 / 4) return;
+        stride_ *= 2;
+    }
+}
+
+std::optional<std::pair<int64_t, int64_t>> RecordPlaces::Span(uint64_t from, uint64_t to) const {
+    if (from > to) return std::nullopt;
+    const auto byElapsed = [](const Place& p, uint64_t ms) { return p.ElapsedMs < ms; };
+    const auto byTo = [](uint64_t ms, const Place& p) { return ms < p.ElapsedMs; };
+    // The kept places in the span: [first, after).
+    auto first = std::lower_bound(places_.begin(), places_.end(), from, byElapsed);
+    auto after = std::upper_bound(first, places_.end(), to, byTo);
+    // Where places next to an edge were let go, some of them may be in the span: the edge goes
+    // out to the kept one beyond it.
+    const auto gapBefore = [&](auto at) { return at->Number != (at - 1)->Number + 1; };
+    if (first != places_.begin() && first != places_.end() && gapBefore(first)) --first;
+    if (after != places_.end() && after != places_.begin() && gapBefore(after)) ++after;
+    if (first >= after) return std::nullopt;
+    return std::pair{first->PlacedMs, (after - 1)->PlacedMs};
+}
+
 RowsSaving::RowsSaving(const std::string& path, FileCalls& calls) : path_(path), calls_(calls) {}
 RowsSaving::~RowsSaving() = default;
 

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/SavedFile.h"
 #include "review/LogReview.h"
+#include "review/RowPlacer.h"
 #include "review/SpanRows.h"
 
 namespace quenlo {
@@ -46,6 +47,44 @@ std::optional<std::string> RefusedTarget(const std::string& path, const SaveRefu
 // why it was not.
 std::string SavePicture(const std::string& path, std::string_view png, const SaveRefusals& refusals,
                         FileCalls& calls = SystemFileCalls());
+
+// Where a review of a run's logs places each record of the run, beside the Live View's own time
+// of it (milliseconds since Acquire, by the tick counter): the records' stamps placed as the
+// review places rows, so that the span the Live View shows is saved as the same rows. The two
+// differ by the part of a second the stamps leave out, and by every change of the clock (summer
+// time, a time server) the ticks never see.
+//
+// Every record's places are kept for the latest MostPlaces / 2 (three and a half hours at 0.1 s);
+// of the older ones, those of every Stride-th record, the stride doubling whenever they fill the
+// rest, so that a week at 0.1 s takes 6 MB and keeps a place every 6.4 s. Where the record of an
+// edge was let go, the span goes out to the kept one beyond: rows more rather than one less.
+class RecordPlaces {
+  public:
+    static constexpr size_t MostPlaces = 262'144;
+
+    // An acquisition begins: nothing before it counts.
+    void Start();
+    void Add(uint64_t elapsedMs, const LocalTime& stamp);
+    // The review's places (milliseconds since 1970 of the local time) of the first record at or
+    // after `from` and the last at or before `to`, in the Live View's time; nothing when no record
+    // is between them.
+    std::optional<std::pair<int64_t, int64_t>> Span(uint64_t from, uint64_t to) const;
+    size_t Kept() const { return places_.size(); }
+
+  private:
+    struct Place {
+        uint64_t Number;  // of the record, from 0
+        uint64_t ElapsedMs;
+        int64_t PlacedMs;
+    };
+    // The older places let go but every Stride-th.
+    void Thin();
+
+    std::vector<Place> places_;
+    std::optional<RowPlacer> placer_;
+    uint64_t next_ = 0;  // the next record's number
+    uint64_t stride_ = 1;
+};
 
 // The rows of a span being saved. It ends done, failed or cancelled, and says so in Outcome().
 class RowsSaving {

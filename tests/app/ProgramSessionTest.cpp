@@ -444,7 +444,10 @@ TEST_F(ProgramSessionTest, TheLiveViewSavesTheRowsItShowsFromTheRunsLogs) {
     const std::string first = state.LogFileName;
     for (int record = 0; record < 40; ++record) {
         if (record == 25) session.NewLogButtonClick();
-        clock.local.Second = record / 10;
+        // Seconds that begin 0.6 s after Acquire, and the clock put forward an hour (summer
+        // time) after the twentieth record, which the ticks never see.
+        clock.local.Second = (record * 100 + 600) / 1000;
+        clock.local.Hour = record < 20 ? 9 : 10;
         QueueScan(static_cast<uint16_t>(record));
         DueTick();
     }

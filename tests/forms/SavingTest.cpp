@@ -164,5 +164,77 @@ TEST_F(SavingTest, TheReviewWindowSavesTheSpanItShowsAndSaysSo) {
     EXPECT_TRUE(display.CancelClicked());
 }
 
+// The Live View's time of a record (by the ticks since Acquire) against the place a review of the
+// logs gives its row (by its stamp): a second that begins part way between two ticks, and a clock
+// put forward, which the ticks never see.
+TEST(RecordPlacesTest, AShownSpanIsTheRowsOfTheRecordsInIt) {
+    RecordPlaces places;
+    places.Start();
+    // Records every 100 ms (and 3 ms late), the stamps' seconds turning over 0.6 s after the
+    // first; after record 30 the clock goes an hour forward.
+    const int64_t nine = MsOfLocalTime({2026, 3, 29, 9, 0, 0});
+    // The review's places, by its rule: the rows of one stamp a tenth of a second apart, from
+    // the stamp's own second.
+    std::vector<int64_t> placed;
+    int64_t lastStamp = -1;
+    int inSecond = 0;
+    for (int r = 0; r < 60; ++r) {
+        const int second = (r * 100 + 600) / 1000;
+        const LocalTime stamp{2026, 3, 29, r <= 30 ? 9 : 10, 0, second};
+        places.Add(static_cast<uint64_t>(r * 100 + 3), stamp);
+        const int64_t stampMs = nine + (r <= 30 ? 0 : 3'600'000) + second * 1000;
+        inSecond = stampMs == lastStamp ? inSecond + 1 : 0;
+        lastStamp = stampMs;
+        placed.push_back(stampMs + std::min(inSecond, 9) * 100);
+    }
+    struct Case {
+        uint64_t From, To;
+        int First, Last;  // the records in it; -1: none
+    };
+    const Case cases[] = {
+        {1503, 2503, 15, 25},                        // edges on records
+        {1504, 2502, 16, 24},                        // just inside them
+        {2800, 3500, 28, 34},                        // across the clock's change
+        {0, 10'000, 0, 59},   {1504, 1599, -1, -1},  // between two records
+    };
+    for (const Case& c : cases) {
+        const auto span = places.Span(c.From, c.To);
+        if (c.First < 0) {
+            EXPECT_FALSE(span) << c.From;
+            continue;
+        }
+        ASSERT_TRUE(span) << c.From;
+        EXPECT_EQ(span->first, placed[c.First]) << c.From;
+        EXPECT_EQ(span->second, placed[c.Last]) << c.To;
+    }
+}
+
+TEST(RecordPlacesTest, PastItsBoundTheOlderPlacesThinAndASpanThereTakesARowMore) {
+    RecordPlaces places;
+    places.Start();
+    const size_t records = RecordPlaces::MostPlaces * 3;
+    LocalTime stamp{2026, 12, 14, 0, 0, 0};
+    for (size_t r = 0; r < records; ++r) {
+        // A record a second, each its own second.
+        places.Add(r * 1000, test::Later(stamp, static_cast<int64_t>(r)));
+    }
+    EXPECT_LE(places.Kept(), RecordPlaces::MostPlaces);
+    const int64_t first = MsOfLocalTime(stamp);
+    // The latest records are all kept: exact.
+    const uint64_t late = (records - 10) * 1000;
+    const auto latest = places.Span(late, late + 5000);
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->first, first + static_cast<int64_t>(late));
+    EXPECT_EQ(latest->second, first + static_cast<int64_t>(late) + 5000);
+    // Among the first ones, a kept one every few: never less than the span, a few more.
+    const auto early = places.Span(10'500, 20'500);
+    ASSERT_TRUE(early);
+    EXPECT_LE(early->first, first + 11'000);
+    EXPECT_GE(early->second, first + 20'000);
+    // Three times the records a quarter of the places hold: a stride of 16 at the most.
+    EXPECT_GE(early->first, first + 11'000 - 16'000) << "within a stride of the edge";
+    EXPECT_LE(early->second, first + 20'000 + 16'000);
+}
+
 }  // namespace
 }  // namespace quenlo
