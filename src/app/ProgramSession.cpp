@@ -77,14 +77,14 @@ void ProgramSession::NoteRunLog() {
         runLogs_.push_back(path);
 }
 
-void ProgramSession::SaveLiveViewRows(const std::string& path) {
+void ProgramSession::SaveLiveViewRows(const std::string& path, std::optional<PlotWindow> shown) {
     if (liveViewSaving_) return;
     NoteRunLog();
     if (runLogs_.empty()) {
         Append("No rows to save: nothing has been logged since the program started");
         return;
     }
-    const PlotWindow window = liveViewDisplay_.Window();
+    const PlotWindow window = shown.value_or(liveViewDisplay_.Window());
     const int64_t started = MsOfLocalTime(liveViewData_.Started());
     liveViewSaving_ = RowsSaving::FromLogs(
         runLogs_, liveViewData_.Started().Year, started + static_cast<int64_t>(window.From),

@@ -138,9 +138,10 @@ bool ReviewDisplay::CancelClicked() {
     return false;
 }
 
-void ReviewDisplay::SaveRows(const std::string& path, const SaveRefusals& refusals) {
+void ReviewDisplay::SaveRows(const std::string& path, const SaveRefusals& refusals,
+                             std::optional<PlotWindow> shown) {
     if (saving_) return;
-    const PlotWindow window = Window();
+    const PlotWindow window = shown.value_or(Window());
     saving_ = RowsSaving::FromReview(*review_, window.From, window.To, path, refusals);
     savingBegan_ = clock_.GetTickCount();
     if (saving_->Ended()) {

@@ -162,12 +162,14 @@ void TPlotForm::CopyPicture() {
 }
 
 void TPlotForm::SaveRows() {
+    // The span as the dialog names it: a plot that follows moves on while the dialog is open.
+    const PlotWindow shown = display_.Window();
     const std::string path =
         ChooseSaveName(SaveRowsTitle, RowsFilter,
                        QDir(QString::fromStdString(SaveFolder()))
                            .filePath(QString::fromStdString(display_.SpanName(".csv")))
                            .toStdString());
-    if (!path.empty()) SaveRowsTo(path);
+    if (!path.empty()) SaveRowsTo(path, shown);
 }
 
 void TPlotForm::SavePicture() {
@@ -265,8 +267,8 @@ void TLiveViewForm::OpenLog() {
     review->show();
 }
 
-void TLiveViewForm::SaveRowsTo(const std::string& path) {
-    session_.SaveLiveViewRows(path);
+void TLiveViewForm::SaveRowsTo(const std::string& path, const PlotWindow& shown) {
+    session_.SaveLiveViewRows(path, shown);
     if (session_.LiveViewSaving()) saveTimer_.start();
     ShowSaveState();
 }
@@ -349,8 +351,8 @@ void TReviewForm::CancelClicked() {
     ShowState();
 }
 
-void TReviewForm::SaveRowsTo(const std::string& path) {
-    display_->SaveRows(path, session_.Refusals());
+void TReviewForm::SaveRowsTo(const std::string& path, const PlotWindow& shown) {
+    display_->SaveRows(path, session_.Refusals(), shown);
     ShowState();
     timer_.start(0);  // the save's first slice at once, not after the next look at the files
 }

@@ -105,7 +105,8 @@ class TPlotForm : public QWidget {
     virtual Rect PlotRect(int width, int height) const;
     // Where the save dialogs begin, and what the kind of window does with the name chosen.
     virtual std::string SaveFolder() const = 0;
-    virtual void SaveRowsTo(const std::string& path) = 0;
+    // `shown`: the plot's window when Save Rows was clicked.
+    virtual void SaveRowsTo(const std::string& path, const PlotWindow& shown) = 0;
     virtual void SavePictureTo(const std::string& path, std::string_view png) = 0;
 
   private:
@@ -144,7 +145,7 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
 
   protected:
     std::string SaveFolder() const override { return session_.LogFolder(); }
-    void SaveRowsTo(const std::string& path) override;
+    void SaveRowsTo(const std::string& path, const PlotWindow& shown) override;
     void SavePictureTo(const std::string& path, std::string_view png) override;
 
   private:
@@ -177,7 +178,7 @@ class TReviewForm : public TPlotForm {
     Rect PlotRect(int width, int height) const override;
     void resizeEvent(QResizeEvent* event) override;
     std::string SaveFolder() const override { return session_.LogFolder(); }
-    void SaveRowsTo(const std::string& path) override;
+    void SaveRowsTo(const std::string& path, const PlotWindow& shown) override;
     void SavePictureTo(const std::string& path, std::string_view png) override;
 
   private:

@@ -22,8 +22,9 @@ struct FileDialogSeen {
 };
 
 // Clicks `button` and answers the file dialog it opens: `name` typed over the offered one and
-// Enter, or Escape where `name` is empty.
-inline FileDialogSeen AnswerFileDialog(QAbstractButton* button, const QString& name) {
+// Enter, or Escape where `name` is empty; `meanwhile` is done while the dialog is open.
+inline FileDialogSeen AnswerFileDialog(QAbstractButton* button, const QString& name,
+                                       const std::function<void()>& meanwhile = {}) {
     FileDialogSeen seen;
     std::function<void()> find = [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -31,6 +32,7 @@ inline FileDialogSeen AnswerFileDialog(QAbstractButton* button, const QString& n
         seen.Title = dialog->windowTitle();
         seen.Offered = dialog->selectedFiles().value(0);
         seen.Filter = dialog->selectedNameFilter();
+        if (meanwhile) meanwhile();
         auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (name.isEmpty() || field == nullptr) {
             QTest::keyClick(dialog, Qt::Key_Escape);

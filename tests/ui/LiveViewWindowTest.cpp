@@ -145,27 +145,35 @@ class LiveViewButtonsTest : public LiveViewWindowTest {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 
-    // Acquire at 1 s: `records` records, AIM3 counting up, each stamped a second after the one
-    // before as the ticks go; then Stop, so that the log holds them all. The log's name, found in
-    // the folder.
-    std::string AcquireRecords(int records) {
+    // Acquire at 1 s from 09:08:00: `records` records, AIM3 counting up, each stamped a second
+    // after the one before as the ticks go; then, unless `stop` is false, Stop, so that the log
+    // holds them all. The log's name, found in the folder.
+    std::string AcquireRecords(int records, bool stop = true) {
         session.Interval().TextChanged("1");
-        const LocalTime start{2026, 3, 5, 9, 8, 0};
         clock.local = start;
-        const uint32_t began = clock.tick;
+        began = clock.tick;
         QTest::mouseClick(main.AcqButton, Qt::LeftButton);
-        for (int r = 0; r < records; ++r) {
-            for (int c = 0; c < ChannelCount; ++c)
-                driver.results.push_back((state.Channels[c].ConfigWord & 0xF000) |
-                                         (c == 9 ? 100 + r : 0));
-            clock.tick = session.Cycle().NextTrigger();
-            clock.local = test::Later(start, (clock.tick - began) / 1000);
-            main.PollTimeTimer();
-        }
-        QTest::mouseClick(main.AcqButton, Qt::LeftButton);
+        for (int r = 0; r < records; ++r) Record();
+        if (stop) QTest::mouseClick(main.AcqButton, Qt::LeftButton);
         for (const std::string& name : Files())
             if (name.ends_with(".csv") && !name.ends_with(" events.csv")) return name;
         return "";
+    }
+    // The next record, at the next tick.
+    void Record() {
+        for (int c = 0; c < ChannelCount; ++c)
+            driver.results.push_back((state.Channels[c].ConfigWord & 0xF000) |
+                                     (c == 9 ? 100 + recorded : 0));
+        ++recorded;
+        clock.tick = session.Cycle().NextTrigger();
+        clock.local = test::Later(start, (clock.tick - began) / 1000);
+        main.PollTimeTimer();
+    }
+    // The first `count` lines of `text`.
+    static std::string FirstLines(const std::string& text, size_t count) {
+        size_t end = 0;
+        for (size_t line = 0; line < count; ++line) end = text.find('\n', end) + 1;
+        return text.substr(0, end);
     }
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
@@ -175,6 +183,9 @@ class LiveViewButtonsTest : public LiveViewWindowTest {
         return names;
     }
 
+    const LocalTime start{2026, 3, 5, 9, 8, 0};
+    uint32_t began = 0;
+    int recorded = 0;
     test::TempDir dir;
     TMainForm main{session};
     QStringList shown;
@@ -262,6 +273,24 @@ TEST_F(LiveViewButtonsTest, SaveRowsSavesTheRowsOfTheSpanShownFromTheRunsLog) {
     QTest::qWait(50);
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(Lines().back(), "Saved 12 rows to rows.csv");
+}
+
+// The records go on while the dialog is open, and the plot follows them: the rows saved are those
+// of the span the dialog named, as it was when Save Rows was clicked.
+TEST_F(LiveViewButtonsTest, SaveRowsSavesTheSpanShownWhenItWasClicked) {
+    const std::string log = AcquireRecords(12, false);
+    form.SpanChooser->setCurrentIndex(form.SpanChooser->count() - 1);
+    const auto seen = test::AnswerFileDialog(form.SaveRowsButton, "rows.csv", [&] {
+        Record();
+        Record();
+        session.AcquireButtonClicked();  // Stop: the log holds the fourteen rows
+    });
+    EXPECT_TRUE(seen.Offered.endsWith("/20260305 090800 to 20260305 090812.csv"))
+        << seen.Offered.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.LiveViewSaving(); }));
+    const std::string whole = test::ReadFile((dir.path() / log).string());
+    ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 15) << "the header and 14 rows";
+    EXPECT_EQ(test::ReadFile((dir.path() / "rows.csv").string()), FirstLines(whole, 13));
 }
 
 TEST_F(LiveViewButtonsTest, CancelDuringASaveEndsItAndSavesNothing) {
