@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -48,5 +49,36 @@ inline FileDialogSeen AnswerFileDialog(QAbstractButton* button, const QString& n
     for (int i = 0; i < 300 && !seen.Answered; ++i) QTest::qWait(10);
     return seen;
 }
+
+// While it lives, answers the next question box (the save dialog's, before a file is replaced):
+// Yes clicked, or Escape, for No, after which the save dialog still open is left with Escape too.
+class QuestionAnswer {
+  public:
+    explicit QuestionAnswer(bool yes) : yes_(yes) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+    // The question asked, once it was.
+    const QString& Text() const { return text_; }
+
+  private:
+    void Look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        timer_.stop();
+        text_ = box->text();
+        if (yes_) return QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTimer::singleShot(0, &timer_, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+    }
+
+    bool yes_;
+    QTimer timer_;
+    QString text_;
+};
 
 }  // namespace quenlo::test

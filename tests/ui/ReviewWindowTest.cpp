@@ -3,9 +3,9 @@
 // file that is no log opens nothing and is said; a long read shows its progress, and Cancel
 // closes the window; the run's diary beside the log is listed, and a line clicked, or reached by
 // Down, moves the plot to its event. Save Rows... and Save Picture... through Qt's own save
-// dialog, answered with keys: the rows of the span shown, byte for byte, and the plot as shown;
-// Escape saves nothing; Cancel during a save ends it and leaves the window open; Ctrl+Shift+C
-// copies the picture and Ctrl+C still the table.
+// dialog, answered with keys: the rows of the span shown, byte for byte, and the plot as shown; a
+// file is replaced only after the dialog asked; Escape saves nothing; Cancel during a save ends
+// it and leaves the window open; Ctrl+Shift+C copies the picture and Ctrl+C still the table.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -204,6 +204,30 @@ TEST_F(ReviewWindowTest, SaveRowsSavesTheRowsOfTheSpanShownByteForByteAndEscapeN
     QTest::qWait(50);
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"20261214 100000.csv", "minute.csv", "whole.csv"}));
+    review->close();
+}
+
+TEST_F(ReviewWindowTest, AFileIsReplacedOnlyAfterTheDialogsQuestion) {
+    QPointer<TReviewForm> review = ReadReview(3000);
+    ASSERT_TRUE(review);
+    review->SpanChooser->setCurrentIndex(review->SpanChooser->count() - 1);
+    quenlo::test::WriteFile(InDir("old.csv"), "old\n");
+    {
+        quenlo::test::QuestionAnswer no(false);
+        EXPECT_TRUE(quenlo::test::AnswerFileDialog(review->SaveRowsButton, "old.csv").Answered);
+        EXPECT_TRUE(no.Text().startsWith("old.csv already exists.")) << no.Text().toStdString();
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(review->Display().Saving());
+    EXPECT_EQ(quenlo::test::ReadFile(InDir("old.csv")), "old\n");
+    {
+        quenlo::test::QuestionAnswer yes(true);
+        EXPECT_TRUE(quenlo::test::AnswerFileDialog(review->SaveRowsButton, "old.csv").Answered);
+        EXPECT_FALSE(yes.Text().isEmpty());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !review->Display().Saving(); }));
+    EXPECT_EQ(quenlo::test::ReadFile(InDir("old.csv")),
+              quenlo::test::ReadFile(InDir("20261214 100000.csv")));
     review->close();
 }
 
