@@ -133,11 +133,6 @@ TPlotForm::TPlotForm(PlotDisplay& display, QWidget* parent)
     connect(copy, &QShortcut::activated, this, &TPlotForm::CopyTable);
     auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
     connect(copyPicture, &QShortcut::activated, this, &TPlotForm::CopyPicture);
-    ChooseSaveName = [this](const char* title, const char* filter, const std::string& start) {
-        return QFileDialog::getSaveFileName(this, title, QString::fromStdString(start),
-                                            QString(filter) + ";;All files (*)")
-            .toStdString();
-    };
 }
 
 void TPlotForm::RepaintParts(PlotRepaint parts) {
@@ -161,25 +156,26 @@ void TPlotForm::CopyPicture() {
     QApplication::clipboard()->setImage(PlotPicture());
 }
 
+std::string TPlotForm::ChooseSaveName(const char* title, const char* filter,
+                                      const std::string& name) {
+    const QString start =
+        QDir(QString::fromStdString(SaveFolder())).filePath(QString::fromStdString(name));
+    return QFileDialog::getSaveFileName(this, title, start, QString(filter) + ";;All files (*)")
+        .toStdString();
+}
+
 void TPlotForm::SaveRows() {
     // The span as the dialog names it: a plot that follows moves on while the dialog is open.
     const PlotWindow shown = display_.Window();
-    const std::string path =
-        ChooseSaveName(SaveRowsTitle, RowsFilter,
-                       QDir(QString::fromStdString(SaveFolder()))
-                           .filePath(QString::fromStdString(display_.SpanName(".csv")))
-                           .toStdString());
+    const std::string path = ChooseSaveName(SaveRowsTitle, RowsFilter, display_.SpanName(".csv"));
     if (!path.empty()) SaveRowsTo(path, shown);
 }
 
 void TPlotForm::SavePicture() {
     // The picture as it is when the button is clicked, not after the dialog.
     const QImage image = PlotPicture();
-    const std::string name = display_.SpanName(".png");
-    const std::string path = ChooseSaveName(SavePictureTitle, PictureFilter,
-                                            QDir(QString::fromStdString(SaveFolder()))
-                                                .filePath(QString::fromStdString(name))
-                                                .toStdString());
+    const std::string path =
+        ChooseSaveName(SavePictureTitle, PictureFilter, display_.SpanName(".png"));
     if (path.empty()) return;
     QByteArray png;
     QBuffer buffer(&png);

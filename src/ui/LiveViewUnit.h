@@ -84,9 +84,6 @@ class TPlotForm : public QWidget {
     // itself before a file is replaced), then saved by the kind of window.
     void SaveRows();
     void SavePicture();
-    // The save dialog, unless a test chooses: the name chosen, or none for Cancel.
-    std::function<std::string(const char* title, const char* filter, const std::string& start)>
-        ChooseSaveName;
 
     TValueTable* Table;
     std::array<QCheckBox*, ChannelCount> TraceBoxes{};
@@ -110,6 +107,9 @@ class TPlotForm : public QWidget {
     virtual void SavePictureTo(const std::string& path, std::string_view png) = 0;
 
   private:
+    // The save dialog, offering `name` in SaveFolder(): the whole path chosen, or none for Cancel.
+    std::string ChooseSaveName(const char* title, const char* filter, const std::string& name);
+
     PlotDisplay& display_;
 };
 
