@@ -82,7 +82,7 @@ void ProgramSession::NoteRunLog() {
         runLogs_.push_back(path);
 }
 
-void ProgramSession::SaveLiveViewRows(const std::string& path) {
+void ProgramSession::SaveLiveViewRows(const std::string& path, std::optional<PlotWindow> shown) {
     if (liveViewSaving_) return;
     NoteRunLog();
     if (runLogs_.empty()) {
@@ -90,7 +90,7 @@ void ProgramSession::SaveLiveViewRows(const std::string& path) {
         return;
     }
     // The span by the records' own stamps, as the logs hold them; none: the header alone.
-    const PlotWindow window = liveViewDisplay_.Window();
+    const PlotWindow window = shown.value_or(liveViewDisplay_.Window());
     const auto span = places_.Span(window.From, window.To);
     const int64_t from = span ? span->first : INT64_MAX, to = span ? span->second : INT64_MIN;
     liveViewSaving_ = RowsSaving::FromLogs(LogsOver(from, to), liveViewData_.Started().Year, from,

@@ -129,7 +129,9 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // Save Rows... in the Live View: the rows of the span its plot shows, both edges included,
     // read from this acquisition's logs as the review reads them and saved to `path`, a slice at
     // a time (LiveViewSaveSlice, while LiveViewSaving); how it ends is said in the message log.
-    void SaveLiveViewRows(const std::string& path);
+    // `shown`: the plot's window when Save Rows was clicked, as the dialog named it; the plot
+    // follows the records while the dialog is open.
+    void SaveLiveViewRows(const std::string& path, std::optional<PlotWindow> shown = std::nullopt);
     bool LiveViewSaving() const { return liveViewSaving_ != nullptr; }
     // A slice of the save, RowsSaving::SliceMs long: true once it has ended.
     bool LiveViewSaveSlice();

@@ -144,9 +144,10 @@ SaveRefusals ReviewDisplay::WithOwnFiles(SaveRefusals refusals) const {
     return refusals;
 }
 
-void ReviewDisplay::SaveRows(const std::string& path, const SaveRefusals& refusals) {
+void ReviewDisplay::SaveRows(const std::string& path, const SaveRefusals& refusals,
+                             std::optional<PlotWindow> shown) {
     if (saving_) return;
-    const PlotWindow window = Window();
+    const PlotWindow window = shown.value_or(Window());
     saving_ =
         RowsSaving::FromReview(*review_, window.From, window.To, path, WithOwnFiles(refusals));
     savingBegan_ = clock_.GetTickCount();

@@ -82,8 +82,10 @@ class ReviewDisplay final : public PlotDisplay {
 
     // Save Rows...: the rows of the span the plot shows, both its edges included, saved to `path`
     // as one log, a slice at each timer; never to one of `refusals` nor to a file shown. The
-    // status line says how it ended.
-    void SaveRows(const std::string& path, const SaveRefusals& refusals);
+    // status line says how it ended. `shown`: the plot's window when Save Rows was clicked, as
+    // the dialog named it; the plot follows new rows while the dialog is open.
+    void SaveRows(const std::string& path, const SaveRefusals& refusals,
+                  std::optional<PlotWindow> shown = std::nullopt);
     bool Saving() const { return saving_ != nullptr; }
     // Save Picture...: `png` (the plot control as painted, encoded by the window) saved to
     // `path`; the status line says how.

@@ -1,7 +1,9 @@
 #include "ui/LiveViewUnit.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -119,10 +121,18 @@ TPlotForm::TPlotForm(PlotDisplay& display, QWidget* parent)
     FollowButton->setGeometry(ToQRect(liveview::FollowButton));
     connect(FollowButton, &QPushButton::clicked, this,
             [this] { RepaintParts(display_.FollowClicked()); });
+    SaveRowsButton = new QPushButton(SaveRowsCaption, this);
+    SaveRowsButton->setGeometry(ToQRect(liveview::SaveRowsButton));
+    connect(SaveRowsButton, &QPushButton::clicked, this, &TPlotForm::SaveRows);
+    SavePictureButton = new QPushButton(SavePictureCaption, this);
+    SavePictureButton->setGeometry(ToQRect(liveview::SavePictureButton));
+    connect(SavePictureButton, &QPushButton::clicked, this, &TPlotForm::SavePicture);
     Plot = new TTrendPlot(display_, this);
     Plot->Repainted = [this](PlotRepaint parts) { RepaintParts(parts); };
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TPlotForm::CopyTable);
+    auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    connect(copyPicture, &QShortcut::activated, this, &TPlotForm::CopyPicture);
 }
 
 void TPlotForm::RepaintParts(PlotRepaint parts) {
@@ -132,6 +142,46 @@ void TPlotForm::RepaintParts(PlotRepaint parts) {
 
 void TPlotForm::CopyTable() {
     QApplication::clipboard()->setText(QString::fromStdString(display_.CopyText()));
+}
+
+QImage TPlotForm::PlotPicture() {
+    // Rendered at the control's own size, whatever the screen's scale.
+    QImage image(Plot->size(), QImage::Format_RGB32);
+    image.fill(palette().window().color());
+    Plot->render(&image);
+    return image;
+}
+
+void TPlotForm::CopyPicture() {
+    QApplication::clipboard()->setImage(PlotPicture());
+}
+
+std::string TPlotForm::ChooseSaveName(const char* title, const char* filter,
+                                      const std::string& name) {
+    const QString start =
+        QDir(QString::fromStdString(SaveFolder())).filePath(QString::fromStdString(name));
+    return QFileDialog::getSaveFileName(this, title, start, QString(filter) + ";;All files (*)")
+        .toStdString();
+}
+
+void TPlotForm::SaveRows() {
+    // The span as the dialog names it: a plot that follows moves on while the dialog is open.
+    const PlotWindow shown = display_.Window();
+    const std::string path = ChooseSaveName(SaveRowsTitle, RowsFilter, display_.SpanName(".csv"));
+    if (!path.empty()) SaveRowsTo(path, shown);
+}
+
+void TPlotForm::SavePicture() {
+    // The picture as it is when the button is clicked, not after the dialog.
+    const QImage image = PlotPicture();
+    const std::string path =
+        ChooseSaveName(SavePictureTitle, PictureFilter, display_.SpanName(".png"));
+    if (path.empty()) return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    SavePictureTo(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
 }
 
 Rect TPlotForm::PlotRect(int width, int height) const {
@@ -168,6 +218,24 @@ TLiveViewForm::TLiveViewForm(ProgramSession& session, QWidget* parent)
     setTabOrder(FollowButton, NoteButton);
     setTabOrder(NoteButton, OpenLogButton);
     setTabOrder(OpenLogButton, AcknowledgeButton);
+    setTabOrder(AcknowledgeButton, SaveRowsButton);
+    setTabOrder(SaveRowsButton, SavePictureButton);
+    setTabOrder(SavePictureButton, Plot);
+    SaveProgress = new QProgressBar(this);
+    SaveProgress->setGeometry(ToQRect(liveview::SaveProgress));
+    SaveProgress->setRange(0, 100);
+    SaveProgress->hide();
+    SaveCancelButton = new QPushButton(CancelCaption, this);
+    SaveCancelButton->setGeometry(ToQRect(liveview::SaveCancel));
+    SaveCancelButton->hide();
+    connect(SaveCancelButton, &QPushButton::clicked, this, [this] {
+        session_.CancelLiveViewSave();
+        saveTimer_.stop();
+        ShowSaveState();
+    });
+    // At once again once the other events waiting have been handled, as the review's reads go.
+    saveTimer_.setInterval(0);
+    connect(&saveTimer_, &QTimer::timeout, this, &TLiveViewForm::SaveSlice);
     ChooseLogs = [this](const std::string& folder) {
         std::vector<std::string> paths;
         for (const QString& path :
@@ -191,8 +259,31 @@ void TLiveViewForm::OpenLog() {
     if (paths.empty()) return;
     ReviewOpening opening = session_.OpenLogs(paths);
     if (!opening.Display) return ShowProblem(opening.Problem);
-    auto* review = new TReviewForm(std::move(opening.Display));
+    auto* review = new TReviewForm(std::move(opening.Display), session_);
     review->show();
+}
+
+void TLiveViewForm::SaveRowsTo(const std::string& path, const PlotWindow& shown) {
+    session_.SaveLiveViewRows(path, shown);
+    if (session_.LiveViewSaving()) saveTimer_.start();
+    ShowSaveState();
+}
+
+void TLiveViewForm::SaveSlice() {
+    if (session_.LiveViewSaveSlice()) saveTimer_.stop();
+    ShowSaveState();
+}
+
+void TLiveViewForm::ShowSaveState() {
+    const std::optional<int> progress = session_.LiveViewSaveProgress();
+    if (progress) SaveProgress->setValue(*progress);
+    SaveProgress->setVisible(progress.has_value());
+    SaveCancelButton->setVisible(progress.has_value());
+    SaveRowsButton->setEnabled(!session_.LiveViewSaving());
+}
+
+void TLiveViewForm::SavePictureTo(const std::string& path, std::string_view png) {
+    session_.SaveLiveViewPicture(path, png);
 }
 
 void TLiveViewForm::Note() {
@@ -202,8 +293,8 @@ void TLiveViewForm::Note() {
     if (NoteToWrite(text)) session_.NoteEntered(text);
 }
 
-TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display)
-    : TPlotForm(*display, nullptr), display_(std::move(display)) {
+TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display, const ProgramSession& session)
+    : TPlotForm(*display, nullptr), display_(std::move(display)), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromStdString(display_->Title()));
     StatusLine = new QLabel(this);
@@ -212,7 +303,7 @@ TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display)
     Progress->hide();
     CancelButton = new QPushButton(CancelCaption, this);
     CancelButton->hide();
-    connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(CancelButton, &QPushButton::clicked, this, &TReviewForm::CancelClicked);
     EventList = new QListWidget(this);
     EventList->setUniformItemSizes(true);  // a long diary is laid out without measuring each line
     // A click and Up or Down make a line current; a click on the current one and Enter choose it
@@ -222,7 +313,9 @@ TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display)
             [this](QListWidgetItem* item) { EventChosen(EventList->row(item)); });
     connect(EventList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { EventChosen(EventList->row(item)); });
-    setTabOrder(FollowButton, EventList);
+    setTabOrder(FollowButton, SaveRowsButton);
+    setTabOrder(SaveRowsButton, SavePictureButton);
+    setTabOrder(SavePictureButton, EventList);
     resize(review::ClientWidth, review::ClientHeight);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TReviewForm::TimerFired);
@@ -244,6 +337,25 @@ void TReviewForm::TimerFired() {
     ShowState();
     const bool more = ShowEvents();
     timer_.start(more ? 0 : static_cast<int>(display_->TimerMs()));
+}
+
+void TReviewForm::CancelClicked() {
+    if (display_->CancelClicked()) {
+        close();
+        return;
+    }
+    ShowState();
+}
+
+void TReviewForm::SaveRowsTo(const std::string& path, const PlotWindow& shown) {
+    display_->SaveRows(path, session_.Refusals(), shown);
+    ShowState();
+    timer_.start(0);  // the save's first slice at once, not after the next look at the files
+}
+
+void TReviewForm::SavePictureTo(const std::string& path, std::string_view png) {
+    display_->SavePicture(path, png, session_.Refusals());
+    ShowState();
 }
 
 bool TReviewForm::ShowEvents() {
@@ -281,6 +393,7 @@ void TReviewForm::ShowState() {
     if (progress) Progress->setValue(*progress);
     Progress->setVisible(progress.has_value());
     CancelButton->setVisible(progress.has_value());
+    SaveRowsButton->setEnabled(!display_->Saving());
 }
 
 }  // namespace quenlo::ui

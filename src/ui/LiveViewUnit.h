@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ProgramSession.h"
@@ -65,7 +67,7 @@ class TTrendPlot : public QWidget {
 };
 
 // What both plot windows have: the table with its tick boxes, the span, Hold scale, Overlay and
-// Follow, and the plot.
+// Follow, the plot, and Save Rows..., Save Picture... and Copy Picture of what the plot shows.
 class TPlotForm : public QWidget {
     Q_OBJECT
   public:
@@ -74,6 +76,14 @@ class TPlotForm : public QWidget {
     void RepaintParts(PlotRepaint parts);
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
+    // The plot control as it is shown, at its size: what Save Picture saves and Copy Picture
+    // (Ctrl+Shift+C) copies.
+    QImage PlotPicture();
+    void CopyPicture();
+    // Save Rows... and Save Picture...: the name asked in the system's save dialog (which asks
+    // itself before a file is replaced), then saved by the kind of window.
+    void SaveRows();
+    void SavePicture();
 
     TValueTable* Table;
     std::array<QCheckBox*, ChannelCount> TraceBoxes{};
@@ -82,14 +92,24 @@ class TPlotForm : public QWidget {
     QCheckBox* HoldScaleBox;
     QCheckBox* OverlayBox;
     QPushButton* FollowButton;
+    QPushButton* SaveRowsButton;
+    QPushButton* SavePictureButton;
     TTrendPlot* Plot;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     // Where the plot goes in a client area of this size.
     virtual Rect PlotRect(int width, int height) const;
+    // Where the save dialogs begin, and what the kind of window does with the name chosen.
+    virtual std::string SaveFolder() const = 0;
+    // `shown`: the plot's window when Save Rows was clicked.
+    virtual void SaveRowsTo(const std::string& path, const PlotWindow& shown) = 0;
+    virtual void SavePictureTo(const std::string& path, std::string_view png) = 0;
 
   private:
+    // The save dialog, offering `name` in SaveFolder(): the whole path chosen, or none for Cancel.
+    std::string ChooseSaveName(const char* title, const char* filter, const std::string& name);
+
     PlotDisplay& display_;
 };
 
@@ -119,20 +139,34 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     QPushButton* NoteButton;
     QPushButton* OpenLogButton;
     QPushButton* AcknowledgeButton;
+    // While the rows are saved, once it has gone on a moment: how far, and Cancel.
+    QProgressBar* SaveProgress;
+    QPushButton* SaveCancelButton;
+
+  protected:
+    std::string SaveFolder() const override { return session_.LogFolder(); }
+    void SaveRowsTo(const std::string& path, const PlotWindow& shown) override;
+    void SavePictureTo(const std::string& path, std::string_view png) override;
 
   private:
+    // A slice of the save, between the window's other events, while it goes on.
+    void SaveSlice();
+    void ShowSaveState();
+
     ProgramSession& session_;
     LiveViewDisplay& display_;
+    QTimer saveTimer_;
 };
 
 // A log review window: the files' plot and table, the list of the run's diary beside them (a line
 // chosen by a click, or Up, Down and Enter, moves the plot to it), a status line, and while a
-// long read goes on a progress bar with Cancel, which closes the window. Deleted when it is
-// closed.
+// long read or a save goes on a progress bar with Cancel, which closes the window during a read
+// and ends the save during a save. Deleted when it is closed; `session` says where saves begin
+// and which files they must leave alone, and outlives it.
 class TReviewForm : public TPlotForm {
     Q_OBJECT
   public:
-    explicit TReviewForm(std::unique_ptr<ReviewDisplay> display);
+    TReviewForm(std::unique_ptr<ReviewDisplay> display, const ProgramSession& session);
 
     QLabel* StatusLine;
     QProgressBar* Progress;
@@ -143,15 +177,20 @@ class TReviewForm : public TPlotForm {
   protected:
     Rect PlotRect(int width, int height) const override;
     void resizeEvent(QResizeEvent* event) override;
+    std::string SaveFolder() const override { return session_.LogFolder(); }
+    void SaveRowsTo(const std::string& path, const PlotWindow& shown) override;
+    void SavePictureTo(const std::string& path, std::string_view png) override;
 
   private:
     void TimerFired();
+    void CancelClicked();
     void ShowState();
     // The list brought up to the diary's events: whether more lines are to come at once.
     bool ShowEvents();
     void EventChosen(int row);
 
     std::unique_ptr<ReviewDisplay> display_;
+    const ProgramSession& session_;
     QTimer timer_;
     uint64_t listResets_ = UINT64_MAX;  // of the lines the list holds: none yet
 };

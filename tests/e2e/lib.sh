@@ -148,15 +148,13 @@ diary_files() {
     find . -maxdepth 1 -name '* events.csv' -printf '%f\n' | sort
 }
 
-# The Live View's screenshot $1 shows a trace in each of the colours that follow ("r,g,b"):
-# some pixels of each inside the plot.
 # Counts the pixels of each colour in the plot of the Live View's screenshot $1, right of where
 # the lanes' headings are, and fails where a colour has too few to be a trace.
 check_traces() {
     local shot=$1 colour n
     shift
     for colour in "$@"; do
-        n=$(count_colour "$shot" "$colour" 400x200+180+278)
+        n=$(count_colour "$shot" "$colour" 400x200+180+330)
         [ "$n" -gt 10 ] || fail "the trace of colour $colour has $n pixels"
     done
 }
