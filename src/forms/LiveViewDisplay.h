@@ -37,7 +37,7 @@ class LiveViewDisplay final : public PlotDisplay {
     std::optional<std::pair<int64_t, int64_t>> SpanInLogs() const override {
         if (!places_) return std::nullopt;
         const PlotWindow window = Window();
-        return places_->Span(window.From, window.To);
+        return places_->Edges(window.From, window.To);
     }
 
   private:

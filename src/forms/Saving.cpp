@@ -74,11 +74,10 @@ void RecordPlaces::Thin() {
     }
 }
 
-std::optional<std::pair<int64_t, int64_t>> RecordPlaces::Span(uint64_t from, uint64_t to) const {
-    if (from > to) return std::nullopt;
+std::pair<size_t, size_t> RecordPlaces::Kept(uint64_t from, uint64_t to) const {
+    if (from > to) return {0, 0};
     const auto byElapsed = [](const Place& p, uint64_t ms) { return p.ElapsedMs < ms; };
     const auto byTo = [](uint64_t ms, const Place& p) { return ms < p.ElapsedMs; };
-    // The kept places in the span: [first, after).
     auto first = std::lower_bound(places_.begin(), places_.end(), from, byElapsed);
     auto after = std::upper_bound(first, places_.end(), to, byTo);
     // Where places next to an edge were let go, some of them may be in the span: the edge goes
@@ -86,8 +85,25 @@ std::optional<std::pair<int64_t, int64_t>> RecordPlaces::Span(uint64_t from, uin
     const auto gapBefore = [&](auto at) { return at->Number != (at - 1)->Number + 1; };
     if (first != places_.begin() && first != places_.end() && gapBefore(first)) --first;
     if (after != places_.end() && after != places_.begin() && gapBefore(after)) ++after;
+    if (first >= after) return {0, 0};
+    return {static_cast<size_t>(first - places_.begin()),
+            static_cast<size_t>(after - places_.begin())};
+}
+
+std::optional<std::pair<int64_t, int64_t>> RecordPlaces::Span(uint64_t from, uint64_t to) const {
+    const auto [first, after] = Kept(from, to);
     if (first >= after) return std::nullopt;
-    return std::pair{first->PlacedMs, (after - 1)->PlacedMs};
+    return std::pair{places_[first].PlacedMs, places_[after - 1].PlacedMs};
+}
+
+std::optional<std::pair<int64_t, int64_t>> RecordPlaces::Edges(uint64_t from, uint64_t to) const {
+    const auto [first, after] = Kept(from, to);
+    if (first >= after) return std::nullopt;
+    const Place& left = places_[first];
+    const Place& right = places_[after - 1];
+    return std::pair{
+        left.PlacedMs - static_cast<int64_t>(left.ElapsedMs - std::min(from, left.ElapsedMs)),
+        right.PlacedMs + static_cast<int64_t>(std::max(to, right.ElapsedMs) - right.ElapsedMs)};
 }
 
 RowsSaving::RowsSaving(const std::string& path, FileCalls& calls) : path_(path), calls_(calls) {}

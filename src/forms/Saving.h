@@ -69,6 +69,9 @@ class RecordPlaces {
     // after `from` and the last at or before `to`, in the Live View's time; nothing when no record
     // is between them.
     std::optional<std::pair<int64_t, int64_t>> Span(uint64_t from, uint64_t to) const;
+    // The span's own edges in the logs' time: each as far from the place of the record nearest
+    // inside it as it is in the Live View's time; nothing when no record is between them.
+    std::optional<std::pair<int64_t, int64_t>> Edges(uint64_t from, uint64_t to) const;
     size_t Kept() const { return places_.size(); }
 
   private:
@@ -77,6 +80,9 @@ class RecordPlaces {
         uint64_t ElapsedMs;
         int64_t PlacedMs;
     };
+    // The kept places of the records in [from, to], with the kept one beyond an edge whose
+    // record was let go: [first, after), empty when none is.
+    std::pair<size_t, size_t> Kept(uint64_t from, uint64_t to) const;
     // The older places let go but every Stride-th.
     void Thin();
 

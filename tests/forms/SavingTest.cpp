@@ -207,6 +207,12 @@ TEST(RecordPlacesTest, AShownSpanIsTheRowsOfTheRecordsInIt) {
         EXPECT_EQ(span->first, placed[c.First]) << c.From;
         EXPECT_EQ(span->second, placed[c.Last]) << c.To;
     }
+    // The name a save offers: the span's edges as far from their records as the plot shows them
+    // (record 15 is 3 ms after 1500, record 34 97 ms before 3500), the clock's change followed.
+    const auto edges = places.Edges(1500, 3500);
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->first, placed[15] - 3);
+    EXPECT_EQ(edges->second, placed[34] + 97);
 }
 
 TEST(RecordPlacesTest, PastItsBoundTheOlderPlacesThinAndASpanThereTakesARowMore) {
