@@ -56,7 +56,7 @@ std::string SavePicture(const std::string& path, std::string_view png, const Sav
 //
 // Every record's places are kept for the latest MostPlaces / 2 (three and a half hours at 0.1 s);
 // of the older ones, those of every Stride-th record, the stride doubling whenever they fill the
-// rest, so that a week at 0.1 s takes 6 MB and keeps a place every 6.4 s. Where the record of an
+// rest, so that a week at 0.1 s takes 6 MB and keeps a place every 12.8 s. Where the record of an
 // edge was let go, the span goes out to the kept one beyond: rows more rather than one less.
 class RecordPlaces {
   public:
