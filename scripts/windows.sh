@@ -76,3 +76,24 @@ ensure_32bit_execution() {
         return 1
     fi
 }
+
+# debian_source DIR PACKAGE[=VERSION]: downloads Debian's source package of PACKAGE (a source or
+# binary package name), unpacked by the caller, into DIR/download. Its lists go to DIR/apt, a
+# folder of ours, so the system's package lists are left as they are; the source lines are those
+# of the archive this machine installs its packages from.
+debian_source() {
+    local dir=$1 package=$2
+    local sources=$dir/apt/sources.list
+    mkdir -p "$dir/apt/lists/partial" "$dir/download"
+    local codename archive keyring signed=""
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    archive=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+    [ -n "$archive" ] || archive=$(awk '$1 == "deb" {print $2; exit}' /etc/apt/sources.list)
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    [ -f "$keyring" ] && signed="[signed-by=$keyring] "
+    echo "deb-src $signed$archive $codename main" >"$sources"
+    local apt_private=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts=/dev/null
+        -o Dir::State::Lists="$dir/apt/lists")
+    apt-get "${apt_private[@]}" update -qq
+    (cd "$dir/download" && apt-get "${apt_private[@]}" source --download-only -qq "$package")
+}
