@@ -1,12 +1,12 @@
 # Eclipse Paho's synchronous MQTT C client, plain TCP (paho-mqtt3c), as one imported target,
 # Paho::client, on both builds:
 #   Linux    Debian's libpaho-mqtt-dev, the shared library.
-#   Windows  the static library that scripts/paho-win32 builds for XP from Debian's source of the
-#            same version, under PAHO_WIN32_PREFIX (by default build-win32-paho/prefix of this
-#            checkout, where that script puts it); nothing from the toolchain's own folders.
+#   Windows  a static library built for Windows XP (docs/publishing.md), installed under
+#            PAHO_WIN32_PREFIX (by default build-win32-paho/prefix of this checkout); nothing
+#            from the toolchain's own folders. Not found, the build goes without publishing.
 if(WIN32)
   set(PAHO_WIN32_PREFIX "${CMAKE_SOURCE_DIR}/build-win32-paho/prefix" CACHE PATH
-    "Where scripts/paho-win32 installed Paho's MQTT C client built for Windows XP")
+    "Where Paho's MQTT C client built for Windows XP is installed")
   find_path(Paho_INCLUDE_DIR MQTTClient.h PATHS ${PAHO_WIN32_PREFIX}/include
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   find_library(Paho_LIBRARY NAMES paho-mqtt3c-static paho-mqtt3c
