@@ -25,6 +25,17 @@ set(xp_exports ${CMAKE_CURRENT_SOURCE_DIR}/win32/xp-sp3-exports.txt)
 add_test(NAME win32.xp_imports
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-xp-imports.sh ${xp_exports}
     $<TARGET_FILE:quenlo> $<TARGET_FILE:trivdrv>)
+# ... and so does the MQTT client library, where the build has one (docs/publishing.md).
+if(Paho_FOUND)
+  add_executable(paho_xp_probe win32/PahoXpProbe.cpp)
+  target_link_libraries(paho_xp_probe PRIVATE quenlo_core quenlo_xp_runtime)
+  add_test(NAME win32.xp_imports_with_paho
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-xp-imports.sh ${xp_exports}
+      $<TARGET_FILE:paho_xp_probe>)
+  add_test(NAME win32.p6_instructions_with_paho
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-instructions.sh
+      $<TARGET_FILE:paho_xp_probe>)
+endif()
 # ... and the check refuses a program that imports a function of Vista's.
 add_executable(vista_import_probe win32/VistaImportProbe.cpp)
 add_test(NAME win32.xp_imports_refuses_vista

@@ -62,7 +62,8 @@ TcpReach ProbeTcp(const std::string& host, int port, int timeoutMilliseconds) {
     hints.ai_protocol = IPPROTO_TCP;
     ADDRINFOW* found = nullptr;
     TcpReach reach = TcpReach::UnknownHost;
-    if (GetAddrInfoW(ToUtf16(host).c_str(), std::to_wstring(port).c_str(), &hints, &found) == 0) {
+    if (GetAddrInfoW(ToUtf16(host).c_str(), ToUtf16(std::to_string(port)).c_str(), &hints,
+                     &found) == 0) {
         // The first address that answers decides, as the client library tries them in this order.
         reach = TcpReach::Unreachable;
         for (const ADDRINFOW* address = found; address != nullptr; address = address->ai_next) {
