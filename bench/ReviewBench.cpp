@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "datalog/LogFormat.h"
+#include "forms/Saving.h"
 #include "review/LogReview.h"
 #include "review/ReadWorkers.h"
 #include "support/CountingAllocator.h"
@@ -196,6 +198,77 @@ void BM_Review_PanAWeekAt1Hour(benchmark::State& state) {
     state.counters["bytes_per_step"] = bytes / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Review_PanAWeekAt1Hour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(48);
+
+// Save Rows: an hour of a week of logs at 0.1 s (36,000 rows) saved as one log, with the bytes
+// read against those written; and a whole log of a million rows saved, beside `cp` of the same
+// file (the save also makes its file durable before it takes its name; cp does not).
+void SaveRows(LogReview& review, uint64_t from, uint64_t to, const std::string& path) {
+    StillClock still;
+    const auto saving = RowsSaving::FromReview(review, from, to, path, {});
+    while (!saving->SaveOn(still, 1000)) {
+    }
+    if (!saving->Outcome().starts_with("Saved "))
+        std::fprintf(stderr, "%s\n", saving->Outcome().c_str());
+}
+
+void BM_Save_AnHourOfAWeek(benchmark::State& state) {
+    LogReview review(Week(), 2026);
+    Read(review);
+    constexpr uint64_t Hour = 3'600'000;
+    const std::string path = (std::filesystem::path(folder) / "saved-hour.csv").string();
+    double read = 0;
+    for (auto _ : state) {
+        const double before = BytesReadSoFar();
+        SaveRows(review, 3 * 24 * Hour, 3 * 24 * Hour + Hour - 1, path);
+        read += BytesReadSoFar() - before;
+    }
+    state.counters["bytes_read"] = read / static_cast<double>(state.iterations());
+    state.counters["bytes_written"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_Save_AnHourOfAWeek)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Save_AMillionRows(benchmark::State& state) {
+    LogReview review({MillionSpreadRows().string()}, 2026);
+    Read(review);
+    const std::string path = (std::filesystem::path(folder) / "saved-million.csv").string();
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        SaveRows(review, 0, UINT64_MAX, path);
+        // A new file each time, as cp's below: not the cost of freeing the one before.
+        state.PauseTiming();
+        bytes = std::filesystem::file_size(path);
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_written"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_Save_AMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// cp of the same file, and cp with the copy then made durable (coreutils' sync of that file),
+// as the save makes its own.
+void CopyAMillionRows(benchmark::State& state, bool durable) {
+    const std::string path = (std::filesystem::path(folder) / "copied-million.csv").string();
+    std::string command = "cp '" + MillionSpreadRows().string() + "' '" + path + "'";
+    if (durable) command += " && sync '" + path + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(std::filesystem::file_size(MillionSpreadRows())));
+}
+void BM_Save_CpAMillionRows(benchmark::State& state) {
+    CopyAMillionRows(state, false);
+}
+void BM_Save_CpAndSyncAMillionRows(benchmark::State& state) {
+    CopyAMillionRows(state, true);
+}
+BENCHMARK(BM_Save_CpAndSyncAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save_CpAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/ProgramSession.h"
 
+#include <algorithm>
+
 #include "forms/ChannelRow.h"
 #include "forms/ValueTable.h"
 #include "platform/Files.h"
@@ -56,6 +58,70 @@ std::string ProgramSession::LogFolder() const {
     return CurrentFolder();
 }
 
+std::string ProgramSession::PathOf(const std::string& name) const {
+    const std::string folder = state_.LogFolder.empty() ? CurrentFolder() : state_.LogFolder;
+    return folder.empty() ? name : folder + PathSeparator + name;
+}
+
+SaveRefusals ProgramSession::Refusals() const {
+    SaveRefusals refusals;
+    if (!state_.LogFileName.empty()) refusals.Written.push_back(PathOf(state_.LogFileName));
+    if (!diary_.FileName().empty()) refusals.Written.push_back(PathOf(diary_.FileName()));
+    return refusals;
+}
+
+void ProgramSession::NoteRunLog() {
+    if (state_.LogFileName.empty()) return;
+    const std::string path = PathOf(state_.LogFileName);
+    if (std::find(runLogs_.begin(), runLogs_.end(), path) == runLogs_.end())
+        runLogs_.push_back(path);
+}
+
+void ProgramSession::SaveLiveViewRows(const std::string& path) {
+    if (liveViewSaving_) return;
+    NoteRunLog();
+    if (runLogs_.empty()) {
+        Append("No rows to save: nothing has been logged since the program started");
+        return;
+    }
+    const PlotWindow window = liveViewDisplay_.Window();
+    const int64_t started = MsOfLocalTime(liveViewData_.Started());
+    liveViewSaving_ = RowsSaving::FromLogs(
+        runLogs_, liveViewData_.Started().Year, started + static_cast<int64_t>(window.From),
+        started + static_cast<int64_t>(window.To), path, Refusals());
+    liveViewSaveBegan_ = clock_.GetTickCount();
+    if (liveViewSaving_->Ended()) {
+        Append(liveViewSaving_->Outcome());
+        liveViewSaving_.reset();
+    }
+}
+
+bool ProgramSession::LiveViewSaveSlice() {
+    if (!liveViewSaving_) return true;
+    if (!liveViewSaving_->SaveOn(clock_, RowsSaving::SliceMs)) return false;
+    Append(liveViewSaving_->Outcome());
+    liveViewSaving_.reset();
+    return true;
+}
+
+std::optional<int> ProgramSession::LiveViewSaveProgress() const {
+    if (!liveViewSaving_ ||
+        clock_.GetTickCount() - liveViewSaveBegan_ < ReviewDisplay::ProgressAfterMs)
+        return std::nullopt;
+    return static_cast<int>(liveViewSaving_->Fraction() * 100);
+}
+
+void ProgramSession::CancelLiveViewSave() {
+    if (!liveViewSaving_) return;
+    liveViewSaving_->Cancel();
+    Append(liveViewSaving_->Outcome());
+    liveViewSaving_.reset();
+}
+
+void ProgramSession::SaveLiveViewPicture(const std::string& path, std::string_view png) {
+    Append(SavePicture(path, png, Refusals()));
+}
+
 ReviewOpening ProgramSession::OpenLogs(const std::vector<std::string>& paths) {
     return OpenReview(paths, state_.Channels, state_, clock_);
 }
@@ -107,6 +173,7 @@ void ProgramSession::AcquireButtonClicked() {
         alarms_.Stopped();  // also when the last flush failed: the cycle has stopped all the same
     } else
         report_.Run([this] { cycle_.Start(interval_.Position(), interval_.Text()); });
+    NoteRunLog();
     RefreshLiveView(true);  // Acquire starts it afresh, Stop ends it
 }
 
@@ -118,6 +185,7 @@ void ProgramSession::LiveViewButtonClick() {
 
 void ProgramSession::NewLogButtonClick() {
     report_.Run([this] { cycle_.NewLog(); });
+    NoteRunLog();
 }
 
 void ProgramSession::PollTimeTimer() {
@@ -125,6 +193,7 @@ void ProgramSession::PollTimeTimer() {
         fade_, [this] { return cycle_.Tick(); }, report_.Reporter());
     if (colour && main_) main_->ShowStatusColours(StatusBarColour, *colour);
     diary_.FlushIfDue();
+    NoteRunLog();
     RefreshLiveView(false);
 }
 
@@ -196,6 +265,8 @@ void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
 
 void ProgramSession::AcquisitionStarted(uint32_t, const LocalTime&) {
     liveEvents_.clear();  // the Live View starts afresh
+    runLogs_.clear();
+    NoteRunLog();
     liveViewBegun_ = true;
     ShowAlarmMarks();
 }

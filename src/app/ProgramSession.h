@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "forms/LiveViewDisplay.h"
 #include "forms/MainWindowRules.h"
 #include "forms/ReviewDisplay.h"
+#include "forms/Saving.h"
 #include "platform/Clock.h"
 #include "platform/MessageLog.h"
 #include "platform/RecordTaker.h"
@@ -119,6 +122,24 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // the window's timer between the ticks, and never touch the log being written.
     std::string LogFolder() const;
     ReviewOpening OpenLogs(const std::vector<std::string>& paths);
+    // The files a save must leave alone: the current log and the run's diary, whole paths.
+    SaveRefusals Refusals() const;
+
+    // Save Rows... in the Live View: the rows of the span its plot shows, both edges included,
+    // read from this acquisition's logs as the review reads them and saved to `path`, a slice at
+    // a time (LiveViewSaveSlice, while LiveViewSaving); how it ends is said in the message log.
+    void SaveLiveViewRows(const std::string& path);
+    bool LiveViewSaving() const { return liveViewSaving_ != nullptr; }
+    // A slice of the save, RowsSaving::SliceMs long: true once it has ended.
+    bool LiveViewSaveSlice();
+    // How far the save is, in percent, once it has gone on long enough to show it.
+    std::optional<int> LiveViewSaveProgress() const;
+    void CancelLiveViewSave();
+    // Save Picture... in the Live View: `png` (its plot control as painted) saved to `path`,
+    // said in the message log.
+    void SaveLiveViewPicture(const std::string& path, std::string_view png);
+    // The logs this acquisition (or the last) has written to, in the order they were begun.
+    const std::vector<std::string>& RunLogs() const { return runLogs_; }
 
   private:
     // What the cycle asks of the windows.
@@ -147,6 +168,9 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void ShowAlarmMarks();
 
     void RefreshLiveView(bool now);
+    // The current log among the run's logs, once it is one.
+    void NoteRunLog();
+    std::string PathOf(const std::string& name) const;
     // Into the run's diary, stamped `stamp`, or now.
     void File(DiaryKind kind, std::string text, int channel = -1,
               std::optional<double> value = std::nullopt, const LocalTime* stamp = nullptr);
@@ -186,6 +210,9 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // display.
     static constexpr size_t LiveViewMarks = 2000;
     bool liveViewBegun_ = false;  // an acquisition has begun: the Live View has a time axis
+    std::vector<std::string> runLogs_;
+    std::unique_ptr<RowsSaving> liveViewSaving_;
+    uint32_t liveViewSaveBegan_ = 0;
 };
 
 }  // namespace quenlo

@@ -37,7 +37,7 @@ bool NoteToWrite(std::string_view text);
 // The window's design, in pixels of its client area.
 namespace liveview {
 inline constexpr int ClientWidth = 600;
-inline constexpr int ClientHeight = 520;
+inline constexpr int ClientHeight = 572;
 inline constexpr Rect LatestLabel{8, 6, 480, 16};
 inline constexpr int TableTop = 26;
 inline constexpr int RowHeight = 16;
@@ -60,7 +60,13 @@ inline constexpr Rect FollowButton{500, 148, 92, 23};
 inline constexpr Rect NoteButton{500, 174, 92, 23};
 inline constexpr Rect OpenLogButton{500, 200, 92, 23};
 inline constexpr Rect AcknowledgeButton{500, 226, 92, 23};
-inline constexpr Rect Plot{8, 258, 584, 232};
+inline constexpr Rect SaveRowsButton{500, 252, 92, 23};
+inline constexpr Rect SavePictureButton{500, 278, 92, 23};
+inline constexpr Rect Plot{8, 310, 584, 232};
+// While the Live View's rows are saved: the progress bar and Cancel, at the right of the line
+// above the table.
+inline constexpr Rect SaveProgress{332, 4, 160, 18};
+inline constexpr Rect SaveCancel{500, 2, 92, 22};
 // The top of table row `row`: 0 is the headings, 1 to 13 the channels.
 constexpr int RowTop(int row) {
     return TableTop + row * RowHeight;

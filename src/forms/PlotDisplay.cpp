@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "forms/Saving.h"
+#include "review/RowPlacer.h"
+
 namespace quenlo {
 namespace {
 
@@ -250,6 +253,13 @@ Picture PlotDisplay::PlotToPaint(int width, int height) const {
     // side, for this picture alone.
     PlotChoices choices = choices_;
     return paint(choices, FitPlot(Source(), choices, width, plot::PlotHeight(height), separator));
+}
+
+std::string PlotDisplay::SpanName(std::string_view extension) const {
+    const PlotWindow window = Window();
+    const int64_t started = MsOfLocalTime(Started());
+    return SpanFileName(LocalTimeOfMs(started + static_cast<int64_t>(window.From)),
+                        LocalTimeOfMs(started + static_cast<int64_t>(window.To)), extension);
 }
 
 }  // namespace quenlo

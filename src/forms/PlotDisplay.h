@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,9 @@ class PlotDisplay {
     PlotWindow Window() const { return choices_.Navigation.Window(ExtentOf(Source())); }
     // Ctrl+C: the table as tab-separated lines.
     virtual std::string CopyText() const = 0;
+    // The name the save dialogs offer for what the plot shows: its span's local times, as
+    // "20261214 060000 to 20261214 070000.csv" (`extension` with its dot).
+    std::string SpanName(std::string_view extension) const;
 
     // Where the two painted controls go in a client area of the given size: the table at the
     // top left, the plot filling the rest below it, never smaller than 100 x 80.

@@ -64,6 +64,15 @@ std::array<const char*, PlotSpans.size()> ReviewDisplay::SpanCaptions() const {
 }
 
 PlotRepaint ReviewDisplay::TimerFired() {
+    if (saving_) {
+        // A save takes the slice alone: the rows it reads are the ones the review has.
+        if (saving_->SaveOn(clock_, SliceMs)) {
+            saved_ = saving_->Outcome();
+            saving_.reset();
+            return {true, false};  // the status line
+        }
+        return {};
+    }
     if (!review_->Reading() && clock_.GetTickCount() - looked_ >= LookMs) {
         looked_ = clock_.GetTickCount();
         review_->LookAgain();
@@ -101,6 +110,10 @@ PlotRepaint ReviewDisplay::EventChosen(size_t row, int width, int height) {
 }
 
 std::optional<int> ReviewDisplay::Progress() const {
+    if (saving_) {
+        if (clock_.GetTickCount() - savingBegan_ < ProgressAfterMs) return std::nullopt;
+        return static_cast<int>(std::floor(saving_->Fraction() * 100));
+    }
     if (!review_->Reading() || clock_.GetTickCount() - began_ < ProgressAfterMs)
         return std::nullopt;
     return static_cast<int>(std::floor(review_->Fraction() * 100));
@@ -117,9 +130,38 @@ std::string HoursMinutesSeconds(uint64_t ms) {
 
 }  // namespace
 
+bool ReviewDisplay::CancelClicked() {
+    if (!saving_) return true;
+    saving_->Cancel();
+    saved_ = saving_->Outcome();
+    saving_.reset();
+    return false;
+}
+
+void ReviewDisplay::SaveRows(const std::string& path, const SaveRefusals& refusals) {
+    if (saving_) return;
+    const PlotWindow window = Window();
+    saving_ = RowsSaving::FromReview(*review_, window.From, window.To, path, refusals);
+    savingBegan_ = clock_.GetTickCount();
+    if (saving_->Ended()) {
+        saved_ = saving_->Outcome();
+        saving_.reset();
+    }
+}
+
+void ReviewDisplay::SavePicture(const std::string& path, std::string_view png,
+                                const SaveRefusals& refusals) {
+    SaveRefusals all = refusals;
+    for (const LogFile& file : review_->Files()) all.Read.push_back(file.Path);
+    saved_ = quenlo::SavePicture(path, png, all);
+}
+
 std::string ReviewDisplay::StatusText() const {
     const LogReview& review = *review_;
-    std::string text = review.Reading() ? "Reading... " : "";
+    std::string text = saving_          ? "Saving " + FileNameOf(saving_->Path()) + "... "
+                       : saved_.empty() ? std::string()
+                                        : saved_ + "; ";
+    if (review.Reading()) text += "Reading... ";
     text += CountText(review.Count()) + (review.Count() == 1 ? " row" : " rows");
     for (const std::string& refused : review.Refused()) text += "; " + refused;
     const auto ofFile = [&](size_t file) {

@@ -13,6 +13,7 @@
 
 #include "forms/PlotDisplay.h"
 #include "forms/ReviewEvents.h"
+#include "forms/Saving.h"
 #include "platform/Clock.h"
 #include "review/LogReview.h"
 
@@ -33,7 +34,7 @@ inline constexpr std::array<const char*, 4> ReviewHeadings{"At cursor", "Minimum
 namespace review {
 inline constexpr int ListWidth = 292;
 inline constexpr int ClientWidth = liveview::ClientWidth + ListWidth + 8;
-inline constexpr int ClientHeight = 548;
+inline constexpr int ClientHeight = 600;
 inline constexpr int StatusHeight = 24;
 inline constexpr int ProgressWidth = 160;
 inline constexpr int CancelWidth = 80;
@@ -66,13 +67,27 @@ class ReviewDisplay final : public PlotDisplay {
 
     // The window's timer went off: reads a slice, or looks at the files again: what to repaint.
     PlotRepaint TimerFired();
-    // How long until the timer should go off again: at once while reading or refining the shown
-    // range's envelope, LookMs after.
+    // How long until the timer should go off again: at once while reading, saving or refining
+    // the shown range's envelope, LookMs after.
     uint32_t TimerMs() const {
-        return review_->Reading() || review_->Refining() || events_.Pending() ? 0 : LookMs;
+        return review_->Reading() || saving_ || review_->Refining() || events_.Pending() ? 0
+                                                                                         : LookMs;
     }
-    // How far the read is, in percent, while the progress bar shows.
+    // How far the read or the save is, in percent, while the progress bar shows.
     std::optional<int> Progress() const;
+    // Cancel, beside the progress bar: the save going on ends, the file at its path left as it
+    // was, and the answer is false; while the files are read, the answer is true: the window
+    // closes.
+    bool CancelClicked();
+
+    // Save Rows...: the rows of the span the plot shows, both its edges included, saved to `path`
+    // as one log, a slice at each timer; never to one of `refusals` nor to a file shown. The
+    // status line says how it ended.
+    void SaveRows(const std::string& path, const SaveRefusals& refusals);
+    bool Saving() const { return saving_ != nullptr; }
+    // Save Picture...: `png` (the plot control as painted, encoded by the window) saved to
+    // `path`; the status line says how.
+    void SavePicture(const std::string& path, std::string_view png, const SaveRefusals& refusals);
     // The rows shown, and each kind of trouble found, once.
     std::string StatusText() const;
 
@@ -100,6 +115,9 @@ class ReviewDisplay final : public PlotDisplay {
     RepaintPace pace_;
     ReviewEvents events_;
     bool diaryLook_ = false;  // the files were looked at: the diaries are to be, too
+    std::unique_ptr<RowsSaving> saving_;
+    uint32_t savingBegan_ = 0;
+    std::string saved_;  // what the last save said
 };
 
 // Log files chosen for review: the display of those that are logs, or, when none is, why not

@@ -121,6 +121,8 @@ class LogReview final : public TrendSource {
     const LocalTime& Started() const { return started_; }
     // The local time `ms` after the first row.
     LocalTime TimeAt(uint64_t ms) const;
+    // The milliseconds since 1970 of the first row's local time; nothing before the first row.
+    std::optional<int64_t> OriginMs() const { return originMs_; }
 
     // TrendSource
     uint64_t Count() const override { return count_; }

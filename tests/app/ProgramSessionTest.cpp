@@ -434,5 +434,39 @@ TEST_F(ProgramSessionTest, ANoteIsOneLineOfTheMessageLog) {
         << "on the Live View's time axis, 2.5 s after Acquire";
 }
 
+// Save Rows in the Live View: the rows its plot shows, from the run's logs (New Log made a
+// second), as those files hold them; the current log is never the target.
+TEST_F(ProgramSessionTest, TheLiveViewSavesTheRowsItShowsFromTheRunsLogs) {
+    ASSERT_TRUE(session.StartUp());
+    session.Interval().TextChanged("0.1");
+    clock.local = {2026, 12, 17, 9, 8, 0};
+    session.AcquireButtonClicked();
+    const std::string first = state.LogFileName;
+    for (int record = 0; record < 40; ++record) {
+        if (record == 25) session.NewLogButtonClick();
+        clock.local.Second = record / 10;
+        QueueScan(static_cast<uint16_t>(record));
+        DueTick();
+    }
+    const std::string second = state.LogFileName;
+    ASSERT_NE(first, second);
+    EXPECT_EQ(session.RunLogs().size(), 2u);
+
+    session.SaveLiveViewRows((dir.path() / second).string());
+    EXPECT_FALSE(session.LiveViewSaving());
+    EXPECT_EQ(main.lines.back(), second + " is a file Quenlo is writing: choose another name");
+
+    session.SaveLiveViewRows((dir.path() / "shown.csv").string());
+    ASSERT_TRUE(session.LiveViewSaving());
+    while (!session.LiveViewSaveSlice()) {
+    }
+    EXPECT_EQ(main.lines.back(), "Saved 40 rows to shown.csv");
+    // The first log whole, then the rows of the second after its header.
+    const std::string one = test::ReadFile(first), two = test::ReadFile(second);
+    const std::string header = one.substr(0, one.find('\n') + 1);
+    EXPECT_EQ(test::ReadFile("shown.csv"), one + two.substr(header.size()));
+    EXPECT_TRUE(report.failures.empty());
+}
+
 }  // namespace
 }  // namespace quenlo

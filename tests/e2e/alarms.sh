@@ -96,9 +96,9 @@ sleep 2
 xdotool mousemove --sync --window "$review" 15 $((26 + 12 * 16 + 8)) click 1
 sleep 1
 screenshot "$review" review-with-diary
-band=$(count_colour "$ARTIFACTS/review-with-diary.png" 255,215,215 584x230+8+258)
+band=$(count_colour "$ARTIFACTS/review-with-diary.png" 255,215,215 584x230+8+310)
 [ "$band" -gt 200 ] || fail "no alarm band in the review's plot ($band pixels)"
-marks=$(count_colour "$ARTIFACTS/review-with-diary.png" 255,0,255 584x240+8+258)
+marks=$(count_colour "$ARTIFACTS/review-with-diary.png" 255,0,255 584x240+8+310)
 [ "$marks" -gt 5 ] || fail "no events marked on the review's time axis ($marks pixels)"
 # The list at the right holds lines of text: dark pixels where an empty list has none.
 text=$(convert "$ARTIFACTS/review-with-diary.png" -crop 280x200+612+30 -colorspace gray \

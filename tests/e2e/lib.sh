@@ -169,7 +169,7 @@ count_colour() {
 
 # Whether the Live View's plot (its lanes, axes and texts) is the same in screenshots $1 and $2.
 same_plot() {
-    convert "$1" -crop 584x230+8+258 +repage "$WORK/plot-1.png"
-    convert "$2" -crop 584x230+8+258 +repage "$WORK/plot-2.png"
+    convert "$1" -crop 584x230+8+310 +repage "$WORK/plot-1.png"
+    convert "$2" -crop 584x230+8+310 +repage "$WORK/plot-2.png"
     [ "$(compare -metric AE "$WORK/plot-1.png" "$WORK/plot-2.png" null: 2>&1)" = 0 ]
 }

@@ -40,6 +40,7 @@ enum class Call {
     Flock,     // Linux: flock
     Truncate,  // the cut of a partial row: ftruncate; SetFilePointerEx and SetEndOfFile
     Sync,      // a file's data made durable: fdatasync; FlushFileBuffers
+    Rename,    // a file given another's name: rename; MoveFileExW (by the name it had)
 };
 
 struct Fault {
@@ -118,6 +119,13 @@ class FailingFileCalls : public FileCalls {
         }
         return flushed;
     }
+    BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) override {
+        if (Armed* f = Take(Call::Rename, FileNameOf(from))) {
+            SetLastError(static_cast<DWORD>(f->fault.error));
+            return FALSE;
+        }
+        return FileCalls::MoveFileExW(from, to, flags);
+    }
     void Sleep(DWORD milliseconds) override {
         sleptMs_ += milliseconds;
     }
@@ -193,6 +201,13 @@ class FailingFileCalls : public FileCalls {
         if (linked == 0 && unnamedSynced_.count(fd))
             syncedBytes_[FileNameOf(to)] = unnamedSynced_[fd];
         return linked;
+    }
+    int Rename(const char* from, const char* to) override {
+        if (Armed* f = Take(Call::Rename, FileNameOf(from))) {
+            errno = f->fault.error;
+            return -1;
+        }
+        return FileCalls::Rename(from, to);
     }
     void Sleep(unsigned milliseconds) override {
         sleptMs_ += milliseconds;

@@ -88,12 +88,12 @@ TEST_F(LiveViewWindowTest, TheKeysAndClicksOfTheWindow) {
 
     form.resize(900, 800);  // the plot takes all the room gained
     QApplication::processEvents();
-    EXPECT_EQ(form.Plot->geometry(), QRect(8, 258, 884, 534));
+    EXPECT_EQ(form.Plot->geometry(), QRect(8, 310, 884, 482));
     // The cursor near the right of the wide plot; smaller again, the resize fits the plot to its
     // 584 pixels (520 columns after the 60 of the labels and 4 at the right) before any paint.
     session.LiveView().PlotPointed(860, form.Plot->width(), form.Plot->height());
     ASSERT_EQ(choices.Cursor, 800);
-    form.resize(600, 520);
+    form.resize(600, 572);
     QApplication::processEvents();
     EXPECT_EQ(choices.Cursor, 519);
 

@@ -28,6 +28,8 @@ class FileCalls {
     // access(path, F_OK).
     virtual int Access(const char* path);
     virtual int Unlink(const char* path);
+    // rename(2): `to` replaced where it is there.
+    virtual int Rename(const char* from, const char* to);
     virtual int Close(int fd);
     // fdatasync(2): the file's data, and its size, on the disk.
     virtual int DataSync(int fd);

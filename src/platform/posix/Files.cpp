@@ -46,6 +46,9 @@ int FileCalls::Access(const char* path) {
 int FileCalls::Unlink(const char* path) {
     return ::unlink(path);
 }
+int FileCalls::Rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
 int FileCalls::Close(int fd) {
     return ::close(fd);
 }

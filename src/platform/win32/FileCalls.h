@@ -23,6 +23,7 @@ class FileCalls {
     // The file's data on the disk; the handle may write (or append).
     virtual BOOL FlushFileBuffers(HANDLE file);
     virtual BOOL DeleteFileW(const wchar_t* path);
+    virtual BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
     // The wait between two tries of a file another program holds for an instant.
     virtual void Sleep(DWORD milliseconds);
 };

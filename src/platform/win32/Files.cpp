@@ -42,6 +42,9 @@ BOOL FileCalls::FlushFileBuffers(HANDLE file) {
 BOOL FileCalls::DeleteFileW(const wchar_t* path) {
     return ::DeleteFileW(path);
 }
+BOOL FileCalls::MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) {
+    return ::MoveFileExW(from, to, flags);
+}
 void FileCalls::Sleep(DWORD milliseconds) {
     ::Sleep(milliseconds);
 }
