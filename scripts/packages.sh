@@ -3,14 +3,16 @@
 # needs nothing else: here (the Linux build, its tests and the program's run), and in
 # scripts/windows.sh (QUENLO_WINDOWS_PACKAGES: mingw-w64, Wine, qemu-user, the Windows checks).
 
+# Eclipse Paho's MQTT C client for the publishing.
 QUENLO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev
-    libbenchmark-dev libsystemd-dev)
+    libbenchmark-dev libsystemd-dev libpaho-mqtt-dev)
 # A real X server for the end-to-end tests, keys and clicks typed into it, screenshots and the
 # clipboard read back, fonts for the windows, python3 for the CSV checks.
 # A private system bus with a mock logind for the inhibitor lock.
 # Debian's clang with its libFuzzer and sanitizer runtimes for the log reader's fuzz test.
+# A real MQTT broker, and a client apart from ours, for the publishing's tests.
 QUENLO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick xclip fonts-dejavu-core python3 bc
-    dbus-daemon python3-dbusmock clang libclang-rt-14-dev)
+    dbus-daemon python3-dbusmock clang libclang-rt-14-dev mosquitto mosquitto-clients)
 
 ensure_packages() {
     local missing=()

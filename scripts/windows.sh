@@ -7,8 +7,9 @@
 
 # The posix threading variant of the compiler (std::thread needs it); its binutils bring dlltool
 # and objdump. wine64 gives a native wineserver, so that only the programs themselves run 32-bit.
+# patch for the XP fixes to Paho (ensure_paho_win32).
 QUENLO_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
-    wine wine64 wine32:i386 fonts-wine qemu-user binutils python3-pefile)
+    wine wine64 wine32:i386 fonts-wine qemu-user binutils python3-pefile patch)
 
 ensure_windows_toolchain() {
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -75,4 +76,57 @@ ensure_32bit_execution() {
         echo "32-bit x86 programs still do not run, even through qemu-i386" >&2
         return 1
     fi
+}
+
+# debian_source DIR PACKAGE[=VERSION]: downloads Debian's source package of PACKAGE (a source or
+# binary package name), unpacked by the caller, into DIR/download. Its lists go to DIR/apt, a
+# folder of ours, so the system's package lists are left as they are; the source lines are those
+# of the archive this machine installs its packages from.
+debian_source() {
+    local dir=$1 package=$2
+    local sources=$dir/apt/sources.list
+    mkdir -p "$dir/apt/lists/partial" "$dir/download"
+    local codename archive keyring signed=""
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    archive=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+    [ -n "$archive" ] || archive=$(awk '$1 == "deb" {print $2; exit}' /etc/apt/sources.list)
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    [ -f "$keyring" ] && signed="[signed-by=$keyring] "
+    echo "deb-src $signed$archive $codename main" >"$sources"
+    local apt_private=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts=/dev/null
+        -o Dir::State::Lists="$dir/apt/lists")
+    apt-get "${apt_private[@]}" update -qq
+    (cd "$dir/download" && apt-get "${apt_private[@]}" source --download-only -qq "$package")
+}
+
+# ensure_paho_win32 ROOT: Eclipse Paho's synchronous MQTT C client (paho-mqtt3c) for the Windows
+# build, static and without TLS, from Debian's source package of the version Linux uses, with
+# the patches of scripts/paho-xp/ (what Windows XP lacks), installed in ROOT/prefix for the
+# build's PAHO_WIN32_PREFIX. select() in place of WSAPoll, which is Vista's. Returns 1, and says
+# why, where the source cannot be had: the Windows build then goes without publishing.
+ensure_paho_win32() {
+    local root=$1 here=$PWD
+    [ -f "$root/prefix/include/MQTTClient.h" ] && return 0
+    local version
+    version=$(dpkg-query -W -f='${Version}' libpaho-mqtt-dev)
+    if [ ! -d "$root/src" ]; then
+        if ! debian_source "$root" "libpaho-mqtt-dev=$version" || ! ls "$root"/download/paho.mqtt.c_*.orig.tar.gz >/dev/null 2>&1; then
+            echo "Paho's source package $version could not be downloaded: the Windows build goes without publishing" >&2
+            return 1
+        fi
+        mkdir -p "$root/src"
+        tar xzf "$root"/download/paho.mqtt.c_*.orig.tar.gz -C "$root/src" --strip-components=1
+        local fix
+        for fix in "$here"/scripts/paho-xp/*.patch; do
+            [ -e "$fix" ] || continue
+            patch -d "$root/src" -p1 --forward <"$fix"
+        done
+    fi
+    cmake -S "$root/src" -B "$root/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/i686-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS="-D_WIN32_WINNT=0x0501 -DWINVER=0x0501" \
+        -DPAHO_BUILD_STATIC=ON -DPAHO_BUILD_SHARED=OFF -DPAHO_WITH_SSL=OFF -DPAHO_USE_SELECT=ON \
+        -DPAHO_BUILD_SAMPLES=OFF -DPAHO_BUILD_DOCUMENTATION=OFF -DPAHO_ENABLE_TESTING=OFF \
+        -DPAHO_ENABLE_CPACK=OFF -DCMAKE_INSTALL_PREFIX="$root/prefix" >/dev/null &&
+        cmake --build "$root/build" && cmake --install "$root/build" >/dev/null
 }

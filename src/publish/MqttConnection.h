@@ -1,0 +1,55 @@
+// One connection to the lab's MQTT broker, as the publisher sees it: connect, publish a message
+// and wait for the broker to take it, disconnect. An interface, so that the publisher's rules are
+// tested against a fake; PahoConnection is the real one.
+//
+// Every call may block for up to its timeout (a broker that does not answer costs that long), so
+// they are all made on a publishing thread of the caller's own, never on the window's or the
+// acquisition's thread; one connection is used by that one thread only.
+//
+// A reason is in plain words for the message log, and never holds the password.
+#pragma once
+
+#include <string>
+
+namespace quenlo {
+
+struct MqttResult {
+    bool ok = false;
+    std::string reason;  // why it failed, in words ("bad user name or password"); empty when ok
+};
+
+struct MqttConnectSettings {
+    std::string host;
+    int port = 1883;
+    std::string clientId;
+    std::string user;      // empty: none sent (nor a password)
+    std::string password;  // sent as it is; never logged, never in a reason
+    // The broker publishes this in our name when the connection is lost without a Disconnect;
+    // empty topic: no will.
+    std::string willTopic;
+    std::string willPayload;
+    bool willRetained = false;
+    int connectTimeoutSeconds = 10;
+};
+
+class MqttConnection {
+  public:
+    virtual ~MqttConnection() = default;
+
+    // Connects, replacing any connection this object had; waits for the broker's answer up to
+    // the settings' timeout.
+    virtual MqttResult Connect(const MqttConnectSettings& settings) = 0;
+
+    // Publishes the payload and waits up to the timeout for the broker's acknowledgement (QoS 1)
+    // or for the last step of its handshake (QoS 2); QoS 0 returns once it is sent.
+    virtual MqttResult Publish(const std::string& topic, const std::string& payload, int qos,
+                               bool retained, int timeoutMilliseconds) = 0;
+
+    // Ends the connection cleanly (the will is not published); nothing when not connected.
+    virtual void Disconnect() = 0;
+
+    // False once the connection is lost, whether the broker or the network ended it.
+    virtual bool IsConnected() = 0;
+};
+
+}  // namespace quenlo

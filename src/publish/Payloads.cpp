@@ -1,0 +1,185 @@
+#include "publish/Payloads.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "datalog/LogFormat.h"
+
+namespace quenlo {
+namespace {
+
+void AppendStamp(std::string& out, const LocalTime& t) {
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d\"", t.Year, t.Month, t.Day,
+                  t.Hour, t.Minute, t.Second);
+    out += text;
+}
+
+// As the log writes it with a full stop; its scientific forms (1E18) are JSON numbers too.
+void AppendJsonValue(std::string& out, double value) {
+    if (std::isfinite(value)) {
+        AppendValue(out, value, '.');
+        return;
+    }
+    std::string word;
+    AppendValue(word, value, '.');
+    out += JsonString(word);
+}
+
+// The length of the UTF-8 sequence that begins at `at`, or 0 when none does.
+size_t Utf8Length(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = lead < 0x80             ? 1
+                    : (lead & 0xE0) == 0xC0 ? 2
+                    : (lead & 0xF0) == 0xE0 ? 3
+                    : (lead & 0xF8) == 0xF0 ? 4
+                                            : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if (length == 2 && lead < 0xC2) return 0;
+    if (length == 3 &&
+        ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0)))
+        return 0;
+    if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || lead > 0xF4 ||
+                        (lead == 0xF4 && byte(at + 1) >= 0x90)))
+        return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string TopicOf(std::string_view prefix, std::string_view leaf) {
+    return std::string(prefix) + "/" + std::string(leaf);
+}
+
+std::optional<BrokerAddress> ParseBroker(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    BrokerAddress address;
+    std::string_view port;
+    if (!text.empty() && text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        address.Host = std::string(text.substr(1, close - 1));
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') return std::nullopt;
+            port = rest.substr(1);
+            if (port.empty()) return std::nullopt;
+        }
+    } else {
+        const size_t colon = text.find(':');
+        if (colon != std::string_view::npos && text.find(':', colon + 1) != std::string_view::npos)
+            return std::nullopt;  // an IPv6 address goes in brackets
+        address.Host = std::string(text.substr(0, colon));
+        if (colon != std::string_view::npos) {
+            port = text.substr(colon + 1);
+            if (port.empty()) return std::nullopt;
+        }
+    }
+    if (address.Host.empty()) return std::nullopt;
+    for (const char c : address.Host)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '[' || c == ']')
+            return std::nullopt;
+    if (!port.empty()) {
+        int number = 0;
+        for (const char c : port) {
+            if (c < '0' || c > '9' || number > 65535) return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (number < 1 || number > 65535) return std::nullopt;
+        address.Port = number;
+    }
+    return address;
+}
+
+bool PrefixUsable(std::string_view prefix) {
+    if (prefix.empty() || prefix.back() == '/' || prefix.size() > 1000) return false;
+    for (const char c : prefix)
+        if (c == '+' || c == '#' || c == '\0') return false;
+    return true;
+}
+
+std::string DefaultPrefix(std::string_view computerName) {
+    std::string prefix = "quenlo/";
+    for (const char c : computerName)
+        prefix += c == '/' || c == '+' || c == '#' || c == '\0' ? '_' : c;
+    if (computerName.empty()) prefix += "quenlo";
+    return prefix;
+}
+
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++at;
+        } else if (c < 0x20) {
+            static constexpr char Short[] = "btnvfr";
+            if (c >= 8 && c <= 13 && c != 11) {
+                out += '\\';
+                out += Short[c - 8];
+            } else {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            }
+            ++at;
+        } else if (const size_t length = Utf8Length(text, at); length > 0) {
+            out.append(text.substr(at, length));
+            at += length;
+        } else {
+            out += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
+            ++at;
+        }
+    }
+    return out + "\"";
+}
+
+std::string RecordPayload(uint64_t number, const LocalTime& stamp,
+                          std::span<const std::string> headings, std::span<const double> values) {
+    std::string out = "{\"time\":";
+    AppendStamp(out, stamp);
+    out += ",\"record\":" + std::to_string(number) + ",\"values\":{";
+    for (size_t c = 0; c < values.size() && c < headings.size(); ++c) {
+        if (c > 0) out += ',';
+        out += JsonString(headings[c]);
+        out += ':';
+        AppendJsonValue(out, values[c]);
+    }
+    return out + "}}";
+}
+
+std::string EventPayload(const LocalTime& stamp, std::string_view kind,
+                         std::optional<std::string_view> channel, std::optional<double> value,
+                         std::string_view text) {
+    std::string out = "{\"time\":";
+    AppendStamp(out, stamp);
+    out += ",\"kind\":" + JsonString(kind);
+    if (channel) out += ",\"channel\":" + JsonString(*channel);
+    if (value) {
+        out += ",\"value\":";
+        AppendJsonValue(out, *value);
+    }
+    return out + ",\"text\":" + JsonString(text) + "}";
+}
+
+std::string RunPayload(bool acquiring, uint32_t intervalMs, std::string_view logName) {
+    std::string out = "{\"state\":";
+    out += acquiring ? "\"acquiring\"" : "\"stopped\"";
+    char seconds[24];
+    std::snprintf(seconds, sizeof seconds, "%u.%03u", intervalMs / 1000, intervalMs % 1000);
+    std::string interval = seconds;
+    while (interval.back() == '0') interval.pop_back();
+    if (interval.back() == '.') interval.pop_back();
+    out += ",\"interval\":" + interval;
+    out += ",\"log\":" + JsonString(logName);
+    return out + "}";
+}
+
+}  // namespace quenlo

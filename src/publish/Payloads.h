@@ -1,0 +1,54 @@
+// What goes to the broker, as text: the topics under the operator's prefix and each message's
+// JSON. A record carries its number since Acquire (so that a subscriber sees a gap or a repeat),
+// its local date and time with the year, and each channel's value by its heading, written as
+// the log writes it, always with a full stop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/Clock.h"
+
+namespace quenlo {
+
+// The topics under `prefix` ("quenlo/LAB-PC-3"): PREFIX/record, PREFIX/event, PREFIX/status
+// ("online", or "offline" as the will and at a clean stop, retained) and PREFIX/run (the run's
+// state, retained).
+std::string TopicOf(std::string_view prefix, std::string_view leaf);
+
+// The broker as the operator writes it: "host", "host:port" or "[v6 address]:port"; port 1883
+// by default. Nothing for a text that names no broker (empty, a port that is not 1 to 65535).
+struct BrokerAddress {
+    std::string Host;
+    int Port = 1883;
+};
+std::optional<BrokerAddress> ParseBroker(std::string_view text);
+
+// A topic prefix that can be used: not empty, no wildcard ('+', '#') and no NUL, no '/' at its
+// end (the leaves add their own).
+bool PrefixUsable(std::string_view prefix);
+// "quenlo/" and the computer's name, as a topic level (its '/', '+' and '#' as '_').
+std::string DefaultPrefix(std::string_view computerName);
+
+// {"time":"2026-12-14T06:00:00","record":12,"values":{"LVDT1":0.1234567,...}}: INF, -INF and
+// NAN, which JSON has no number for, as the log's own words in quotes.
+std::string RecordPayload(uint64_t number, const LocalTime& stamp,
+                          std::span<const std::string> headings, std::span<const double> values);
+// {"time":...,"kind":"Alarm","channel":"AIM3","value":3012.0000000,"text":"..."}: the channel
+// and the value only where the event has them.
+std::string EventPayload(const LocalTime& stamp, std::string_view kind,
+                         std::optional<std::string_view> channel, std::optional<double> value,
+                         std::string_view text);
+// {"state":"acquiring","interval":0.1,"log":"20261214 060000.csv"}, or "stopped"; the interval
+// in seconds.
+std::string RunPayload(bool acquiring, uint32_t intervalMs, std::string_view logName);
+
+// `text` as a JSON string, quotes included: UTF-8 kept, quotes, backslashes and control
+// characters escaped, bytes that are no UTF-8 as U+FFFD.
+std::string JsonString(std::string_view text);
+
+}  // namespace quenlo

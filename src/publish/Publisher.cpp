@@ -1,0 +1,265 @@
+#include "publish/Publisher.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace quenlo {
+namespace {
+
+std::string Count(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+struct Message {
+    std::string Topic, Payload;
+    bool Retained = false;
+    bool Late = false;  // waited through an outage
+};
+
+}  // namespace
+
+// What the window's thread and the publishing thread share, under one mutex; the connection is
+// the publishing thread's alone.
+struct Publisher::State {
+    std::unique_ptr<MqttConnection> Connection;
+    PublishSettings Settings;
+    PublisherLimits Limits;
+
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::deque<Message> Queue;
+    std::optional<Message> Run;
+    std::vector<std::string> Lines;
+    bool Stopping = false, Finished = false;
+    bool Connected = false;
+    bool Down = false;  // an outage said and not yet over
+    uint64_t Sent = 0, Late = 0, Dropped = 0;
+    uint64_t LateSinceDown = 0, DroppedSinceDown = 0;
+
+    std::string Where() const {
+        return Settings.Broker.Host + ":" + std::to_string(Settings.Broker.Port);
+    }
+    void Say(std::string line) {
+        std::lock_guard lock(Mutex);
+        Lines.push_back(std::move(line));
+    }
+    // Waits `ms` or until stopped: true when stopped.
+    bool WaitOrStop(uint32_t ms) {
+        std::unique_lock lock(Mutex);
+        return Wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Stopping; });
+    }
+    // The broker lost: said once an outage.
+    void Lost(const std::string& reason) {
+        std::lock_guard lock(Mutex);
+        Connected = false;
+        if (Down) return;
+        Down = true;
+        // Those waiting go out late now, as do those queued until it is over.
+        for (Message& waiting : Queue) waiting.Late = true;
+        Lines.push_back("Publishing to " + Where() + " stopped: " + reason);
+    }
+    // A record or an event into the queue, the oldest dropped and counted past its bound.
+    void Push(std::string topic, std::string payload) {
+        {
+            std::lock_guard lock(Mutex);
+            if (Queue.size() >= Limits.MostQueued) {
+                Queue.pop_front();
+                ++Dropped;
+                ++DroppedSinceDown;
+            }
+            // Late: queued while publishing is said to have stopped.
+            Queue.push_back({std::move(topic), std::move(payload), false, Down});
+        }
+        Wake.notify_all();
+    }
+    bool Connect();
+    void Loop();
+};
+
+bool Publisher::State::Connect() {
+    MqttConnectSettings connect;
+    connect.host = Settings.Broker.Host;
+    connect.port = Settings.Broker.Port;
+    connect.clientId = Settings.ClientId;
+    connect.user = Settings.User;
+    connect.password = Settings.Password;
+    connect.willTopic = TopicOf(Settings.Prefix, "status");
+    connect.willPayload = "offline";
+    connect.willRetained = true;
+    connect.connectTimeoutSeconds = Limits.ConnectTimeoutSeconds;
+    MqttResult result = Connection->Connect(connect);
+    if (result.ok)
+        result = Connection->Publish(connect.willTopic, "online", 1, true, Limits.PublishTimeoutMs);
+    if (!result.ok) {
+        Connection->Disconnect();
+        Lost(result.reason);
+        return false;
+    }
+    std::lock_guard lock(Mutex);
+    Connected = true;
+    return true;
+}
+
+void Publisher::State::Loop() {
+    uint32_t retryMs = Limits.FirstRetryMs;
+    bool announced = false;  // "Publishing to ..." said
+    bool wasDown = false;    // the late ones of an outage are going out
+    for (;;) {
+        bool connected;
+        {
+            std::lock_guard lock(Mutex);
+            if (Stopping) break;
+            connected = Connected;
+        }
+        if (!connected || !Connection->IsConnected()) {
+            if (connected) Lost("the connection was lost");
+            if (!Connect()) {
+                wasDown = true;
+                if (WaitOrStop(retryMs)) break;
+                retryMs = NextRetryMs(retryMs, Limits);
+                continue;
+            }
+            retryMs = Limits.FirstRetryMs;
+            if (!announced) {
+                Say("Publishing to " + Where() + " as " + Settings.Prefix);
+                announced = true;
+            }
+        }
+        // The next message: the run's state first, then the queue in order. A lost connection
+        // is looked at again every second meanwhile.
+        Message next;
+        bool fromRun = false;
+        {
+            std::unique_lock lock(Mutex);
+            if (!Wake.wait_for(lock, std::chrono::seconds(1),
+                               [this] { return Stopping || Run || !Queue.empty(); }))
+                continue;
+            if (Stopping) break;
+            fromRun = Run.has_value();
+            next = fromRun ? *Run : Queue.front();
+        }
+        const MqttResult result = Connection->Publish(next.Topic, next.Payload, 1, next.Retained,
+                                                      Limits.PublishTimeoutMs);
+        if (!result.ok) {
+            Connection->Disconnect();
+            Lost(result.reason);
+            wasDown = true;
+            continue;  // the message stays first in line
+        }
+        std::string again;
+        {
+            std::lock_guard lock(Mutex);
+            if (fromRun) {
+                // A newer state that came meanwhile goes next.
+                if (Run && Run->Payload == next.Payload) Run.reset();
+            } else if (!Queue.empty()) {
+                Queue.pop_front();
+                ++Sent;
+                if (next.Late) {
+                    ++Late;
+                    ++LateSinceDown;
+                }
+            }
+            // Back: said once the ones that waited are out.
+            if (wasDown && (Queue.empty() || !Queue.front().Late)) {
+                Down = false;
+                again = "Publishing to " + Where() +
+                        " again: " + Count(LateSinceDown, "record sent late", "records sent late") +
+                        ", " + Count(DroppedSinceDown, "dropped", "dropped");
+                LateSinceDown = 0;
+                DroppedSinceDown = 0;
+                wasDown = false;
+            }
+        }
+        if (!again.empty()) Say(again);
+    }
+    // A clean stop: "offline" in our own words, then the connection ended.
+    bool connected;
+    {
+        std::lock_guard lock(Mutex);
+        connected = Connected;
+    }
+    if (connected && Connection->IsConnected()) {
+        Connection->Publish(TopicOf(Settings.Prefix, "status"), "offline", 1, true,
+                            Limits.PublishTimeoutMs);
+    }
+    Connection->Disconnect();
+    std::lock_guard lock(Mutex);
+    Connected = false;
+    if (!Queue.empty())
+        Lines.push_back("Publishing to " + Where() + " stopped: " +
+                        Count(Queue.size(), "message not sent", "messages not sent"));
+    Finished = true;
+    Wake.notify_all();
+}
+
+uint32_t NextRetryMs(uint32_t ms, const PublisherLimits& limits) {
+    return ms >= limits.LastRetryMs / 2 ? limits.LastRetryMs : std::max<uint32_t>(ms * 2, 1);
+}
+
+Publisher::Publisher(ConnectionMaker connect, Limits limits)
+    : connect_(std::move(connect)), limits_(limits) {}
+
+Publisher::~Publisher() {
+    Stop(static_cast<uint32_t>(limits_.PublishTimeoutMs));
+}
+
+void Publisher::Start(const PublishSettings& settings) {
+    Stop();
+    state_ = std::make_shared<State>();
+    state_->Connection = connect_();
+    state_->Settings = settings;
+    state_->Limits = limits_;
+    std::thread([state = state_] { state->Loop(); }).detach();
+}
+
+void Publisher::Stop(uint32_t waitMs) {
+    if (!state_) return;
+    const std::shared_ptr<State> state = std::move(state_);
+    std::unique_lock lock(state->Mutex);
+    state->Stopping = true;
+    state->Wake.notify_all();
+    // A thread held by a broker that does not answer ends on its own, its last words unsaid.
+    state->Wake.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return state->Finished; });
+    for (std::string& line : state->Lines) lines_.push_back(std::move(line));
+    state->Lines.clear();
+}
+
+std::vector<std::string> Publisher::TakeLines() {
+    std::vector<std::string> lines = std::exchange(lines_, {});
+    if (state_) {
+        std::lock_guard lock(state_->Mutex);
+        for (std::string& line : state_->Lines) lines.push_back(std::move(line));
+        state_->Lines.clear();
+    }
+    return lines;
+}
+
+Publisher::Counts Publisher::Now() const {
+    if (!state_) return {};
+    std::lock_guard lock(state_->Mutex);
+    return {state_->Sent, state_->Late, state_->Dropped, state_->Queue.size(), state_->Connected};
+}
+
+void Publisher::Record(std::string payload) {
+    if (state_) state_->Push(TopicOf(state_->Settings.Prefix, "record"), std::move(payload));
+}
+
+void Publisher::Event(std::string payload) {
+    if (state_) state_->Push(TopicOf(state_->Settings.Prefix, "event"), std::move(payload));
+}
+
+void Publisher::Run(std::string payload) {
+    if (!state_) return;
+    {
+        std::lock_guard lock(state_->Mutex);
+        state_->Run = Message{TopicOf(state_->Settings.Prefix, "run"), std::move(payload), true};
+    }
+    state_->Wake.notify_all();
+}
+
+}  // namespace quenlo

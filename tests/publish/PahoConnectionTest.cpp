@@ -1,0 +1,211 @@
+// The connection to a broker, against a real Mosquitto that with-broker.sh starts for the test
+// (it takes one user with a password, and nobody without), and against fake brokers that fail
+// in the ways a lab network does. Each failure is said in the words the message log shows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "publish/FakeBroker.h"
+#include "publish/PahoConnection.h"
+
+namespace quenlo {
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The broker with-broker.sh started, and the one user it knows.
+struct TestBroker {
+    int port = std::atoi(Environment("QUENLO_TEST_BROKER_PORT").c_str());
+    std::string user = Environment("QUENLO_TEST_BROKER_USER");
+    std::string password = Environment("QUENLO_TEST_BROKER_PASSWORD");
+};
+
+MqttConnectSettings RightSettings() {
+    TestBroker broker;
+    MqttConnectSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = broker.port;
+    settings.clientId = "quenlo-test";
+    settings.user = broker.user;
+    settings.password = broker.password;
+    settings.connectTimeoutSeconds = 2;
+    return settings;
+}
+
+class PahoConnectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(TestBroker().port, 0) << "run through tests/publish/with-broker.sh";
+    }
+};
+
+// What mosquitto_sub, a client apart from ours, gets on the topic: QoS, retained flag, topic and
+// payload, as "1 1 TOPIC PAYLOAD". The message was retained, so a subscriber that comes later
+// gets it.
+std::string FirstMessageOn(const std::string& topic) {
+    TestBroker broker;
+    const std::string command = "mosquitto_sub -h 127.0.0.1 -p " + std::to_string(broker.port) +
+                                " -u '" + broker.user + "' -P '" + broker.password + "' -q 1 -C 1" +
+                                " -W 10 -F '%q %r %t %p' -t '" + topic + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string seen;
+    char buffer[256];
+    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) seen += buffer;
+    if (pipe != nullptr) pclose(pipe);
+    return seen;
+}
+
+TEST_F(PahoConnectionTest, PublishesAtQos1WhatAnotherClientReceives) {
+    PahoConnection connection;
+    const MqttResult connected = connection.Connect(RightSettings());
+    ASSERT_TRUE(connected.ok) << connected.reason;
+    EXPECT_TRUE(connection.IsConnected());
+
+    const MqttResult published =
+        connection.Publish("quenlo/test/record", "2026-12-18 02:30:00;21.5;-0.25", 1, true, 5000);
+    EXPECT_TRUE(published.ok) << published.reason;
+    EXPECT_EQ(FirstMessageOn("quenlo/test/record"),
+              "1 1 quenlo/test/record 2026-12-18 02:30:00;21.5;-0.25\n");
+
+    connection.Disconnect();
+    EXPECT_FALSE(connection.IsConnected());
+    const MqttResult afterwards = connection.Publish("quenlo/test/record", "late", 1, false, 1000);
+    EXPECT_FALSE(afterwards.ok);
+    EXPECT_EQ(afterwards.reason, "not connected");
+}
+
+TEST_F(PahoConnectionTest, ALostConnectionIsNoticedAndItsWillPublished) {
+    MqttConnectSettings settings = RightSettings();
+    settings.clientId = "quenlo-test-will";
+    settings.willTopic = "quenlo/test/status";
+    settings.willPayload = "lost";
+    settings.willRetained = true;
+    PahoConnection first;
+    ASSERT_TRUE(first.Connect(settings).ok);
+    ASSERT_TRUE(first.Publish("quenlo/test/status", "running", 1, true, 5000).ok);
+
+    // A second client of the same id takes the session over: the broker ends the first
+    // connection as a network fault would, without a DISCONNECT from it.
+    MqttConnectSettings usurper = RightSettings();
+    usurper.clientId = settings.clientId;
+    PahoConnection second;
+    ASSERT_TRUE(second.Connect(usurper).ok);
+    for (int wait = 0; wait < 100 && first.IsConnected(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(first.IsConnected());
+    EXPECT_TRUE(second.IsConnected());
+    EXPECT_EQ(FirstMessageOn("quenlo/test/status"), "1 1 quenlo/test/status lost\n");
+    const MqttResult late = first.Publish("quenlo/test/status", "running", 1, true, 1000);
+    EXPECT_EQ(late.reason, "not connected");
+}
+
+TEST_F(PahoConnectionTest, NoWillAfterADisconnect) {
+    MqttConnectSettings settings = RightSettings();
+    settings.clientId = "quenlo-test-clean";
+    settings.willTopic = "quenlo/test/clean-status";
+    settings.willPayload = "lost";
+    settings.willRetained = true;
+    {
+        PahoConnection connection;
+        ASSERT_TRUE(connection.Connect(settings).ok);
+        ASSERT_TRUE(connection.Publish("quenlo/test/clean-status", "stopped", 1, true, 5000).ok);
+        connection.Disconnect();
+    }
+    EXPECT_EQ(FirstMessageOn("quenlo/test/clean-status"), "1 1 quenlo/test/clean-status stopped\n");
+}
+
+TEST_F(PahoConnectionTest, AMessageTheBrokerNeverAcknowledgesIsSaidAfterTheTimeout) {
+    test::FakeBroker broker(test::FakeBroker::Behaviour::Accepts);
+    MqttConnectSettings settings = RightSettings();
+    settings.port = broker.port();
+    PahoConnection connection;
+    ASSERT_TRUE(connection.Connect(settings).ok);
+    const MqttResult result = connection.Publish("quenlo/test/record", "1;2", 1, false, 500);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, "no acknowledgement from the broker");
+}
+
+// A connection that does not come about, and the words it is said in.
+struct Refusal {
+    const char* what;
+    const char* reason;
+};
+
+class ConnectionRefusalTest : public PahoConnectionTest,
+                              public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ConnectionRefusalTest, IsSaidInWordsWithoutThePassword) {
+    const std::string what = GetParam().what;
+    MqttConnectSettings settings = RightSettings();
+    std::unique_ptr<test::FakeBroker> fake;
+    std::unique_ptr<test::ClosedPort> closed;
+    if (what == "wrong password") {
+        settings.password = "not-" + settings.password;
+    } else if (what == "no user") {
+        settings.user.clear();
+        settings.password.clear();
+    } else if (what == "unknown user") {
+        settings.user = "nobody-" + settings.user;
+    } else if (what == "nobody listens") {
+        closed = std::make_unique<test::ClosedPort>();
+        settings.port = closed->port();
+    } else if (what == "unknown host") {
+        // An empty label: the resolver refuses the name itself, so no query leaves the machine.
+        settings.host = "no-such-broker..invalid";
+    } else if (what.starts_with("CONNACK ")) {
+        const auto code = static_cast<unsigned char>(std::stoi(what.substr(8)));
+        fake = std::make_unique<test::FakeBroker>(test::FakeBroker::Behaviour::Refuses, code);
+        settings.port = fake->port();
+    } else {
+        const auto behaviour = what == "silent"    ? test::FakeBroker::Behaviour::Silent
+                               : what == "garbage" ? test::FakeBroker::Behaviour::Garbage
+                                                   : test::FakeBroker::Behaviour::CutAnswer;
+        fake = std::make_unique<test::FakeBroker>(behaviour);
+        settings.port = fake->port();
+    }
+
+    PahoConnection connection;
+    const MqttResult result = connection.Connect(settings);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_FALSE(connection.IsConnected());
+    if (!settings.password.empty()) {
+        EXPECT_EQ(result.reason.find(settings.password), std::string::npos) << result.reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connect, ConnectionRefusalTest,
+    ::testing::Values(
+        // The broker's own refusals, from its CONNACK: Mosquitto 2 answers "not authorised" (5)
+        // to a wrong password too, where MQTT 3.1.1 would allow "bad user name or password".
+        Refusal{"wrong password", "not authorized"}, Refusal{"unknown user", "not authorized"},
+        Refusal{"no user", "not authorized"},
+        // Each return code of MQTT 3.1.1's CONNACK, from a broker of the test's own.
+        Refusal{"CONNACK 1", "the broker does not accept MQTT 3.1.1"},
+        Refusal{"CONNACK 2", "the broker refused the client id"},
+        Refusal{"CONNACK 3", "the broker is unavailable"},
+        Refusal{"CONNACK 4", "bad user name or password"}, Refusal{"CONNACK 5", "not authorized"},
+        // The socket's: the library says "failure" to all of them alike.
+        Refusal{"nobody listens", "connection refused"}, Refusal{"unknown host", "unknown host"},
+        // A peer that takes the connection and then is no MQTT broker. The library takes the
+        // first bytes of a web server's answer for a packet's header and waits for the rest.
+        Refusal{"silent", "no answer"}, Refusal{"garbage", "no answer"},
+        Refusal{"cut answer", "the broker closed the connection"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name) c = c == ' ' ? '_' : c;
+        return name;
+    });
+
+}  // namespace
+}  // namespace quenlo

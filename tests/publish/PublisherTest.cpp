@@ -1,0 +1,204 @@
+// The publishing thread against a broker of the test's own: everything in order, the status
+// and the run's state retained, an outage said once with its reason and its end with what was
+// late and dropped, nothing lost within the bound, and the password in no line. The real broker
+// is PahoConnectionTest's.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "publish/Publisher.h"
+
+namespace quenlo {
+namespace {
+
+using ::testing::ElementsAre;
+
+// What the broker took, and whether it takes anything now; shared with the test's thread.
+struct FakeBroker {
+    struct Taken {
+        std::string Topic, Payload;
+        bool Retained;
+        bool operator==(const Taken&) const = default;
+    };
+    std::mutex Mutex;
+    std::vector<Taken> Messages;
+    std::string Refusal;  // set: the broker cannot be reached, for this reason
+    int Connects = 0, Disconnects = 0;
+    std::string Password;
+    int FailNextPublish = 0;
+
+    std::vector<Taken> Of(const std::string& topic) {
+        std::lock_guard lock(Mutex);
+        std::vector<Taken> of;
+        for (const Taken& m : Messages)
+            if (m.Topic == topic) of.push_back(m);
+        return of;
+    }
+};
+
+class FakeConnection : public MqttConnection {
+  public:
+    explicit FakeConnection(FakeBroker& broker) : broker_(broker) {}
+    MqttResult Connect(const MqttConnectSettings& settings) override {
+        std::lock_guard lock(broker_.Mutex);
+        ++broker_.Connects;
+        broker_.Password = settings.password;
+        connected_ = broker_.Refusal.empty();
+        return {connected_, broker_.Refusal};
+    }
+    MqttResult Publish(const std::string& topic, const std::string& payload, int qos, bool retained,
+                       int) override {
+        std::lock_guard lock(broker_.Mutex);
+        EXPECT_EQ(qos, 1);
+        if (!connected_ || !broker_.Refusal.empty() || broker_.FailNextPublish > 0) {
+            if (broker_.FailNextPublish > 0) --broker_.FailNextPublish;
+            connected_ = false;
+            return {false, "the broker closed the connection"};
+        }
+        broker_.Messages.push_back({topic, payload, retained});
+        return {true, ""};
+    }
+    void Disconnect() override {
+        std::lock_guard lock(broker_.Mutex);
+        ++broker_.Disconnects;
+        connected_ = false;
+    }
+    bool IsConnected() override {
+        std::lock_guard lock(broker_.Mutex);
+        return connected_ && broker_.Refusal.empty();
+    }
+
+  private:
+    FakeBroker& broker_;
+    bool connected_ = false;
+};
+
+class PublisherTest : public ::testing::Test {
+  protected:
+    PublisherTest() {
+        limits.FirstRetryMs = 1;
+        limits.LastRetryMs = 4;
+        settings.Broker = {"broker.lab", 1883};
+        settings.Prefix = "quenlo/PC";
+        settings.User = "lab";
+        settings.Password = "s3cret-pass";
+    }
+    Publisher Make() {
+        return Publisher([this] { return std::make_unique<FakeConnection>(broker); }, limits);
+    }
+    // Waits (a real minute at the most) until `done` holds.
+    static void Until(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::vector<std::string> Records() {
+        std::vector<std::string> payloads;
+        for (const auto& m : broker.Of("quenlo/PC/record")) payloads.push_back(m.Payload);
+        return payloads;
+    }
+    std::vector<std::string> lines;
+    void Take(Publisher& publisher) {
+        for (std::string& line : publisher.TakeLines()) lines.push_back(std::move(line));
+    }
+
+    FakeBroker broker;
+    PublisherLimits limits;
+    PublishSettings settings;
+};
+
+TEST_F(PublisherTest, EverythingGoesOutInOrderWithTheStatusAndTheRunRetained) {
+    Publisher publisher = Make();
+    publisher.Record("before the start: not published");
+    publisher.Start(settings);
+    publisher.Run("{\"state\":\"acquiring\"}");
+    for (int n = 1; n <= 100; ++n) publisher.Record(std::to_string(n));
+    publisher.Event("an alarm");
+    Until([&] { return broker.Of("quenlo/PC/event").size() == 1; });
+    publisher.Stop(60'000);
+    Take(publisher);
+
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 100; ++n) expected.push_back(std::to_string(n));
+    EXPECT_EQ(Records(), expected);
+    EXPECT_THAT(broker.Of("quenlo/PC/status"),
+                ElementsAre(FakeBroker::Taken{"quenlo/PC/status", "online", true},
+                            FakeBroker::Taken{"quenlo/PC/status", "offline", true}));
+    EXPECT_THAT(broker.Of("quenlo/PC/run"),
+                ElementsAre(FakeBroker::Taken{"quenlo/PC/run", "{\"state\":\"acquiring\"}", true}));
+    EXPECT_THAT(lines, ElementsAre("Publishing to broker.lab:1883 as quenlo/PC"));
+    EXPECT_EQ(broker.Password, "s3cret-pass") << "the password reaches the broker";
+    EXPECT_FALSE(publisher.Started());
+}
+
+TEST_F(PublisherTest, AnOutageIsSaidOnceAndItsEndWithWhatWasLateAndDropped) {
+    limits.MostQueued = 3;
+    broker.Refusal = "bad user name or password";
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    for (int n = 1; n <= 5; ++n) publisher.Record(std::to_string(n));
+    Until([&] {
+        std::lock_guard lock(broker.Mutex);
+        return broker.Connects >= 20;  // many tries, one line
+    });
+    Take(publisher);
+    EXPECT_THAT(lines,
+                ElementsAre("Publishing to broker.lab:1883 stopped: bad user name or password"));
+    EXPECT_EQ(publisher.Now().Dropped, 2u) << "past the bound, the oldest";
+
+    {
+        std::lock_guard lock(broker.Mutex);
+        broker.Refusal.clear();
+    }
+    Until([&] { return Records().size() == 3; });
+    publisher.Record("6");
+    Until([&] { return Records().size() == 4; });
+    Take(publisher);
+    EXPECT_THAT(Records(), ElementsAre("3", "4", "5", "6"));
+    EXPECT_THAT(lines,
+                ElementsAre("Publishing to broker.lab:1883 stopped: bad user name or password",
+                            "Publishing to broker.lab:1883 as quenlo/PC",
+                            "Publishing to broker.lab:1883 again: 3 records sent late, 2 dropped"));
+    for (const std::string& line : lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+TEST_F(PublisherTest, ARecordTheBrokerDidNotTakeGoesAgainFirst) {
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    publisher.Record("1");
+    Until([&] { return Records().size() == 1; });
+    {
+        // Both queued while the broker still seems there: the first try of "2" fails after.
+        std::lock_guard lock(broker.Mutex);
+        broker.FailNextPublish = 1;
+        publisher.Record("2");
+        publisher.Record("3");
+    }
+    Until([&] { return Records().size() == 3; });
+    Take(publisher);
+    EXPECT_THAT(Records(), ElementsAre("1", "2", "3"));
+    EXPECT_THAT(
+        lines,
+        ElementsAre("Publishing to broker.lab:1883 as quenlo/PC",
+                    "Publishing to broker.lab:1883 stopped: the broker closed the connection",
+                    "Publishing to broker.lab:1883 again: 2 records sent late, 0 dropped"));
+}
+
+TEST(PublisherRetryTest, ThePauseDoublesUpToAMinute) {
+    const PublisherLimits limits;
+    std::vector<uint32_t> pauses{limits.FirstRetryMs};
+    while (pauses.size() < 10) pauses.push_back(NextRetryMs(pauses.back(), limits));
+    EXPECT_THAT(pauses,
+                ElementsAre(1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000, 60000));
+}
+
+}  // namespace
+}  // namespace quenlo
