@@ -1,0 +1,20 @@
+#include "forms/PublishWindowRules.h"
+
+#include "publish/Payloads.h"
+
+namespace quenlo {
+
+bool PublishFieldUsable(PublishField field, std::string_view text) {
+    switch (field) {
+        case PublishField::Broker:
+            return ParseBroker(text).has_value();
+        case PublishField::Prefix:
+            return PrefixUsable(text);
+        case PublishField::User:
+        case PublishField::Password:
+            return text.size() <= 65535 && text.find('\0') == std::string_view::npos;
+    }
+    return false;
+}
+
+}  // namespace quenlo
