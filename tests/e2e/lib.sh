@@ -156,7 +156,7 @@ check_traces() {
     local shot=$1 colour n
     shift
     for colour in "$@"; do
-        n=$(count_colour "$shot" "$colour" 400x200+180+278)
+        n=$(count_colour "$shot" "$colour" 400x200+180+330)
         [ "$n" -gt 10 ] || fail "the trace of colour $colour has $n pixels"
     done
 }
