@@ -15,12 +15,17 @@
 #include <thread>
 #include <vector>
 
+#include "app/ProgramSession.h"
 #include "forms/ReviewDisplay.h"
 #include "support/FakeClock.h"
+#include "support/FakeDriver.h"
+#include "support/FakeStayAwake.h"
 #include "support/LogText.h"
 #include "support/TempDir.h"
 #include "win32ui/Controls.h"
+#include "win32ui/ErrorReport.h"
 #include "win32ui/LiveViewUnit.h"
+#include "win32ui/MainUnit.h"
 
 // GDI+'s flat API, to decode the PNG with the decoder Windows has (the program's encoder is
 // looked up at run time; the test links the DLL).
@@ -408,6 +413,111 @@ TEST_F(SaveWindowsTest, TheSystemsSaveDialogOffersTheSpanAndAsksBeforeReplacing)
     ASSERT_TRUE(PumpUntil([&] { return !form_->Display().Saving(); }));
     EXPECT_EQ(test::ReadFile(saved), expected);
     EXPECT_EQ(std::filesystem::current_path(), workingBefore);
+}
+
+// The Live View beside the main window, after ten records logged and Stop: Save Rows saves the
+// log's rows of the span the plot shows, byte for byte, and the message log says so;
+// Cancel before the first slice leaves the chosen file as it was. The two buttons come after
+// Acknowledge in the Tab order, and after Follow in a review window.
+class LiveViewSaveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.StartUp());
+        const uint32_t began = clock.tick;
+        session.AcquireButtonClicked();
+        for (int record = 0; record < 10; ++record) {
+            for (int c = 0; c < ChannelCount; ++c)
+                driver.results.push_back((state.Channels[c].ConfigWord & 0xF000) |
+                                         static_cast<uint16_t>(100 * c + record));
+            // The local time goes on with the ticks, from the 09:07:03 of Acquire.
+            clock.tick = session.Cycle().NextTrigger();
+            const int second =
+                9 * 3600 + 7 * 60 + 3 + static_cast<int>((clock.tick - began) / 1000);
+            clock.local.Hour = second / 3600;
+            clock.local.Minute = second / 60 % 60;
+            clock.local.Second = second % 60;
+            session.PollTimeTimer();
+        }
+        session.AcquireButtonClicked();  // Stop
+        view.ChooseSaveName = [this](HWND, const win32ui::SaveQuestion& question) {
+            asked.push_back(question);
+            return answer;
+        };
+    }
+    std::string MessageLog() const { return win32ui::WindowText(main.LogMemo); }
+    std::string TheLog() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == 19 && name.substr(15) == ".csv") return entry.path().string();
+        }
+        return {};
+    }
+
+    test::TempDir dir;
+    ProgramState state;
+    test::FakeDriver driver;
+    test::FakeClock clock;
+    win32ui::ErrorReport report{::GetModuleHandleW(nullptr)};
+    Board board{driver, clock, state};
+    test::FakeStayAwake awake;
+    ProgramSession session{state, board, clock, report, awake};
+    win32ui::TMainForm main{session, ::GetModuleHandleW(nullptr)};
+    win32ui::TLiveViewForm view{session, ::GetModuleHandleW(nullptr)};
+    std::vector<win32ui::SaveQuestion> asked;
+    std::optional<std::string> answer;
+};
+
+TEST_F(LiveViewSaveTest, SaveRowsSavesTheShownSpansRowsAndTheMessageLogSaysSo) {
+    const std::string log = TheLog();
+    ASSERT_FALSE(log.empty());
+    answer = (dir.path() / "run.csv").string();
+    ::SendMessageW(view.SaveRowsButton, BM_CLICK, 0, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Title, "Save Rows");
+    EXPECT_EQ(asked[0].Folder, session.LogFolder());
+    EXPECT_EQ(asked[0].Name, session.LiveView().SpanName(".csv"));
+    ASSERT_TRUE(PumpUntil([&] { return !session.LiveViewSaving(); }));
+    EXPECT_FALSE(::IsWindowVisible(view.SaveProgress));
+    EXPECT_FALSE(::IsWindowVisible(view.SaveCancelButton));
+    // The records 180 s apart (the default interval), from 09:10:03 to 09:37:03; the span shown
+    // is the ten minutes up to the latest: 09:28:03 to 09:37:03 of them, the log's last four lines.
+    const std::string text = test::ReadFile(log);
+    size_t lastFour = text.size();
+    for (int line = 0; line < 5; ++line) lastFour = text.rfind("\r\n", lastFour - 1);
+    const size_t headerEnd = text.find("\r\n") + 2;
+    EXPECT_EQ(test::ReadFile(*answer), text.substr(0, headerEnd) + text.substr(lastFour + 2));
+    EXPECT_EQ(text.substr(lastFour + 2, 14), "03/05,09:28:03");
+    EXPECT_NE(MessageLog().find("Saved 4 rows to run.csv"), std::string::npos) << MessageLog();
+}
+
+TEST_F(LiveViewSaveTest, CancelEndsTheSaveAndLeavesTheFile) {
+    answer = (dir.path() / "kept.csv").string();
+    test::WriteFile(*answer, "as it was");
+    ::SendMessageW(view.SaveRowsButton, BM_CLICK, 0, 0);
+    ASSERT_TRUE(session.LiveViewSaving());
+    ::SendMessageW(view.Handle, WM_COMMAND, MAKEWPARAM(152, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(view.SaveCancelButton));
+    EXPECT_FALSE(session.LiveViewSaving());
+    EXPECT_EQ(test::ReadFile(*answer), "as it was");
+    EXPECT_NE(MessageLog().find("Saving kept.csv was cancelled"), std::string::npos)
+        << MessageLog();
+}
+
+TEST_F(LiveViewSaveTest, TheSaveButtonsComeAfterTheOthersInTheTabOrder) {
+    EXPECT_EQ(win32ui::WindowText(view.SaveRowsButton), "Sa&ve Rows...");
+    EXPECT_EQ(win32ui::WindowText(view.SavePictureButton), "Save Pi&cture...");
+    EXPECT_EQ(::GetNextDlgTabItem(view.Handle, view.AcknowledgeButton, FALSE), view.SaveRowsButton);
+    EXPECT_EQ(::GetNextDlgTabItem(view.Handle, view.SaveRowsButton, FALSE), view.SavePictureButton);
+    const std::string log = TheLog();
+    ReviewOpening opening = OpenReview({log}, state.Channels, state, clock);
+    ASSERT_TRUE(opening.Display) << opening.Problem;
+    auto* review =
+        new win32ui::TReviewForm(std::move(opening.Display), ::GetModuleHandleW(nullptr));
+    EXPECT_EQ(::GetNextDlgTabItem(review->Handle, review->FollowButton, FALSE),
+              review->SaveRowsButton);
+    EXPECT_EQ(::GetNextDlgTabItem(review->Handle, review->SaveRowsButton, FALSE),
+              review->SavePictureButton);
+    ::SendMessageW(review->Handle, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 # The Windows windows' own: the x87 unit at every message of ours. Real windows need a display:
 # Wine's is a virtual X server of the test's own.
-# Save Rows, Save Picture and Copy Picture in a real review window, the PNG decoded by GDI+.
+# Save Rows, Save Picture and Copy Picture in a real review window and the Live View, the PNG
+# decoded by GDI+.
 add_executable(win32ui_tests win32/ControlWordTest.cpp win32/SaveWindowsTest.cpp
   support/X87TestMain.cpp)
 target_include_directories(win32ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
