@@ -1,6 +1,7 @@
 #include "win32ui/LiveViewUnit.h"
 
 #include <commctrl.h>
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -32,7 +33,11 @@ constexpr int CancelButtonId = 146;
 constexpr int NoteButtonId = 147;
 constexpr int AcknowledgeButtonId = 148;
 constexpr int EventListId = 149;
+constexpr int SaveRowsButtonId = 150;
+constexpr int SavePictureButtonId = 151;
+constexpr int SaveCancelButtonId = 152;
 constexpr UINT_PTR ReviewTimerId = 1;
+constexpr UINT_PTR LiveViewSaveTimerId = 2;
 
 // The plot's keys, by virtual key: + and - on the main keys (with or without Shift) and on the
 // number pad.
@@ -118,6 +123,33 @@ void TPlotForm::CreatePlotControls() {
     lastFocus_ = Plot;
 }
 
+void TPlotForm::CreateSaveButtons(HWND after) {
+    SaveRowsButton = MakeControl(L"BUTTON", SaveRowsCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
+                                 liveview::SaveRowsButton, SaveRowsButtonId);
+    SavePictureButton = MakeControl(L"BUTTON", SavePictureCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                                    Handle, liveview::SavePictureButton, SavePictureButtonId);
+    ::SetWindowPos(SaveRowsButton, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowPos(SavePictureButton, SaveRowsButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+std::optional<std::string> TPlotForm::AskSaveName(const char* title, const char* filter,
+                                                  const char* extension,
+                                                  const std::string& folder) {
+    return ChooseSaveName(Handle, {title, filter, extension, folder,
+                                   display_.SpanName(std::string(".") + extension)});
+}
+
+PngEncoding TPlotForm::PlotPng() const {
+    return EncodePng(PaintControl(
+        Plot, [this](int width, int height) { return display_.PlotToPaint(width, height); }));
+}
+
+void TPlotForm::CopyPicture() {
+    CopyToClipboard(Handle, PaintControl(Plot, [this](int width, int height) {
+                        return display_.PlotToPaint(width, height);
+                    }));
+}
+
 void TPlotForm::RepaintParts(PlotRepaint parts) {
     if (parts.Table) ::InvalidateRect(Table, nullptr, FALSE);
     if (parts.Plot) ::InvalidateRect(Plot, nullptr, FALSE);
@@ -147,7 +179,10 @@ void TPlotForm::CopyTable() {
 bool TPlotForm::TranslateKey(const MSG& message) {
     if (message.message == WM_KEYDOWN && message.wParam == 'C' &&
         (::GetKeyState(VK_CONTROL) & 0x8000)) {
-        CopyTable();
+        if (::GetKeyState(VK_SHIFT) & 0x8000)
+            CopyPicture();
+        else
+            CopyTable();
         return true;
     }
     return false;
@@ -167,6 +202,10 @@ void TPlotForm::Command(int id, int code) {
         RepaintParts(display_.OverlayClicked(checked(OverlayBox)));
     } else if (id == FollowButtonId && code == BN_CLICKED) {
         RepaintParts(display_.FollowClicked());
+    } else if (id == SaveRowsButtonId && code == BN_CLICKED) {
+        SaveRowsClicked();
+    } else if (id == SavePictureButtonId && code == BN_CLICKED) {
+        SavePictureClicked();
     }
 }
 
@@ -317,6 +356,16 @@ LRESULT TLiveViewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetWindowPos(NoteButton, FollowButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             ::SetWindowPos(OpenLogButton, NoteButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             ::SetWindowPos(AcknowledgeButton, OpenLogButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            CreateSaveButtons(AcknowledgeButton);
+            SaveProgress = MakeControl(PROGRESS_CLASSW, "", 0, Handle, liveview::SaveProgress);
+            ::SendMessageW(SaveProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+            ::ShowWindow(SaveProgress, SW_HIDE);
+            SaveCancelButton = MakeControl(L"BUTTON", CancelCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                                           Handle, liveview::SaveCancel, SaveCancelButtonId);
+            ::ShowWindow(SaveCancelButton, SW_HIDE);
+            return 0;
+        case WM_TIMER:
+            if (wParam == LiveViewSaveTimerId) SaveTimerFired();
             return 0;
         case WM_CLOSE:
             Hide();  // the view goes on; the window only hides
@@ -332,7 +381,45 @@ void TLiveViewForm::Command(int id, int code) {
     if (id == OpenLogButtonId && code == BN_CLICKED) return OpenLog();
     if (id == NoteButtonId && code == BN_CLICKED) return WriteNote();
     if (id == AcknowledgeButtonId && code == BN_CLICKED) return session_.AcknowledgeClick();
+    if (id == SaveCancelButtonId && code == BN_CLICKED) {
+        session_.CancelLiveViewSave();
+        return SaveTimerFired();  // ended: the timer stops, the bar and Cancel go
+    }
     TPlotForm::Command(id, code);
+}
+
+void TLiveViewForm::SaveRowsClicked() {
+    if (session_.LiveViewSaving()) return;
+    const auto path = AskSaveName(SaveRowsTitle, RowsFilter, "csv", session_.LogFolder());
+    if (!path) return;
+    session_.SaveLiveViewRows(*path);
+    // The slices go at once again between the other messages, the ticks among them.
+    if (session_.LiveViewSaving()) ::SetTimer(Handle, LiveViewSaveTimerId, 0, nullptr);
+}
+
+void TLiveViewForm::SaveTimerFired() {
+    if (session_.LiveViewSaveSlice()) ::KillTimer(Handle, LiveViewSaveTimerId);
+    ShowSaveProgress();
+}
+
+void TLiveViewForm::ShowSaveProgress() {
+    const std::optional<int> progress = session_.LiveViewSaveProgress();
+    if (progress) ::SendMessageW(SaveProgress, PBM_SETPOS, static_cast<WPARAM>(*progress), 0);
+    const int show = progress ? SW_SHOWNA : SW_HIDE;
+    ::ShowWindow(SaveProgress, show);
+    ::ShowWindow(SaveCancelButton, show);
+}
+
+void TLiveViewForm::SavePictureClicked() {
+    const auto path = AskSaveName(SavePictureTitle, PictureFilter, "png", session_.LogFolder());
+    if (!path) return;
+    const PngEncoding picture = PlotPng();
+    if (!picture.Problem.empty()) {
+        ::MessageBoxW(Handle, ToUtf16(picture.Problem).c_str(), ToUtf16(SavePictureTitle).c_str(),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    session_.SaveLiveViewPicture(*path, picture.Png);
 }
 
 void TLiveViewForm::WriteNote() {
@@ -349,7 +436,10 @@ void TLiveViewForm::OpenLog() {
                       MB_OK | MB_ICONWARNING);
         return;
     }
-    new TReviewForm(std::move(opening.Display), instance_);  // it deletes itself when closed
+    ProgramSession& session = session_;
+    // It deletes itself when closed.
+    new TReviewForm(std::move(opening.Display), instance_,
+                    {session.LogFolder(), [&session] { return session.Refusals(); }});
 }
 
 std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder) {
@@ -392,8 +482,47 @@ std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder) {
     return paths;
 }
 
-TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display, HINSTANCE instance)
-    : TPlotForm(*display), display_(std::move(display)) {
+std::optional<std::string> ChooseSaveFile(HWND owner, const SaveQuestion& question) {
+    std::wstring filter = ToUtf16(question.Filter);
+    filter += L'\0';
+    filter += L"*." + ToUtf16(question.Extension);
+    filter += L'\0';
+    const std::wstring start = ToUtf16(question.Folder);
+    const std::wstring caption = ToUtf16(question.Title);
+    const std::wstring extension = ToUtf16(question.Extension);
+    // As long as a path can be on Windows; the offered name in it.
+    std::vector<wchar_t> chosen(32768, L'\0');
+    const std::wstring name = ToUtf16(question.Name);
+    std::copy_n(name.begin(), std::min(name.size(), chosen.size() - 1), chosen.begin());
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = chosen.data();
+    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+    dialog.lpstrInitialDir = start.c_str();
+    dialog.lpstrTitle = caption.c_str();
+    dialog.lpstrDefExt = extension.c_str();
+    // The log folder is the working folder, which the dialog must leave as it was.
+    dialog.Flags =
+        OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    const BOOL chosenOne = ::GetSaveFileNameW(&dialog);
+    const DWORD error = chosenOne ? 0 : ::CommDlgExtendedError();
+    UseDoublePrecision();  // the shell's code ran, as for the Open Log dialog
+    if (chosenOne) return Narrow(chosen.data());
+    if (error != 0) {
+        const std::string why =
+            error == FNERR_BUFFERTOOSMALL
+                ? "The name chosen is too long: choose a shorter name or folder"
+                : "The save dialog could not be shown (error " + std::to_string(error) + ")";
+        ::MessageBoxW(owner, ToUtf16(why).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    }
+    return std::nullopt;
+}
+
+TReviewForm::TReviewForm(std::unique_ptr<ReviewDisplay> display, HINSTANCE instance,
+                         ReviewSaves saves)
+    : TPlotForm(*display), display_(std::move(display)), saves_(std::move(saves)) {
     Create(instance, ReviewClass, display_->Title().c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
            review::ClientWidth, review::ClientHeight);
     ShowAndRaise();
@@ -420,6 +549,7 @@ LRESULT TReviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 MakeControl(L"BUTTON", CancelCaption, WS_TABSTOP | BS_PUSHBUTTON, Handle,
                             review::CancelButton(client.right, client.bottom), CancelButtonId);
             ::ShowWindow(CancelButton, SW_HIDE);
+            CreateSaveButtons(FollowButton);
             EventList = MakeControl(
                 L"LISTBOX", "",
                 WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, Handle,
@@ -449,7 +579,11 @@ void TReviewForm::Resized(int, int) {
 
 void TReviewForm::Command(int id, int code) {
     if (id == CancelButtonId && code == BN_CLICKED) {
-        ::PostMessageW(Handle, WM_CLOSE, 0, 0);
+        // During a read Cancel closes the window; during a save it ends the save alone.
+        if (display_->CancelClicked())
+            ::PostMessageW(Handle, WM_CLOSE, 0, 0);
+        else
+            ShowState();
         return;
     }
     // A click or Up and Down change the line; a double click chooses it again.
@@ -465,6 +599,33 @@ bool TReviewForm::TranslateKey(const MSG& message) {
         return true;
     }
     return TPlotForm::TranslateKey(message);
+}
+
+SaveRefusals TReviewForm::Refusals() const {
+    return saves_.Refusals ? saves_.Refusals() : SaveRefusals{};
+}
+
+void TReviewForm::SaveRowsClicked() {
+    if (display_->Saving()) return;
+    const auto path = AskSaveName(SaveRowsTitle, RowsFilter, "csv", saves_.Folder);
+    if (!path) return;
+    display_->SaveRows(*path, Refusals());
+    ShowState();
+    // Its slices from the next timer on, at once.
+    ::SetTimer(Handle, ReviewTimerId, 1, nullptr);
+}
+
+void TReviewForm::SavePictureClicked() {
+    const auto path = AskSaveName(SavePictureTitle, PictureFilter, "png", saves_.Folder);
+    if (!path) return;
+    const PngEncoding picture = PlotPng();
+    if (!picture.Problem.empty()) {
+        ::MessageBoxW(Handle, ToUtf16(picture.Problem).c_str(), ToUtf16(SavePictureTitle).c_str(),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    display_->SavePicture(*path, picture.Png, Refusals());
+    ShowState();
 }
 
 void TReviewForm::EventChosen() {

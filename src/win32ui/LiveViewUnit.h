@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,38 @@
 #include "forms/PlotDisplay.h"
 #include "forms/ReviewDisplay.h"
 #include "win32ui/Form.h"
+#include "win32ui/PlotPicture.h"
 
 namespace quenlo::win32ui {
+
+// What a save dialog asks: its title, the filter's caption for files of `Extension` (without
+// the dot), the folder it begins in and the name it offers.
+struct SaveQuestion {
+    std::string Title;
+    std::string Filter;
+    std::string Extension;
+    std::string Folder;
+    std::string Name;
+};
+// The system's save dialog: the path chosen, or none when the operator cancels it. A file that
+// is there already is replaced only after the dialog's own question; a name too long to take is
+// said in a box, not cut.
+std::optional<std::string> ChooseSaveFile(HWND owner, const SaveQuestion& question);
 
 class TPlotForm : public TForm {
   public:
     void RepaintParts(PlotRepaint parts);
     // Ctrl+C: the table to the clipboard, as tab-separated lines.
     void CopyTable();
+    // Ctrl+Shift+C: the plot, as it is painted, to the clipboard as a bitmap.
+    void CopyPicture();
+    // The plot control's picture as PNG bytes, or why it could not be made.
+    PngEncoding PlotPng() const;
     bool TranslateKey(const MSG& message) override;
+
+    // Asks for the name to save to; the system's dialog unless a test answers for it.
+    std::function<std::optional<std::string>(HWND owner, const SaveQuestion& question)>
+        ChooseSaveName = ChooseSaveFile;
 
     HWND Table = nullptr;
     std::array<HWND, ChannelCount> TraceBoxes{};
@@ -38,11 +62,21 @@ class TPlotForm : public TForm {
     HWND OverlayBox = nullptr;
     HWND FollowButton = nullptr;
     HWND Plot = nullptr;
+    HWND SaveRowsButton = nullptr;
+    HWND SavePictureButton = nullptr;
 
   protected:
     explicit TPlotForm(PlotDisplay& display) : display_(display) {}
     // The controls both windows have, made at WM_CREATE.
     void CreatePlotControls();
+    // Save Rows... and Save Picture..., after `after` in the Tab order.
+    void CreateSaveButtons(HWND after);
+    // The name for what the plot shows, asked in `folder`: `title`, `filter` and `extension` as
+    // for SaveQuestion.
+    std::optional<std::string> AskSaveName(const char* title, const char* filter,
+                                           const char* extension, const std::string& folder);
+    virtual void SaveRowsClicked() = 0;
+    virtual void SavePictureClicked() = 0;
     // The messages of those controls and of the window's size; the rest go to the default.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Where the plot goes in a client area of this size, and what else moves with the size.
@@ -79,23 +113,38 @@ class TLiveViewForm : public TPlotForm, public LiveViewWindow {
     HWND NoteButton = nullptr;
     HWND OpenLogButton = nullptr;
     HWND AcknowledgeButton = nullptr;
+    // While its rows are saved: how far, and Cancel.
+    HWND SaveProgress = nullptr;
+    HWND SaveCancelButton = nullptr;
 
   private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Command(int id, int code) override;
+    void SaveRowsClicked() override;
+    void SavePictureClicked() override;
+    // A slice of the save at each timer, and the progress bar and Cancel shown while it says so.
+    void SaveTimerFired();
+    void ShowSaveProgress();
 
     ProgramSession& session_;
     LiveViewDisplay& display_;
     HINSTANCE instance_;
 };
 
+// Where a review window's saves begin, and the files they must leave alone (the session's).
+struct ReviewSaves {
+    std::string Folder;
+    std::function<SaveRefusals()> Refusals;
+};
+
 // A log review window: the files' plot and table, the list of the run's diary beside them (a line
 // chosen by a click, or Up, Down and Enter, moves the plot to it), a status line, and while a
-// long read goes on a progress bar with Cancel, which closes the window. It deletes itself when
-// it is closed.
+// long read or a save goes on a progress bar with Cancel (which closes the window during a read,
+// and ends a save). It deletes itself when it is closed.
 class TReviewForm : public TPlotForm {
   public:
-    TReviewForm(std::unique_ptr<ReviewDisplay> display, HINSTANCE instance);
+    TReviewForm(std::unique_ptr<ReviewDisplay> display, HINSTANCE instance, ReviewSaves saves = {});
+    const ReviewDisplay& Display() const { return *display_; }
 
     HWND StatusLine = nullptr;
     HWND Progress = nullptr;
@@ -109,6 +158,9 @@ class TReviewForm : public TPlotForm {
     Rect PlotRect(int width, int height) const override;
     void Resized(int width, int height) override;
     void Command(int id, int code) override;
+    void SaveRowsClicked() override;
+    void SavePictureClicked() override;
+    SaveRefusals Refusals() const;
     void TimerFired();
     void ShowState();
     // The list brought up to the diary's events: whether more lines are to come at once.
@@ -116,6 +168,7 @@ class TReviewForm : public TPlotForm {
     void EventChosen();
 
     std::unique_ptr<ReviewDisplay> display_;
+    ReviewSaves saves_;
     std::string status_;
     uint64_t listResets_ = UINT64_MAX;  // of the lines the list holds: none yet
     size_t listCount_ = 0;

@@ -2,9 +2,13 @@
 
 # The Windows windows' own: the x87 unit at every message of ours. Real windows need a display:
 # Wine's is a virtual X server of the test's own.
-add_executable(win32ui_tests win32/ControlWordTest.cpp support/X87TestMain.cpp)
+# Save Rows, Save Picture and Copy Picture in a real review window and the Live View, the PNG
+# decoded by GDI+.
+add_executable(win32ui_tests win32/ControlWordTest.cpp win32/SaveWindowsTest.cpp
+  support/X87TestMain.cpp)
 target_include_directories(win32ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(win32ui_tests PRIVATE quenlo_win32ui quenlo_core GTest::gtest GTest::gmock)
+target_link_libraries(win32ui_tests PRIVATE quenlo_win32ui quenlo_core GTest::gtest GTest::gmock
+  gdiplus ole32)
 add_test(NAME win32.win32ui_tests
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/on-own-display ${CMAKE_BINARY_DIR}/wine-prefix
     $<TARGET_FILE:win32ui_tests>)
@@ -115,7 +119,7 @@ foreach(e2e no_board second_instance)
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${e2e}.sh)
 endforeach()
 set(win32_e2e configure acquire_stop report comma_separator folder_name live_view brief_hold
-  review alarms)
+  review alarms save)
 # What a virus scanner does to the log: holds it without sharing for 10 ms, once a second.
 add_executable(hold_log win32/HoldLog.cpp)
 foreach(e2e ${win32_e2e})

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """check-resources.py EXE VERSION: quenlo.exe carries its application manifest (Common Controls
-6, asInvoker without UI access, Vista to 10 supported, no DPI awareness), its version
+6 and GDI+ 1.0, asInvoker without UI access, Vista to 10 supported, no DPI awareness), its version
 information (product Quenlo, the project's VERSION) and its icon at 16, 32 and 48 pixels.
 The manifest is one that Windows XP's side-by-side loader takes: the only RT_MANIFEST resource,
 ID 1 in one language; no element of the asm.v1 namespace that XP does not know (it refuses to
@@ -63,6 +63,11 @@ ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com
 controls = [a.attrib for a in root.iterfind(".//v1:dependentAssembly/v1:assemblyIdentity", ns)]
 assert any(a["name"] == "Microsoft.Windows.Common-Controls" and a["version"] == "6.0.0.0"
            and a["processorArchitecture"] == "x86" for a in controls), controls
+# Windows XP keeps gdiplus.dll in its side-by-side store alone: without this dependency Save
+# Picture could not load it there (Wine has its own in system32 and loads it either way).
+assert any(a["name"] == "Microsoft.Windows.GdiPlus" and a["version"] == "1.0.0.0"
+           and a["processorArchitecture"] == "x86" and a.get("publicKeyToken") == "6595b64144ccf1df"
+           for a in controls), controls
 level = root.find(".//v3:requestedExecutionLevel", ns).attrib
 assert level == {"level": "asInvoker", "uiAccess": "false"}, level
 supported = [s.attrib["Id"] for s in root.iterfind(".//c:supportedOS", ns)]
@@ -71,7 +76,7 @@ dpi = root.find(".//ws:dpiAware", ns)
 assert dpi is not None and dpi.text == "false", dpi
 print("manifest: RT_MANIFEST 1 alone, asm.v1 elements all known to Windows XP, no namespace "
       "declared twice")
-print(f"manifest: Common Controls 6.0.0.0, {level['level']} (uiAccess {level['uiAccess']}), "
+print(f"manifest: Common Controls 6.0.0.0, GDI+ 1.0.0.0, {level['level']} (uiAccess {level['uiAccess']}), "
       f"{len(supported)} supportedOS entries, dpiAware {dpi.text}")
 
 strings = {}
