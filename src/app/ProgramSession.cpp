@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "datalog/DiaryFormat.h"
 #include "datalog/LogFormat.h"
 #include "forms/ChannelRow.h"
 #include "forms/ValueTable.h"
+#include "platform/Computer.h"
 #include "platform/Files.h"
 #include "platform/SavedFile.h"
 #include "platform/TimeText.h"
@@ -56,6 +58,7 @@ ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
     cycle_.AddRecordTaker(liveViewData_);
     cycle_.AddRecordTaker(*this);
     liveViewDisplay_.UsePlaces(&places_);
+    publishFields_[static_cast<size_t>(PublishField::Prefix)] = DefaultPrefix(ComputerName());
 }
 
 std::string ProgramSession::LogFolder() const {
@@ -168,6 +171,78 @@ void ProgramSession::Detach(AlarmsWindow& window) {
     if (alarmsWindow_ == &window) alarmsWindow_ = nullptr;
 }
 
+void ProgramSession::Detach(PublishWindow& window) {
+    if (publishWindow_ == &window) publishWindow_ = nullptr;
+}
+
+void ProgramSession::PublishButtonClick() {
+    if (publishWindow_) publishWindow_->ShowAndRaise();
+}
+
+bool ProgramSession::PublishFieldEntered(PublishField field, std::string_view text) {
+    if (!PublishFieldUsable(field, text)) return false;
+    std::string& setting = publishFields_[static_cast<size_t>(field)];
+    if (setting == text) return true;
+    setting = std::string(text);
+    // Publishing goes on with the new setting, connected afresh.
+    if (Publishing()) PublishTicked(true);
+    return true;
+}
+
+bool ProgramSession::PublishTicked(bool on) {
+    if (!on) {
+        // The window's thread waits for no broker: a stop that takes longer ends on its own.
+        publisher_.Stop();
+        PublishTimer();
+        if (publishWindow_) publishWindow_->ShowPublishState();
+        return false;
+    }
+    const auto broker = ParseBroker(PublishFieldText(PublishField::Broker));
+    const std::string& prefix = PublishFieldText(PublishField::Prefix);
+    if (!broker || !PrefixUsable(prefix)) {
+        if (publishWindow_) publishWindow_->ShowPublishState();
+        return false;
+    }
+    PublishSettings settings;
+    settings.Broker = *broker;
+    settings.Prefix = prefix;
+    settings.User = PublishFieldText(PublishField::User);
+    settings.Password = PublishFieldText(PublishField::Password);
+    const std::string computer = ComputerName();
+    settings.ClientId = "quenlo-" + (computer.empty() ? std::string("pc") : computer);
+    publishHeadings_.clear();
+    for (const auto& channel : state_.Channels)
+        publishHeadings_.push_back(HeadingText(channel.Heading));
+    publisher_.Start(settings);
+    PublishRun();
+    if (publishWindow_) publishWindow_->ShowPublishState();
+    return true;
+}
+
+void ProgramSession::PublishRun() {
+    if (!Publishing()) return;
+    publisher_.Run(RunPayload(cycle_.Acquiring(), pollInterval_,
+                              cycle_.Acquiring() ? state_.LogFileName : std::string()));
+}
+
+std::string ProgramSession::PublishStateText() const {
+    if (!Publishing()) return "Not publishing";
+    const Publisher::Counts now = publisher_.Now();
+    const auto broker = ParseBroker(PublishFieldText(PublishField::Broker));
+    const std::string where =
+        broker ? broker->Host + ":" + std::to_string(broker->Port) : std::string("the broker");
+    if (now.Connected)
+        return "Publishing to " + where + ": " + CountText(now.Sent) +
+               (now.Sent == 1 ? " record sent" : " records sent") +
+               (now.Queued > 0 ? ", " + CountText(now.Queued) + " waiting" : std::string());
+    return "Not connected to " + where + ": " + CountText(now.Queued) + " waiting";
+}
+
+void ProgramSession::PublishTimer() {
+    for (const std::string& line : publisher_.TakeLines()) Append(line);
+    if (publishWindow_) publishWindow_->ShowPublishState();
+}
+
 void ProgramSession::Detach(LiveViewWindow& window) {
     if (liveViewWindow_ == &window) liveViewWindow_ = nullptr;
 }
@@ -199,6 +274,7 @@ void ProgramSession::AcquireButtonClicked() {
     } else
         report_.Run([this] { cycle_.Start(interval_.Position(), interval_.Text()); });
     NoteRunLog();
+    PublishRun();
     RefreshLiveView(true);  // Acquire starts it afresh, Stop ends it
 }
 
@@ -211,6 +287,7 @@ void ProgramSession::LiveViewButtonClick() {
 void ProgramSession::NewLogButtonClick() {
     report_.Run([this] { cycle_.NewLog(); });
     NoteRunLog();
+    PublishRun();
 }
 
 void ProgramSession::PollTimeTimer() {
@@ -218,11 +295,18 @@ void ProgramSession::PollTimeTimer() {
         fade_, [this] { return cycle_.Tick(); }, report_.Reporter());
     if (colour && main_) main_->ShowStatusColours(StatusBarColour, *colour);
     diary_.FlushIfDue();
+    const std::string log = state_.LogFileName;
     NoteRunLog();
+    if (Publishing()) {
+        for (const std::string& line : publisher_.TakeLines()) Append(line);
+        if (state_.LogFileName != log) PublishRun();  // a fault began another log
+    }
     RefreshLiveView(false);
 }
 
 void ProgramSession::FormClose() {
+    // "offline" at the broker, if it answers within a second or two.
+    publisher_.Stop(2000);
     report_.Run([this] { board_.IdleBoard(); });
     report_.Run([this] { cycle_.FlushLog(); });
     diary_.FlushNow();
@@ -284,6 +368,10 @@ void ProgramSession::NoteEntered(const std::string& text) {
 void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
                                 std::span<const double> values) {
     places_.Add(liveViewData_.ElapsedAt(tick), stamp);
+    ++recordNumber_;
+    if (Publishing())
+        publisher_.Record(
+            RecordPayload(recordNumber_, stamp, publishHeadings_, values.first<ChannelCount>()));
     const Record record{tick, stamp};
     Say(alarms_.Check(tick, stamp, values.first<ChannelCount>(), state_.DecimalSeparator), false,
         &record);
@@ -293,6 +381,7 @@ void ProgramSession::AcquisitionStarted(uint32_t, const LocalTime&) {
     liveEvents_.clear();  // the Live View starts afresh
     runLogs_.clear();
     places_.Start();
+    recordNumber_ = 0;
     NoteRunLog();
     liveViewBegun_ = true;
     ShowAlarmMarks();
@@ -392,9 +481,14 @@ void ProgramSession::Append(const std::string& line) {
 
 void ProgramSession::File(DiaryKind kind, std::string text, int channel,
                           std::optional<double> value, const LocalTime* stamp) {
-    diary_.Add({stamp ? *stamp : clock_.GetLocalTime(), kind,
-                channel < 0 ? std::string() : HeadingText(state_.Channels[channel].Heading), value,
-                std::move(text)});
+    const LocalTime when = stamp ? *stamp : clock_.GetLocalTime();
+    std::string heading =
+        channel < 0 ? std::string() : HeadingText(state_.Channels[channel].Heading);
+    if (Publishing())
+        publisher_.Event(EventPayload(
+            when, DiaryKindName(kind),
+            channel < 0 ? std::nullopt : std::optional<std::string_view>(heading), value, text));
+    diary_.Add({when, kind, std::move(heading), value, std::move(text)});
 }
 
 }  // namespace quenlo

@@ -7,6 +7,7 @@
 // leaves it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,12 +27,15 @@
 #include "forms/IntervalSetting.h"
 #include "forms/LiveViewDisplay.h"
 #include "forms/MainWindowRules.h"
+#include "forms/PublishWindowRules.h"
 #include "forms/ReviewDisplay.h"
 #include "forms/Saving.h"
 #include "platform/Clock.h"
 #include "platform/MessageLog.h"
 #include "platform/RecordTaker.h"
 #include "platform/StayAwake.h"
+#include "publish/BrokerConnection.h"
+#include "publish/Publisher.h"
 #include "trend/LiveViewData.h"
 
 namespace quenlo {
@@ -50,6 +54,8 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void Attach(ConfigWindow& window) { config_ = &window; }
     void Attach(LiveViewWindow& window) { liveViewWindow_ = &window; }
     void Attach(AlarmsWindow& window) { alarmsWindow_ = &window; }
+    void Attach(PublishWindow& window) { publishWindow_ = &window; }
+    void Detach(PublishWindow& window);
     void Detach(MainWindow& window);
     void Detach(AlarmsWindow& window);
     void Detach(ConfigWindow& window);
@@ -109,6 +115,32 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // A note the operator wrote (Note... in the Live View), stamped now: in the message log as
     // one line, in the run's diary as it was written.
     void NoteEntered(const std::string& text);
+
+    // The Publish window's. A field's text is judged at every change and used when the operator
+    // leaves it or presses Enter, as the Alarms window's; a change while publishing connects
+    // again with it. The password is shown nowhere but in its masked field.
+    void PublishButtonClick();
+    bool PublishFieldChange(PublishField field, std::string_view text) const {
+        return PublishFieldUsable(field, text);
+    }
+    bool PublishFieldEntered(PublishField field, std::string_view text);
+    const std::string& PublishFieldText(PublishField field) const {
+        return publishFields_[static_cast<size_t>(field)];
+    }
+    // The "Publish" tick box: connects (on a publishing thread of its own) or disconnects. The
+    // answer is whether publishing is on after it: not without a broker that can be used.
+    bool PublishTicked(bool on);
+    bool Publishing() const { return publisher_.Started(); }
+    // How publishing goes, for the line below the tick box: "Not publishing", "Publishing to
+    // HOST:PORT: 1,204 records sent", "Not connected to HOST:PORT: 36 waiting".
+    std::string PublishStateText() const;
+    // The front-ends' half-second timer while publishing (and every tick): what the publisher
+    // has to say, into the message log and the diary.
+    void PublishTimer();
+    // The connections publishing goes through: the MQTT client library's unless a test's.
+    void UsePublishConnections(Publisher::ConnectionMaker connect) {
+        connect_ = std::move(connect);
+    }
 
     // The acquisition cycle, read only: its state and the record under way (tests read them).
     const AcquisitionCycle& Cycle() const { return cycle_; }
@@ -171,6 +203,8 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void ShowAlarmMarks();
 
     void RefreshLiveView(bool now);
+    // The run's state, retained at the broker: acquiring or stopped, the interval, the log.
+    void PublishRun();
     // The current log among the run's logs, once it is one.
     void NoteRunLog();
     // The run's logs that may hold rows placed from `from` to `to` (local milliseconds).
@@ -204,6 +238,7 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     ConfigWindow* config_ = nullptr;
     LiveViewWindow* liveViewWindow_ = nullptr;
     AlarmsWindow* alarmsWindow_ = nullptr;
+    PublishWindow* publishWindow_ = nullptr;
     Alarms alarms_;
     WindowLines windowLines_{*this};
     RunDiary diary_;
@@ -216,6 +251,12 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     static constexpr size_t LiveViewMarks = 2000;
     bool liveViewBegun_ = false;  // an acquisition has begun: the Live View has a time axis
     std::vector<std::string> runLogs_;
+    // Publishing: the fields as set, the records' numbers since Acquire, and the publisher.
+    std::array<std::string, PublishFieldCount> publishFields_;
+    std::vector<std::string> publishHeadings_;  // UTF-8, at the start of publishing
+    uint64_t recordNumber_ = 0;
+    Publisher::ConnectionMaker connect_ = MakeBrokerConnection;
+    Publisher publisher_{[this] { return connect_(); }};
     RecordPlaces places_;  // where the run's records are in its logs' time
     std::unique_ptr<RowsSaving> liveViewSaving_;
     uint32_t liveViewSaveBegan_ = 0;

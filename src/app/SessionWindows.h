@@ -53,6 +53,13 @@ class AlarmsWindow : public SecondaryWindow {
     virtual void ShowStates() = 0;
 };
 
+// The Publish window.
+class PublishWindow : public SecondaryWindow {
+  public:
+    // How publishing goes changed: the tick box and the line below it to be shown again.
+    virtual void ShowPublishState() = 0;
+};
+
 // The Live View window.
 class LiveViewWindow : public SecondaryWindow {
   public:

@@ -167,9 +167,9 @@ void Publisher::State::Loop() {
             // Back: said once the ones that waited are out.
             if (wasDown && (Queue.empty() || !Queue.front().Late)) {
                 Down = false;
-                again = "Publishing to " + Where() +
-                        " again: " + Count(LateSinceDown, "record sent late", "records sent late") +
-                        ", " + Count(DroppedSinceDown, "dropped", "dropped");
+                again = "Publishing to " + Where() + " again: " +
+                        Count(LateSinceDown, "message sent late", "messages sent late") + ", " +
+                        Count(DroppedSinceDown, "dropped", "dropped");
                 LateSinceDown = 0;
                 DroppedSinceDown = 0;
                 wasDown = false;

@@ -7,7 +7,8 @@
 //   in order when it is back; past the bound the oldest are dropped and counted.
 // - What was sent, what went late and what was dropped is said in lines the window's thread
 //   takes (TakeLines) for the message log: once when publishing stops, with the broker's
-//   reason, and once when it works again, with the records sent late and dropped.
+//   reason, and once when it works again, with the messages (records and events) sent late
+//   and dropped.
 // - Connecting again waits 1 s, then 2 s, 4 s and on, up to a minute.
 // The status topic is retained: "online" once connected, "offline" as the will the broker sends
 // when the connection is lost, and at a clean stop. The run's state is retained beside it, the

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ProgramSession.h"
 #include "support/FailingFileCalls.h"
+#include "support/FakeBroker.h"
 #include "support/FakeClock.h"
 #include "support/FakeDriver.h"
 #include "support/FakeStayAwake.h"
@@ -474,6 +478,123 @@ TEST_F(ProgramSessionTest, TheLiveViewSavesTheRowsItShowsFromTheRunsLogs) {
     const std::string header = one.substr(0, one.find('\n') + 1);
     EXPECT_EQ(test::ReadFile("shown.csv"), one + two.substr(header.size()));
     EXPECT_TRUE(report.failures.empty());
+}
+
+// Publishing from the session: every record as the log writes its values, numbered since
+// Acquire, the run's state and the events; the publisher's words in the message log, and the
+// password in none.
+TEST_F(ProgramSessionTest, PublishingSendsEveryRecordAsTheLogWritesItAndSaysItsOutages) {
+    test::FakeBroker broker;
+    session.UsePublishConnections([&] { return std::make_unique<test::FakeConnection>(broker); });
+    // The publishing thread ends before the broker it talks to, however the test ends.
+    struct StopFirst {
+        ProgramSession& session;
+        ~StopFirst() { session.FormClose(); }
+    } stopFirst{session};
+    ASSERT_TRUE(session.StartUp());
+    EXPECT_FALSE(session.PublishTicked(true)) << "no broker yet";
+    EXPECT_EQ(session.PublishStateText(), "Not publishing");
+    EXPECT_FALSE(session.PublishFieldEntered(PublishField::Broker, "broker.lab:0"));
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Prefix, "lab/pc3"));
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Password, "s3cret-pass"));
+    state.DecimalSeparator = ',';
+    ASSERT_TRUE(session.PublishTicked(true));
+
+    session.Interval().TextChanged("0,1");
+    session.AcquireButtonClicked();
+    for (uint16_t count : {10, 2047, 4095}) {
+        QueueScan(count);
+        DueTick();
+    }
+    const auto until = [&](const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            session.PublishTimer();
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return broker.Of("lab/pc3/record").size() == 3; }));
+
+    // Each record's values are the log's row, with a full stop for its comma.
+    const std::string log = test::ReadFile(state.LogFileName);
+    std::vector<std::string> rows;
+    for (size_t at = log.find('\n') + 1; at < log.size(); at = log.find('\n', at) + 1)
+        rows.push_back(log.substr(at, log.find('\r', at) - at));
+    ASSERT_EQ(rows.size(), 3u);
+    const auto records = broker.Of("lab/pc3/record");
+    for (size_t r = 0; r < 3; ++r) {
+        // "MM/DD,HH:MM:SS,"v","v",...": the values, unquoted, with a full stop.
+        std::string values = rows[r].substr(15);
+        values.erase(std::remove(values.begin(), values.end(), '"'), values.end());
+        std::string fromJson;
+        const std::string& json = records[r].Payload;
+        EXPECT_NE(json.find("\"record\":" + std::to_string(r + 1) + ","), std::string::npos)
+            << json;
+        for (size_t at = json.find("\":", json.find("\"values\"") + 9); at != std::string::npos;
+             at = json.find("\":", at + 1)) {
+            const size_t end = json.find_first_of(",}", at);
+            fromJson += (fromJson.empty() ? "" : ",") + json.substr(at + 2, end - at - 2);
+        }
+        // Fields of the row: with the comma as decimal separator, every second comma splits.
+        std::vector<std::string> fields;
+        std::string field;
+        int commas = 0;
+        for (char c : values) {
+            if (c == ',' && ++commas % 2 == 0) {
+                fields.push_back(field);
+                field.clear();
+                continue;
+            }
+            field += c == ',' ? '.' : c;
+        }
+        fields.push_back(field);
+        std::string expected;
+        for (const std::string& f : fields) expected += (expected.empty() ? "" : ",") + f;
+        EXPECT_EQ(fromJson, expected) << json;
+    }
+    EXPECT_EQ(broker.Of("lab/pc3/status").front().Payload, "online");
+    const auto run = broker.Of("lab/pc3/run");
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(run.back().Payload,
+              "{\"state\":\"acquiring\",\"interval\":0.1,\"log\":\"" + state.LogFileName + "\"}");
+    EXPECT_TRUE(run.back().Retained);
+    ASSERT_TRUE(until([&] { return !broker.Of("lab/pc3/event").empty(); }))
+        << "the message log's lines are events";
+
+    // The broker gone: said once, the records wait; back: said with what went late.
+    {
+        std::lock_guard lock(broker.Mutex);
+        broker.Refusal = "connection refused";
+    }
+    QueueScan(1);
+    DueTick();
+    ASSERT_TRUE(until([&] {
+        return std::count(
+                   main.lines.begin(), main.lines.end(),
+                   "Publishing to broker.lab:1883 stopped: the broker closed the connection") == 1;
+    }));
+    EXPECT_TRUE(session.PublishStateText().starts_with("Not connected to broker.lab:1883: "))
+        << session.PublishStateText();
+    {
+        std::lock_guard lock(broker.Mutex);
+        broker.Refusal.clear();
+    }
+    ASSERT_TRUE(until([&] { return broker.Of("lab/pc3/record").size() == 4; }));
+    ASSERT_TRUE(until([&] {
+        return std::any_of(main.lines.begin(), main.lines.end(), [](const std::string& line) {
+            return line.starts_with("Publishing to broker.lab:1883 again: ") &&
+                   line.ends_with(" sent late, 0 dropped");
+        });
+    }));
+    for (const std::string& line : main.lines) EXPECT_EQ(line.find("s3cret"), std::string::npos);
+    EXPECT_EQ(session.PublishFieldText(PublishField::Password), "s3cret-pass")
+        << "the masked field shows it again";
+
+    session.FormClose();
+    EXPECT_EQ(broker.Of("lab/pc3/status").back().Payload, "offline");
+    EXPECT_FALSE(session.Publishing());
 }
 
 }  // namespace

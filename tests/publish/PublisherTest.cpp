@@ -13,71 +13,14 @@
 #include <vector>
 
 #include "publish/Publisher.h"
+#include "support/FakeBroker.h"
 
 namespace quenlo {
 namespace {
 
+using test::FakeBroker;
+using test::FakeConnection;
 using ::testing::ElementsAre;
-
-// What the broker took, and whether it takes anything now; shared with the test's thread.
-struct FakeBroker {
-    struct Taken {
-        std::string Topic, Payload;
-        bool Retained;
-        bool operator==(const Taken&) const = default;
-    };
-    std::mutex Mutex;
-    std::vector<Taken> Messages;
-    std::string Refusal;  // set: the broker cannot be reached, for this reason
-    int Connects = 0, Disconnects = 0;
-    std::string Password;
-    int FailNextPublish = 0;
-
-    std::vector<Taken> Of(const std::string& topic) {
-        std::lock_guard lock(Mutex);
-        std::vector<Taken> of;
-        for (const Taken& m : Messages)
-            if (m.Topic == topic) of.push_back(m);
-        return of;
-    }
-};
-
-class FakeConnection : public MqttConnection {
-  public:
-    explicit FakeConnection(FakeBroker& broker) : broker_(broker) {}
-    MqttResult Connect(const MqttConnectSettings& settings) override {
-        std::lock_guard lock(broker_.Mutex);
-        ++broker_.Connects;
-        broker_.Password = settings.password;
-        connected_ = broker_.Refusal.empty();
-        return {connected_, broker_.Refusal};
-    }
-    MqttResult Publish(const std::string& topic, const std::string& payload, int qos, bool retained,
-                       int) override {
-        std::lock_guard lock(broker_.Mutex);
-        EXPECT_EQ(qos, 1);
-        if (!connected_ || !broker_.Refusal.empty() || broker_.FailNextPublish > 0) {
-            if (broker_.FailNextPublish > 0) --broker_.FailNextPublish;
-            connected_ = false;
-            return {false, "the broker closed the connection"};
-        }
-        broker_.Messages.push_back({topic, payload, retained});
-        return {true, ""};
-    }
-    void Disconnect() override {
-        std::lock_guard lock(broker_.Mutex);
-        ++broker_.Disconnects;
-        connected_ = false;
-    }
-    bool IsConnected() override {
-        std::lock_guard lock(broker_.Mutex);
-        return connected_ && broker_.Refusal.empty();
-    }
-
-  private:
-    FakeBroker& broker_;
-    bool connected_ = false;
-};
 
 class PublisherTest : public ::testing::Test {
   protected:
@@ -163,10 +106,10 @@ TEST_F(PublisherTest, AnOutageIsSaidOnceAndItsEndWithWhatWasLateAndDropped) {
     Until([&] { return Records().size() == 4; });
     Take(publisher);
     EXPECT_THAT(Records(), ElementsAre("3", "4", "5", "6"));
-    EXPECT_THAT(lines,
-                ElementsAre("Publishing to broker.lab:1883 stopped: bad user name or password",
-                            "Publishing to broker.lab:1883 as quenlo/PC",
-                            "Publishing to broker.lab:1883 again: 3 records sent late, 2 dropped"));
+    EXPECT_THAT(
+        lines, ElementsAre("Publishing to broker.lab:1883 stopped: bad user name or password",
+                           "Publishing to broker.lab:1883 as quenlo/PC",
+                           "Publishing to broker.lab:1883 again: 3 messages sent late, 2 dropped"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
@@ -189,7 +132,7 @@ TEST_F(PublisherTest, ARecordTheBrokerDidNotTakeGoesAgainFirst) {
         lines,
         ElementsAre("Publishing to broker.lab:1883 as quenlo/PC",
                     "Publishing to broker.lab:1883 stopped: the broker closed the connection",
-                    "Publishing to broker.lab:1883 again: 2 records sent late, 0 dropped"));
+                    "Publishing to broker.lab:1883 again: 2 messages sent late, 0 dropped"));
 }
 
 TEST(PublisherRetryTest, ThePauseDoublesUpToAMinute) {

@@ -54,3 +54,17 @@ InstanceLock::~InstanceLock() {
 }
 
 }  // namespace quenlo
+
+#include <limits.h>
+
+#include "platform/Computer.h"
+
+namespace quenlo {
+
+std::string ComputerName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+}  // namespace quenlo

@@ -27,3 +27,17 @@ InstanceLock::~InstanceLock() {
 }
 
 }  // namespace quenlo
+
+#include "platform/Computer.h"
+#include "platform/win32/Utf16.h"
+
+namespace quenlo {
+
+std::string ComputerName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!::GetComputerNameW(name, &size)) return {};
+    return Narrow(std::wstring_view(name, size));
+}
+
+}  // namespace quenlo

@@ -1,0 +1,75 @@
+// A broker of the test's own behind the publisher's connection: what it took, and whether it
+// takes anything now, shared with the test's thread; no network.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "publish/MqttConnection.h"
+
+namespace quenlo::test {
+
+// What the broker took, and whether it takes anything now; shared with the test's thread.
+struct FakeBroker {
+    struct Taken {
+        std::string Topic, Payload;
+        bool Retained;
+        bool operator==(const Taken&) const = default;
+    };
+    std::mutex Mutex;
+    std::vector<Taken> Messages;
+    std::string Refusal;  // set: the broker cannot be reached, for this reason
+    int Connects = 0, Disconnects = 0;
+    std::string Password;
+    int FailNextPublish = 0;
+
+    std::vector<Taken> Of(const std::string& topic) {
+        std::lock_guard lock(Mutex);
+        std::vector<Taken> of;
+        for (const Taken& m : Messages)
+            if (m.Topic == topic) of.push_back(m);
+        return of;
+    }
+};
+
+class FakeConnection : public MqttConnection {
+  public:
+    explicit FakeConnection(FakeBroker& broker) : broker_(broker) {}
+    MqttResult Connect(const MqttConnectSettings& settings) override {
+        std::lock_guard lock(broker_.Mutex);
+        ++broker_.Connects;
+        broker_.Password = settings.password;
+        connected_ = broker_.Refusal.empty();
+        return {connected_, broker_.Refusal};
+    }
+    MqttResult Publish(const std::string& topic, const std::string& payload, int qos, bool retained,
+                       int) override {
+        std::lock_guard lock(broker_.Mutex);
+        EXPECT_EQ(qos, 1);
+        if (!connected_ || !broker_.Refusal.empty() || broker_.FailNextPublish > 0) {
+            if (broker_.FailNextPublish > 0) --broker_.FailNextPublish;
+            connected_ = false;
+            return {false, "the broker closed the connection"};
+        }
+        broker_.Messages.push_back({topic, payload, retained});
+        return {true, ""};
+    }
+    void Disconnect() override {
+        std::lock_guard lock(broker_.Mutex);
+        ++broker_.Disconnects;
+        connected_ = false;
+    }
+    bool IsConnected() override {
+        std::lock_guard lock(broker_.Mutex);
+        return connected_ && broker_.Refusal.empty();
+    }
+
+  private:
+    FakeBroker& broker_;
+    bool connected_ = false;
+};
+
+}  // namespace quenlo::test
