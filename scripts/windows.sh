@@ -7,9 +7,10 @@
 
 # The posix threading variant of the compiler (std::thread needs it); its binutils bring dlltool
 # and objdump. wine64 gives a native wineserver, so that only the programs themselves run 32-bit.
-# patch for the XP fixes to libmosquitto (ensure_mosquitto_win32).
+# patch and xz-utils for Debian's source of libmosquitto and the XP fixes to it
+# (ensure_mosquitto_win32).
 QUENLO_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
-    wine wine64 wine32:i386 fonts-wine qemu-user binutils python3-pefile patch)
+    wine wine64 wine32:i386 fonts-wine qemu-user binutils python3-pefile patch xz-utils)
 
 ensure_windows_toolchain() {
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -125,11 +126,19 @@ ensure_mosquitto_win32() {
         local fix
         while read -r fix; do
             [ -n "$fix" ] && [ "${fix#\#}" = "$fix" ] || continue
-            patch -d "$root/src" -p1 --forward --quiet <"$root/debian/debian/patches/$fix"
+            patch -d "$root/src" -p1 --forward --quiet <"$root/debian/debian/patches/$fix" || {
+                echo "Debian's patch $fix does not apply to Mosquitto's source" >&2
+                rm -rf "$root/src"
+                return 1
+            }
         done <"$root/debian/debian/patches/series"
         for fix in "$here"/scripts/mosquitto-xp/*.patch; do
             [ -e "$fix" ] || continue
-            patch -d "$root/src" -p1 --forward <"$fix"
+            patch -d "$root/src" -p1 --forward <"$fix" || {
+                echo "$fix does not apply to Mosquitto's source" >&2
+                rm -rf "$root/src"
+                return 1
+            }
         done
     fi
     cmake -S "$root/src" -B "$root/build" -G Ninja \
