@@ -5,7 +5,7 @@
 #   README.txt            the operator's guide: where the maker's trivdrv.dll goes, where the logs go
 #   simulator/trivdrv.dll the simulated board, to try Quenlo without one
 #   simulator/README.txt  what it is, and that its values are not measurements
-#   NOTICES.txt           where the build has Paho's MQTT client: its copyright and licence
+#   NOTICES.txt           where the build has libmosquitto: its copyright and licences
 #
 # No trivdrv.dll lies beside quenlo.exe: the simulated values must never pass for measurements,
 # so the operator puts the maker's DLL there (or, knowingly, the simulator's). The texts are in
@@ -15,30 +15,49 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${CMAKE_BINARY_DIR}/packa
 configure_file(${CMAKE_CURRENT_LIST_DIR}/simulator-README.txt.in
   ${CMAKE_BINARY_DIR}/package/simulator/README.txt @ONLY NEWLINE_STYLE CRLF)
 
-# Paho's copyright lines and the text of its licence, from the copyright file of Debian's package
-# of the same version, whose source the Windows library is built from (scripts/windows.sh). That
-# file writes a blank line of a licence as " ." and indents every line by one space.
-if(Paho_FOUND)
-  set(paho_copyright_file /usr/share/doc/libpaho-mqtt-dev/copyright)
-  file(READ ${paho_copyright_file} paho_debian)
-  string(REGEX MATCH "Files: \\*\nCopyright: [^\n]*(\n  [^\n]*)*" PAHO_COPYRIGHT "${paho_debian}")
-  string(REGEX REPLACE "^Files: \\*\n" "" PAHO_COPYRIGHT "${PAHO_COPYRIGHT}")
-  string(FIND "${paho_debian}" "\nLicense: EPL-2.0\n Eclipse Public License" license_at)
-  if(PAHO_COPYRIGHT STREQUAL "" OR license_at LESS 0)
-    message(FATAL_ERROR "${paho_copyright_file} has not the copyright and licence text expected")
+# libmosquitto's copyright lines and the texts of its two licences, and those of the uthash
+# header compiled into it, from the copyright file of Debian's package of the same version, whose
+# source the Windows library is built from (scripts/windows.sh). That file writes a paragraph
+# per licence, a blank line of one as " ." and every line of it indented by one space.
+if(Mosquitto_FOUND)
+  set(mosquitto_copyright_file /usr/share/doc/libmosquitto-dev/copyright)
+  file(READ ${mosquitto_copyright_file} mosquitto_debian)
+  # The text of the paragraph that begins with HEAD, unfolded, into VAR; fails the configure
+  # where the file has no such paragraph.
+  function(debian_paragraph var head)
+    string(FIND "${mosquitto_debian}" "\n${head}\n" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${mosquitto_copyright_file} has no paragraph \"${head}\"")
+    endif()
+    string(LENGTH "\n${head}\n" skip)
+    math(EXPR at "${at} + ${skip}")
+    string(SUBSTRING "${mosquitto_debian}" ${at} -1 text)
+    string(FIND "${text}" "\n\n" paragraph_end)
+    if(paragraph_end GREATER_EQUAL 0)
+      string(SUBSTRING "${text}" 0 ${paragraph_end} text)
+    endif()
+    string(REGEX REPLACE "\n \\.\n" "\n\n" text "${text}")
+    string(REGEX REPLACE "\n \\.\n" "\n\n" text "${text}")
+    string(REGEX REPLACE "\n " "\n" text "${text}")
+    string(REGEX REPLACE "^ " "" text "${text}")
+    string(REGEX REPLACE "\n+$" "" text "${text}")
+    # CR LF inside the texts too: NEWLINE_STYLE turns only the template's own lines.
+    string(REPLACE "\n" "\r\n" text "${text}")
+    set(${var} "${text}" PARENT_SCOPE)
+  endfunction()
+  string(REGEX MATCH "\nFiles: \\*\nCopyright: [^\n]*" MOSQUITTO_COPYRIGHT "${mosquitto_debian}")
+  string(REGEX REPLACE "^\nFiles: \\*\n" "" MOSQUITTO_COPYRIGHT "${MOSQUITTO_COPYRIGHT}")
+  string(REGEX MATCH "\nFiles: deps/uthash.h\nCopyright: [^\n]*" UTHASH_COPYRIGHT "${mosquitto_debian}")
+  string(REGEX REPLACE "^\nFiles: deps/uthash.h\n" "" UTHASH_COPYRIGHT "${UTHASH_COPYRIGHT}")
+  if(MOSQUITTO_COPYRIGHT STREQUAL "" OR UTHASH_COPYRIGHT STREQUAL "")
+    message(FATAL_ERROR "${mosquitto_copyright_file} has not the copyright lines expected")
   endif()
-  math(EXPR license_at "${license_at} + 19")
-  string(SUBSTRING "${paho_debian}" ${license_at} -1 PAHO_LICENSE)
-  string(REGEX REPLACE "\n \\.\n" "\n\n" PAHO_LICENSE "${PAHO_LICENSE}")
-  string(REGEX REPLACE "\n \\.\n" "\n\n" PAHO_LICENSE "${PAHO_LICENSE}")
-  string(REGEX REPLACE "\n " "\n" PAHO_LICENSE "${PAHO_LICENSE}")
-  string(REGEX REPLACE "^ " "" PAHO_LICENSE "${PAHO_LICENSE}")
-  execute_process(COMMAND dpkg-query -W -f=\${Version} libpaho-mqtt-dev
-    OUTPUT_VARIABLE PAHO_VERSION)
-  string(REGEX REPLACE "-[^-]*$" "" PAHO_VERSION "${PAHO_VERSION}")
-  # CR LF inside the texts too: NEWLINE_STYLE turns only the template's own lines.
-  string(REPLACE "\n" "\r\n" PAHO_COPYRIGHT "${PAHO_COPYRIGHT}")
-  string(REPLACE "\n" "\r\n" PAHO_LICENSE "${PAHO_LICENSE}")
+  debian_paragraph(MOSQUITTO_EDL "License: EDL-1.0")
+  debian_paragraph(MOSQUITTO_EPL "License: EPL-2.0")
+  debian_paragraph(UTHASH_LICENSE "License: BSD-1-clause")
+  execute_process(COMMAND dpkg-query -W -f=\${Version} libmosquitto-dev
+    OUTPUT_VARIABLE MOSQUITTO_VERSION)
+  string(REGEX REPLACE "-[^-]*$" "" MOSQUITTO_VERSION "${MOSQUITTO_VERSION}")
   set(QUENLO_VERSION ${PROJECT_VERSION})
   configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICES.txt.in ${CMAKE_BINARY_DIR}/package/NOTICES.txt
     @ONLY NEWLINE_STYLE CRLF)

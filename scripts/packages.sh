@@ -3,9 +3,9 @@
 # needs nothing else: here (the Linux build, its tests and the program's run), and in
 # scripts/windows.sh (QUENLO_WINDOWS_PACKAGES: mingw-w64, Wine, qemu-user, the Windows checks).
 
-# Eclipse Paho's MQTT C client for the publishing.
+# libmosquitto, the MQTT client library of the publishing.
 QUENLO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev
-    libbenchmark-dev libsystemd-dev libpaho-mqtt-dev)
+    libbenchmark-dev libsystemd-dev libmosquitto-dev)
 # A real X server for the end-to-end tests, keys and clicks typed into it, screenshots and the
 # clipboard read back, fonts for the windows, python3 for the CSV checks.
 # A private system bus with a mock logind for the inhibitor lock.

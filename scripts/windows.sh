@@ -7,9 +7,10 @@
 
 # The posix threading variant of the compiler (std::thread needs it); its binutils bring dlltool
 # and objdump. wine64 gives a native wineserver, so that only the programs themselves run 32-bit.
-# patch for the XP fixes to Paho (ensure_paho_win32).
+# patch and xz-utils for Debian's source of libmosquitto and the XP fixes to it
+# (ensure_mosquitto_win32).
 QUENLO_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
-    wine wine64 wine32:i386 fonts-wine qemu-user binutils python3-pefile patch)
+    wine wine64 wine32:i386 fonts-wine qemu-user binutils python3-pefile patch xz-utils)
 
 ensure_windows_toolchain() {
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -99,34 +100,55 @@ debian_source() {
     (cd "$dir/download" && apt-get "${apt_private[@]}" source --download-only -qq "$package")
 }
 
-# ensure_paho_win32 ROOT: Eclipse Paho's synchronous MQTT C client (paho-mqtt3c) for the Windows
-# build, static and without TLS, from Debian's source package of the version Linux uses, with
-# the patches of scripts/paho-xp/ (what Windows XP lacks), installed in ROOT/prefix for the
-# build's PAHO_WIN32_PREFIX. select() in place of WSAPoll, which is Vista's. Returns 1, and says
-# why, where the source cannot be had: the Windows build then goes without publishing.
-ensure_paho_win32() {
+# ensure_mosquitto_win32 ROOT: libmosquitto, Mosquitto's MQTT client library, for the Windows
+# build, static, without TLS or cJSON and without the broker, clients, apps or documentation,
+# from Debian's source package of the version Linux uses, with the patches of
+# scripts/mosquitto-xp/ (what Windows XP lacks), installed in ROOT/prefix for the build's
+# MOSQUITTO_WIN32_PREFIX. No threads of the library's own: the connection runs mosquitto_loop
+# from its caller's thread. Returns 1, and says why, where the source cannot be had: the Windows
+# build then goes without publishing.
+ensure_mosquitto_win32() {
     local root=$1 here=$PWD
-    [ -f "$root/prefix/include/MQTTClient.h" ] && return 0
+    [ -f "$root/prefix/include/mosquitto.h" ] && [ -f "$root/prefix/lib/libmosquitto_static.a" ] && return 0
     local version
-    version=$(dpkg-query -W -f='${Version}' libpaho-mqtt-dev)
+    version=$(dpkg-query -W -f='${Version}' libmosquitto-dev)
     if [ ! -d "$root/src" ]; then
-        if ! debian_source "$root" "libpaho-mqtt-dev=$version" || ! ls "$root"/download/paho.mqtt.c_*.orig.tar.gz >/dev/null 2>&1; then
-            echo "Paho's source package $version could not be downloaded: the Windows build goes without publishing" >&2
+        if ! debian_source "$root" "libmosquitto-dev=$version" || ! ls "$root"/download/mosquitto_*.orig.tar.gz >/dev/null 2>&1; then
+            echo "Mosquitto's source package $version could not be downloaded: the Windows build goes without publishing" >&2
             return 1
         fi
         mkdir -p "$root/src"
-        tar xzf "$root"/download/paho.mqtt.c_*.orig.tar.gz -C "$root/src" --strip-components=1
+        tar xzf "$root"/download/mosquitto_*.orig.tar.gz -C "$root/src" --strip-components=1
+        # Debian's own patches first (its security fixes among them), in the order of its series,
+        # so that the library is the one Linux links; then ours.
+        mkdir -p "$root/debian"
+        tar xJf "$root"/download/mosquitto_*.debian.tar.xz -C "$root/debian"
         local fix
-        for fix in "$here"/scripts/paho-xp/*.patch; do
+        while read -r fix; do
+            [ -n "$fix" ] && [ "${fix#\#}" = "$fix" ] || continue
+            patch -d "$root/src" -p1 --forward --quiet <"$root/debian/debian/patches/$fix" || {
+                echo "Debian's patch $fix does not apply to Mosquitto's source" >&2
+                rm -rf "$root/src"
+                return 1
+            }
+        done <"$root/debian/debian/patches/series"
+        for fix in "$here"/scripts/mosquitto-xp/*.patch; do
             [ -e "$fix" ] || continue
-            patch -d "$root/src" -p1 --forward <"$fix"
+            patch -d "$root/src" -p1 --forward <"$fix" || {
+                echo "$fix does not apply to Mosquitto's source" >&2
+                rm -rf "$root/src"
+                return 1
+            }
         done
     fi
     cmake -S "$root/src" -B "$root/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/i686-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS="-D_WIN32_WINNT=0x0501 -DWINVER=0x0501" \
-        -DPAHO_BUILD_STATIC=ON -DPAHO_BUILD_SHARED=OFF -DPAHO_WITH_SSL=OFF -DPAHO_USE_SELECT=ON \
-        -DPAHO_BUILD_SAMPLES=OFF -DPAHO_BUILD_DOCUMENTATION=OFF -DPAHO_ENABLE_TESTING=OFF \
-        -DPAHO_ENABLE_CPACK=OFF -DCMAKE_INSTALL_PREFIX="$root/prefix" >/dev/null &&
-        cmake --build "$root/build" && cmake --install "$root/build" >/dev/null
+        -DWITH_STATIC_LIBRARIES=ON -DWITH_PIC=OFF -DWITH_TLS=OFF -DWITH_TLS_PSK=OFF -DWITH_CJSON=OFF \
+        -DWITH_THREADING=OFF -DWITH_SOCKS=OFF -DWITH_SRV=OFF -DWITH_BROKER=OFF -DWITH_APPS=OFF \
+        -DWITH_CLIENTS=OFF -DWITH_PLUGINS=OFF -DDOCUMENTATION=OFF -DWITH_LIB_CPP=OFF \
+        -DCMAKE_INSTALL_PREFIX="$root/prefix" >/dev/null &&
+        cmake --build "$root/build" --target libmosquitto_static &&
+        mkdir -p "$root/prefix/include" "$root/prefix/lib" &&
+        cp "$root/src/include/mosquitto.h" "$root/src/include/mqtt_protocol.h" "$root/prefix/include/" &&
+        cp "$root/build/lib/libmosquitto_static.a" "$root/prefix/lib/"
 }

@@ -1,11 +1,11 @@
 #include "publish/BrokerConnection.h"
 
-#include "publish/PahoConnection.h"
+#include "publish/MosquittoConnection.h"
 
 namespace quenlo {
 
 std::unique_ptr<MqttConnection> MakeBrokerConnection() {
-    return std::make_unique<PahoConnection>();
+    return std::make_unique<MosquittoConnection>();
 }
 
 }  // namespace quenlo

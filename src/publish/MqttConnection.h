@@ -1,6 +1,6 @@
 // One connection to the lab's MQTT broker, as the publisher sees it: connect, publish a message
 // and wait for the broker to take it, disconnect. An interface, so that the publisher's rules are
-// tested against a fake; PahoConnection is the real one.
+// tested against a fake; MosquittoConnection is the real one.
 //
 // Every call may block for up to its timeout (a broker that does not answer costs that long), so
 // they are all made on a publishing thread of the caller's own, never on the window's or the

@@ -1,7 +1,7 @@
 // The publishing thread against a broker of the test's own: everything in order, the status
 // and the run's state retained, an outage said once with its reason and its end with what was
 // late and dropped, nothing lost within the bound, and the password in no line. The real broker
-// is PahoConnectionTest's.
+// is MosquittoConnectionTest's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 # at a port nobody else uses, that takes the one user below with its password and nobody
 # without one. The program finds the port and the user in QUENLO_TEST_BROKER_PORT, _USER and
 # _PASSWORD. The broker is stopped when the program ends, and its log printed if it failed.
+# PROGRAM may be an emulator with its program (tests/win32/wine-run PREFIX publish_tests.exe):
+# Wine hands the environment on to the Windows program, which reaches the broker at 127.0.0.1.
 set -euo pipefail
 dir=$(mktemp -d)
 broker=""

@@ -30,15 +30,15 @@ add_test(NAME win32.xp_imports
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-xp-imports.sh ${xp_exports}
     $<TARGET_FILE:quenlo> $<TARGET_FILE:trivdrv>)
 # ... and so does the MQTT client library, where the build has one (docs/publishing.md).
-if(Paho_FOUND)
-  add_executable(paho_xp_probe win32/PahoXpProbe.cpp)
-  target_link_libraries(paho_xp_probe PRIVATE quenlo_core quenlo_xp_runtime)
-  add_test(NAME win32.xp_imports_with_paho
+if(Mosquitto_FOUND)
+  add_executable(mosquitto_xp_probe win32/MosquittoXpProbe.cpp)
+  target_link_libraries(mosquitto_xp_probe PRIVATE quenlo_core quenlo_xp_runtime)
+  add_test(NAME win32.xp_imports_with_mosquitto
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-xp-imports.sh ${xp_exports}
-      $<TARGET_FILE:paho_xp_probe>)
-  add_test(NAME win32.p6_instructions_with_paho
+      $<TARGET_FILE:mosquitto_xp_probe>)
+  add_test(NAME win32.p6_instructions_with_mosquitto
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-instructions.sh
-      $<TARGET_FILE:paho_xp_probe>)
+      $<TARGET_FILE:mosquitto_xp_probe>)
 endif()
 # ... and the check refuses a program that imports a function of Vista's.
 add_executable(vista_import_probe win32/VistaImportProbe.cpp)
@@ -143,9 +143,9 @@ set_tests_properties(win32.full_disk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # The package as an operator gets it, then the operator's way through from the unpacked folder,
 # with the simulator's trivdrv.dll copied beside quenlo.exe as its README says.
-# Where the build has Paho, the package has its notices too (packaging/Package.cmake).
+# Where the build has libmosquitto, the package has its notices too (packaging/Package.cmake).
 set(package_notices "")
-if(Paho_FOUND)
+if(Mosquitto_FOUND)
   set(package_notices NOTICES.txt)
 endif()
 add_test(NAME win32.package

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # package.sh BUILD WINE_RUN PREFIX [NOTICES.txt]: makes the Windows package with CPack and takes it
 # as an operator would: unpacked into an empty folder, its listing exactly the four files (and
-# the notices of the libraries, where the build has Paho and says so), its texts in CR LF, and the program not starting as it comes (no trivdrv.dll beside it). Then it lays out
+# the notices of the libraries, where the build has libmosquitto and says so), its texts in CR LF, and the program not starting as it comes (no trivdrv.dll beside it). Then it lays out
 # BUILD/package-tried/: the package with the simulator's trivdrv.dll copied beside quenlo.exe, as
 # its README says to try Quenlo, for the end-to-end run from there.
 set -euo pipefail
@@ -32,7 +32,10 @@ for text in README.txt simulator/README.txt $notices; do
     [ "$crlf" -eq "$lines" ] && [ "$lines" -gt 5 ] || { echo "$text: $crlf of $lines lines end in CR LF"; exit 1; }
 done
 if [ -n "$notices" ]; then
-    grep -q "Eclipse Public License - v 2.0" "$unpacked/NOTICES.txt" || { echo "NOTICES.txt has not Paho's licence"; exit 1; }
+    # libmosquitto's copyright and both of the licences it is offered under.
+    for line in "Roger A. Light" "Eclipse Public License - v 2.0" "Eclipse Distribution License - v 1.0"; do
+        grep -q "$line" "$unpacked/NOTICES.txt" || { echo "NOTICES.txt has not libmosquitto's \"$line\""; exit 1; }
+    done
 fi
 grep -q 'Start in' "$unpacked/README.txt" || { echo "README.txt does not say what to set as Start in"; exit 1; }
 grep -q "driver, trivdrv.dll, beside quenlo.exe" "$unpacked/README.txt" || { echo "README.txt does not say where trivdrv.dll goes"; exit 1; }

@@ -1,9 +1,9 @@
-// A program that links the whole of the connection to a broker, Paho's connect, publish and
-// disconnect with it, so that the XP checks see every import the library brings.
-#include "publish/PahoConnection.h"
+// A program that links the whole of the connection to a broker, libmosquitto's connect, publish
+// and disconnect with it, so that the XP checks see every import the library brings.
+#include "publish/MosquittoConnection.h"
 
 int main() {
-    quenlo::PahoConnection connection;
+    quenlo::MosquittoConnection connection;
     quenlo::MqttConnectSettings settings;
     settings.host = "127.0.0.1";
     settings.port = 1;

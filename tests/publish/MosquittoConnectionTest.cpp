@@ -2,23 +2,34 @@
 // (it takes one user with a password, and nobody without), and against fake brokers that fail
 // in the ways a lab network does. Each failure is said in the words the message log shows.
 #include <gtest/gtest.h>
+#include <mosquitto.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "publish/FakeBroker.h"
-#include "publish/PahoConnection.h"
+#include "publish/MosquittoConnection.h"
+#ifdef _WIN32
+#include "platform/win32/Utf16.h"
+#endif
 
 namespace quenlo {
 namespace {
 
+// In UTF-8, as the broker takes the password: on Windows the narrow environment is in the
+// system's code page (Wine turns the Linux environment's "ö" into its one byte of cp1252), so
+// the wide one is read there.
 std::string Environment(const char* name) {
+#ifdef _WIN32
+    const wchar_t* value = _wgetenv(ToUtf16(name).c_str());
+    return value != nullptr ? Narrow(value) : "";
+#else
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+#endif
 }
 
 // The broker with-broker.sh started, and the one user it knows.
@@ -40,31 +51,47 @@ MqttConnectSettings RightSettings() {
     return settings;
 }
 
-class PahoConnectionTest : public ::testing::Test {
+class MosquittoConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(TestBroker().port, 0) << "run through tests/publish/with-broker.sh";
     }
 };
 
-// What mosquitto_sub, a client apart from ours, gets on the topic: QoS, retained flag, topic and
-// payload, as "1 1 TOPIC PAYLOAD". The message was retained, so a subscriber that comes later
-// gets it.
+// What a subscriber apart from the connection under test gets first on the topic: QoS,
+// retained flag, topic and payload, as "1 1 TOPIC PAYLOAD\n" (mosquitto_sub's -F '%q %r %t %p'),
+// or nothing within ten seconds. The message was retained, so a subscriber that comes later gets
+// it. The library's own calls, at QoS 1, on the test's thread.
 std::string FirstMessageOn(const std::string& topic) {
     TestBroker broker;
-    const std::string command = "mosquitto_sub -h 127.0.0.1 -p " + std::to_string(broker.port) +
-                                " -u '" + broker.user + "' -P '" + broker.password + "' -q 1 -C 1" +
-                                " -W 10 -F '%q %r %t %p' -t '" + topic + "'";
-    FILE* pipe = popen(command.c_str(), "r");
     std::string seen;
-    char buffer[256];
-    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) seen += buffer;
-    if (pipe != nullptr) pclose(pipe);
+    mosquitto* subscriber = mosquitto_new("quenlo-test-subscriber", true, &seen);
+    if (subscriber == nullptr) return "no subscriber";
+    mosquitto_message_callback_set(
+        subscriber, [](mosquitto*, void* context, const mosquitto_message* message) {
+            auto& seen = *static_cast<std::string*>(context);
+            if (!seen.empty()) return;
+            seen = std::to_string(message->qos) + " " + (message->retain ? "1" : "0") + " " +
+                   message->topic + " " +
+                   std::string(static_cast<const char*>(message->payload),
+                               static_cast<size_t>(message->payloadlen)) +
+                   "\n";
+        });
+    mosquitto_username_pw_set(subscriber, broker.user.c_str(), broker.password.c_str());
+    if (mosquitto_connect(subscriber, "127.0.0.1", broker.port, 30) == MOSQ_ERR_SUCCESS &&
+        mosquitto_subscribe(subscriber, nullptr, topic.c_str(), 1) == MOSQ_ERR_SUCCESS) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (seen.empty() && std::chrono::steady_clock::now() < deadline &&
+               mosquitto_loop(subscriber, 100, 1) == MOSQ_ERR_SUCCESS) {
+        }
+        mosquitto_disconnect(subscriber);
+    }
+    mosquitto_destroy(subscriber);
     return seen;
 }
 
-TEST_F(PahoConnectionTest, PublishesAtQos1WhatAnotherClientReceives) {
-    PahoConnection connection;
+TEST_F(MosquittoConnectionTest, PublishesAtQos1WhatAnotherClientReceives) {
+    MosquittoConnection connection;
     const MqttResult connected = connection.Connect(RightSettings());
     ASSERT_TRUE(connected.ok) << connected.reason;
     EXPECT_TRUE(connection.IsConnected());
@@ -82,13 +109,13 @@ TEST_F(PahoConnectionTest, PublishesAtQos1WhatAnotherClientReceives) {
     EXPECT_EQ(afterwards.reason, "not connected");
 }
 
-TEST_F(PahoConnectionTest, ALostConnectionIsNoticedAndItsWillPublished) {
+TEST_F(MosquittoConnectionTest, ALostConnectionIsNoticedAndItsWillPublished) {
     MqttConnectSettings settings = RightSettings();
     settings.clientId = "quenlo-test-will";
     settings.willTopic = "quenlo/test/status";
     settings.willPayload = "lost";
     settings.willRetained = true;
-    PahoConnection first;
+    MosquittoConnection first;
     ASSERT_TRUE(first.Connect(settings).ok);
     ASSERT_TRUE(first.Publish("quenlo/test/status", "running", 1, true, 5000).ok);
 
@@ -96,7 +123,7 @@ TEST_F(PahoConnectionTest, ALostConnectionIsNoticedAndItsWillPublished) {
     // connection as a network fault would, without a DISCONNECT from it.
     MqttConnectSettings usurper = RightSettings();
     usurper.clientId = settings.clientId;
-    PahoConnection second;
+    MosquittoConnection second;
     ASSERT_TRUE(second.Connect(usurper).ok);
     for (int wait = 0; wait < 100 && first.IsConnected(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -108,14 +135,14 @@ TEST_F(PahoConnectionTest, ALostConnectionIsNoticedAndItsWillPublished) {
     EXPECT_EQ(late.reason, "not connected");
 }
 
-TEST_F(PahoConnectionTest, NoWillAfterADisconnect) {
+TEST_F(MosquittoConnectionTest, NoWillAfterADisconnect) {
     MqttConnectSettings settings = RightSettings();
     settings.clientId = "quenlo-test-clean";
     settings.willTopic = "quenlo/test/clean-status";
     settings.willPayload = "lost";
     settings.willRetained = true;
     {
-        PahoConnection connection;
+        MosquittoConnection connection;
         ASSERT_TRUE(connection.Connect(settings).ok);
         ASSERT_TRUE(connection.Publish("quenlo/test/clean-status", "stopped", 1, true, 5000).ok);
         connection.Disconnect();
@@ -123,15 +150,16 @@ TEST_F(PahoConnectionTest, NoWillAfterADisconnect) {
     EXPECT_EQ(FirstMessageOn("quenlo/test/clean-status"), "1 1 quenlo/test/clean-status stopped\n");
 }
 
-TEST_F(PahoConnectionTest, AMessageTheBrokerNeverAcknowledgesIsSaidAfterTheTimeout) {
+TEST_F(MosquittoConnectionTest, AMessageTheBrokerNeverAcknowledgesIsSaidAfterTheTimeout) {
     test::FakeBroker broker(test::FakeBroker::Behaviour::Accepts);
     MqttConnectSettings settings = RightSettings();
     settings.port = broker.port();
-    PahoConnection connection;
+    MosquittoConnection connection;
     ASSERT_TRUE(connection.Connect(settings).ok);
     const MqttResult result = connection.Publish("quenlo/test/record", "1;2", 1, false, 500);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.reason, "no acknowledgement from the broker");
+    EXPECT_FALSE(connection.IsConnected());
 }
 
 // A connection that does not come about, and the words it is said in.
@@ -140,7 +168,7 @@ struct Refusal {
     const char* reason;
 };
 
-class ConnectionRefusalTest : public PahoConnectionTest,
+class ConnectionRefusalTest : public MosquittoConnectionTest,
                               public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ConnectionRefusalTest, IsSaidInWordsWithoutThePassword) {
@@ -173,7 +201,7 @@ TEST_P(ConnectionRefusalTest, IsSaidInWordsWithoutThePassword) {
         settings.port = fake->port();
     }
 
-    PahoConnection connection;
+    MosquittoConnection connection;
     const MqttResult result = connection.Connect(settings);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.reason, GetParam().reason);
@@ -195,10 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CONNACK 2", "the broker refused the client id"},
         Refusal{"CONNACK 3", "the broker is unavailable"},
         Refusal{"CONNACK 4", "bad user name or password"}, Refusal{"CONNACK 5", "not authorized"},
-        // The socket's: the library says "failure" to all of them alike.
+        // The socket's, which the library's own codes do not tell apart; the probe does.
         Refusal{"nobody listens", "connection refused"}, Refusal{"unknown host", "unknown host"},
         // A peer that takes the connection and then is no MQTT broker. The library takes the
-        // first bytes of a web server's answer for a packet's header and waits for the rest.
+        // first bytes of a web server's answer for a packet's header ("HT": 84 bytes to come)
+        // and waits for the rest, until the timeout.
         Refusal{"silent", "no answer"}, Refusal{"garbage", "no answer"},
         Refusal{"cut answer", "the broker closed the connection"}),
     [](const auto& info) {
