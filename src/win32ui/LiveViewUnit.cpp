@@ -1,7 +1,7 @@
 #include "win32ui/LiveViewUnit.h"
 
-#include <commctrl.h>
 #include <cderr.h>
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -442,6 +442,25 @@ void TLiveViewForm::OpenLog() {
                     {session.LogFolder(), [&session] { return session.Refusals(); }});
 }
 
+namespace {
+
+// What the open and the save dialogs share: their owner, filter, buffer, folder and title, each
+// of which must outlive the dialog.
+OPENFILENAMEW FileDialog(HWND owner, const std::wstring& filter, std::vector<wchar_t>& chosen,
+                         const std::wstring& start, const std::wstring& caption) {
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = chosen.data();
+    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+    dialog.lpstrInitialDir = start.c_str();
+    dialog.lpstrTitle = caption.c_str();
+    return dialog;
+}
+
+}  // namespace
+
 std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder) {
     // The filter's pairs are separated by NULs, and end with two.
     std::wstring filter = ToUtf16(LogFilesFilter);
@@ -455,14 +474,7 @@ std::vector<std::string> ChooseLogFiles(HWND owner, const std::string& folder) {
     const std::wstring start = ToUtf16(folder);
     const std::wstring caption = ToUtf16(OpenLogTitle);
     std::vector<wchar_t> chosen(65536, L'\0');  // a folder, then the names chosen in it
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.lpstrFile = chosen.data();
-    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-    dialog.lpstrInitialDir = start.c_str();
-    dialog.lpstrTitle = caption.c_str();
+    OPENFILENAMEW dialog = FileDialog(owner, filter, chosen, start, caption);
     dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     const BOOL chosenAny = ::GetOpenFileNameW(&dialog);
     // The dialog runs the shell's code, and its extensions' (one built with Delphi leaves 64-bit
@@ -494,14 +506,7 @@ std::optional<std::string> ChooseSaveFile(HWND owner, const SaveQuestion& questi
     std::vector<wchar_t> chosen(32768, L'\0');
     const std::wstring name = ToUtf16(question.Name);
     std::copy_n(name.begin(), std::min(name.size(), chosen.size() - 1), chosen.begin());
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.lpstrFile = chosen.data();
-    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-    dialog.lpstrInitialDir = start.c_str();
-    dialog.lpstrTitle = caption.c_str();
+    OPENFILENAMEW dialog = FileDialog(owner, filter, chosen, start, caption);
     dialog.lpstrDefExt = extension.c_str();
     // The log folder is the working folder, which the dialog must leave as it was.
     dialog.Flags =

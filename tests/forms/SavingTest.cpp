@@ -39,13 +39,7 @@ class SavingTest : public ::testing::Test {
         test::WriteFile(Path(log_), header_ + rows_);
     }
     std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return test::NamesIn(dir_.path()); }
     std::unique_ptr<LogReview> Review() const {
         auto review = std::make_unique<LogReview>(std::vector<std::string>{Path(log_)}, 2026);
         test::ReadToTheEnd(*review);

@@ -25,14 +25,6 @@ constexpr int Denied = ERROR_ACCESS_DENIED, Full = ERROR_DISK_FULL, ReadOnly = E
 constexpr int Denied = EACCES, Full = ENOSPC, ReadOnly = EROFS, Strange = EIO;
 #endif
 
-std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class SavedFileTest : public ::testing::Test {
   protected:
     std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
@@ -44,7 +36,7 @@ TEST_F(SavedFileTest, ASaveReplacesTheOldFileWholeAndLeavesNothingElse) {
     test::WriteFile(Path("rows.csv"), "old");
     SaveWholeFile(Path("rows.csv"), "the new contents", calls_);
     EXPECT_EQ(test::ReadFile(Path("rows.csv")), "the new contents");
-    EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{"rows.csv"});
+    EXPECT_EQ(test::NamesIn(dir_.path()), std::vector<std::string>{"rows.csv"});
     EXPECT_GE(calls_.Synced("rows.csv.saving"), 1) << "made durable before it takes the name";
 
     // A temporary name taken by another file is left to it: the next one serves.
@@ -98,7 +90,7 @@ TEST_F(SavedFileTest, AFailureAnywhereLeavesTheOldFileAndNoTemporaryOne) {
             EXPECT_EQ(std::string(error.what()), c.said);
         }
         EXPECT_EQ(test::ReadFile(Path("rows.csv")), "old rows");
-        EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{"rows.csv"});
+        EXPECT_EQ(test::NamesIn(dir_.path()), std::vector<std::string>{"rows.csv"});
     }
 }
 
@@ -109,7 +101,7 @@ TEST_F(SavedFileTest, AFileNotCommittedIsTakenAwayAndTheOldOneStays) {
         file.Write("half of the new");
     }  // cancelled
     EXPECT_EQ(test::ReadFile(Path("rows.csv")), "old rows");
-    EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{"rows.csv"});
+    EXPECT_EQ(test::NamesIn(dir_.path()), std::vector<std::string>{"rows.csv"});
 }
 
 TEST_F(SavedFileTest, OneFileIsKnownByAnyOfItsNames) {
@@ -143,7 +135,7 @@ TEST_F(SavedFileTest, ARealFullDiskIsSaidAndLeavesNothingBehind) {
         EXPECT_STREQ(error.what(), "Cannot save rows.csv: the disk is full");
     }
     EXPECT_EQ(test::ReadFile(path), "old rows");
-    EXPECT_EQ(NamesIn(disk.path()), std::vector<std::string>{"rows.csv"});
+    EXPECT_EQ(test::NamesIn(disk.path()), std::vector<std::string>{"rows.csv"});
 }
 #endif
 

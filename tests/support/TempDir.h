@@ -2,11 +2,13 @@
 // removes it afterwards.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace quenlo::test {
 
@@ -34,6 +36,15 @@ class TempDir {
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
+
+// The names of the files and folders in `folder`, sorted.
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

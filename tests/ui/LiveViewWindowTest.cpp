@@ -175,13 +175,7 @@ class LiveViewButtonsTest : public LiveViewWindowTest {
         for (size_t line = 0; line < count; ++line) end = text.find('\n', end) + 1;
         return text.substr(0, end);
     }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return quenlo::test::NamesIn(dir.path()); }
 
     const LocalTime start{2026, 3, 5, 9, 8, 0};
     uint32_t began = 0;

@@ -61,13 +61,7 @@ class ReviewWindowTest : public ::testing::Test {
     }
     std::string InDir(const std::string& name) const { return (dir.path() / name).string(); }
     // The files in the test's folder, by name.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return quenlo::test::NamesIn(dir.path()); }
     // Alt+P in the Live View, and the review window it opened, if any.
     TReviewForm* OpenLog() {
         form.activateWindow();
