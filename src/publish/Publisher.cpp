@@ -35,6 +35,7 @@ struct Publisher::State {
     std::optional<Message> Run;
     std::vector<std::string> Lines;
     bool Stopping = false, Finished = false;
+    bool Superseded = false;  // stopped for a start anew: its "offline" would come after "online"
     bool Connected = false;
     bool Down = false;  // an outage said and not yet over
     uint64_t Sent = 0, Late = 0, Dropped = 0;
@@ -177,22 +178,25 @@ void Publisher::State::Loop() {
         }
         if (!again.empty()) Say(again);
     }
-    // A clean stop: "offline" in our own words, then the connection ended.
-    bool connected;
+    // A clean stop: "offline" in our own words, then the connection ended (which sends no will).
+    bool connected, superseded;
     {
         std::lock_guard lock(Mutex);
         connected = Connected;
+        superseded = Superseded;
     }
-    if (connected && Connection->IsConnected()) {
+    if (connected && !superseded && Connection->IsConnected()) {
         Connection->Publish(TopicOf(Settings.Prefix, "status"), "offline", 1, true,
                             Limits.PublishTimeoutMs);
     }
     Connection->Disconnect();
     std::lock_guard lock(Mutex);
     Connected = false;
-    if (!Queue.empty())
-        Lines.push_back("Publishing to " + Where() + " stopped: " +
-                        Count(Queue.size(), "message not sent", "messages not sent"));
+    if (!superseded)
+        Lines.push_back(
+            "Publishing to " + Where() + " ended" +
+            (Queue.empty() ? std::string()
+                           : ": " + Count(Queue.size(), "message not sent", "messages not sent")));
     Finished = true;
     Wake.notify_all();
 }
@@ -209,7 +213,15 @@ Publisher::~Publisher() {
 }
 
 void Publisher::Start(const PublishSettings& settings) {
-    Stop();
+    if (state_) {
+        // Publishing anew with other settings: the connection before is ended first, cleanly,
+        // where the broker lets it within a moment; it sends no "offline" after the new "online".
+        {
+            std::lock_guard lock(state_->Mutex);
+            state_->Superseded = true;
+        }
+        Stop(RestartWaitMs);
+    }
     state_ = std::make_shared<State>();
     state_->Connection = connect_();
     state_->Settings = settings;
@@ -223,14 +235,21 @@ void Publisher::Stop(uint32_t waitMs) {
     std::unique_lock lock(state->Mutex);
     state->Stopping = true;
     state->Wake.notify_all();
-    // A thread held by a broker that does not answer ends on its own, its last words unsaid.
     state->Wake.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return state->Finished; });
     for (std::string& line : state->Lines) lines_.push_back(std::move(line));
     state->Lines.clear();
+    // One held by a broker that does not answer ends on its own; its last words are taken later.
+    if (!state->Finished) ending_.push_back(state);
 }
 
 std::vector<std::string> Publisher::TakeLines() {
     std::vector<std::string> lines = std::exchange(lines_, {});
+    for (auto it = ending_.begin(); it != ending_.end();) {
+        std::lock_guard lock((*it)->Mutex);
+        for (std::string& line : (*it)->Lines) lines.push_back(std::move(line));
+        (*it)->Lines.clear();
+        it = (*it)->Finished ? ending_.erase(it) : it + 1;
+    }
     if (state_) {
         std::lock_guard lock(state_->Mutex);
         for (std::string& line : state_->Lines) lines.push_back(std::move(line));

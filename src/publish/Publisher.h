@@ -63,10 +63,10 @@ class Publisher {
     // Begins publishing with `settings`: the thread starts and connects. A publisher going on is
     // stopped first.
     void Start(const PublishSettings& settings);
-    // Ends publishing: "offline" and a clean disconnect where the broker is there; what is still
-    // queued is not sent, and said. Waits at most `waitMs` for the thread to end (a broker that
-    // does not answer may hold it for its timeouts): past that it ends on its own, beside a
-    // publisher started anew.
+    // Ends publishing: "offline" and a clean disconnect where the broker is there, and "Publishing
+    // to HOST:PORT ended" with what is still queued and not sent. Waits at most `waitMs` for the
+    // thread to end (a broker that does not answer may hold it for its timeouts): past that it ends
+    // on its own, beside a publisher started anew.
     void Stop(uint32_t waitMs = 0);
     bool Started() const { return state_ != nullptr; }
 
@@ -92,6 +92,10 @@ class Publisher {
     Limits limits_;
     std::shared_ptr<State> state_;    // the thread's, shared while it ends on its own
     std::vector<std::string> lines_;  // said by a publisher stopped, not yet taken
+    // Threads stopped that had not ended when Stop returned: their last lines still to take.
+    std::vector<std::shared_ptr<State>> ending_;
+    // A start anew waits this long for the connection before to end cleanly.
+    static constexpr uint32_t RestartWaitMs = 250;
 };
 
 }  // namespace quenlo

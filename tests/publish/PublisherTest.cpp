@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -77,7 +78,8 @@ TEST_F(PublisherTest, EverythingGoesOutInOrderWithTheStatusAndTheRunRetained) {
                             FakeBroker::Taken{"quenlo/PC/status", "offline", true}));
     EXPECT_THAT(broker.Of("quenlo/PC/run"),
                 ElementsAre(FakeBroker::Taken{"quenlo/PC/run", "{\"state\":\"acquiring\"}", true}));
-    EXPECT_THAT(lines, ElementsAre("Publishing to broker.lab:1883 as quenlo/PC"));
+    EXPECT_THAT(lines, ElementsAre("Publishing to broker.lab:1883 as quenlo/PC",
+                                   "Publishing to broker.lab:1883 ended"));
     EXPECT_EQ(broker.Password, "s3cret-pass") << "the password reaches the broker";
     EXPECT_FALSE(publisher.Started());
 }
@@ -133,6 +135,29 @@ TEST_F(PublisherTest, ARecordTheBrokerDidNotTakeGoesAgainFirst) {
         ElementsAre("Publishing to broker.lab:1883 as quenlo/PC",
                     "Publishing to broker.lab:1883 stopped: the broker closed the connection",
                     "Publishing to broker.lab:1883 again: 2 messages sent late, 0 dropped"));
+}
+
+TEST_F(PublisherTest, AStartAnewSaysNoOfflineAfterItsOnlineAndAStopNotWaitedForIsStillSaid) {
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    Until([&] { return broker.Of("quenlo/PC/status").size() == 1; });
+    settings.Prefix = "quenlo/PC";  // other settings, the same topics
+    publisher.Start(settings);
+    Until([&] { return broker.Of("quenlo/PC/status").size() == 2; });
+    publisher.Record("after");
+    Until([&] { return Records().size() == 1; });
+    // Not waited for: its last line comes with a later take.
+    publisher.Stop(0);
+    Until([&] {
+        Take(publisher);
+        return !lines.empty() && lines.back() == "Publishing to broker.lab:1883 ended";
+    });
+    EXPECT_THAT(broker.Of("quenlo/PC/status"),
+                ElementsAre(FakeBroker::Taken{"quenlo/PC/status", "online", true},
+                            FakeBroker::Taken{"quenlo/PC/status", "online", true},
+                            FakeBroker::Taken{"quenlo/PC/status", "offline", true}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Publishing to broker.lab:1883 ended"), 1)
+        << "the connection before ended for the new one, unsaid";
 }
 
 TEST(PublisherRetryTest, ThePauseDoublesUpToAMinute) {
