@@ -19,6 +19,7 @@ TMainForm::TMainForm(ProgramSession& session, QWidget* parent)
       AcqButton(new QPushButton(StoppedButtons.AcqCaption, Panel1)),
       LiveViewButton(new QPushButton(LiveViewButtonCaption, Panel1)),
       AlarmsButton(new QPushButton(AlarmsButtonCaption, Panel1)),
+      PublishButton(new QPushButton(PublishButtonCaption, Panel1)),
       NewLogButton(new QPushButton(NewLogCaption, Panel1)),
       PollTime(new QTimer(this)),
       ReminderTime(new QTimer(this)),
@@ -39,6 +40,7 @@ TMainForm::TMainForm(ProgramSession& session, QWidget* parent)
     AcqButton->setGeometry(ToQRect(mainwindow::AcqButton));
     LiveViewButton->setGeometry(ToQRect(mainwindow::LiveViewButton));
     AlarmsButton->setGeometry(ToQRect(mainwindow::AlarmsButton));
+    PublishButton->setGeometry(ToQRect(mainwindow::PublishButton));
     NewLogButton->setGeometry(ToQRect(mainwindow::NewLogButton));
 
     setTabOrder(LogMemo, NewLogButton);
@@ -46,6 +48,7 @@ TMainForm::TMainForm(ProgramSession& session, QWidget* parent)
     setTabOrder(ConfigButton, AcqButton);
     setTabOrder(AcqButton, LiveViewButton);
     setTabOrder(LiveViewButton, AlarmsButton);
+    setTabOrder(AlarmsButton, PublishButton);
 
     PollTime->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     PollTime->setInterval(1);
@@ -56,6 +59,7 @@ TMainForm::TMainForm(ProgramSession& session, QWidget* parent)
     connect(LiveViewButton, &QPushButton::clicked, this,
             [this] { session_.LiveViewButtonClick(); });
     connect(AlarmsButton, &QPushButton::clicked, this, [this] { session_.AlarmsButtonClick(); });
+    connect(PublishButton, &QPushButton::clicked, this, [this] { session_.PublishButtonClick(); });
     connect(NewLogButton, &QPushButton::clicked, this, [this] { session_.NewLogButtonClick(); });
     connect(PollTime, &QTimer::timeout, this, &TMainForm::PollTimeTimer);
     connect(ReminderTime, &QTimer::timeout, this, [this] { session_.ReminderTimer(); });

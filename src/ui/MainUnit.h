@@ -27,6 +27,7 @@ class TMainForm : public QWidget, public MainWindow {
     QPushButton* AcqButton;
     QPushButton* LiveViewButton;
     QPushButton* AlarmsButton;
+    QPushButton* PublishButton;
     QPushButton* NewLogButton;
     QTimer* PollTime;
     QTimer* ReminderTime;  // runs while an alarm is not acknowledged

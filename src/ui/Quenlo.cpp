@@ -1,4 +1,4 @@
-// Quenlo: the application title, the program's session, its four windows, the session's
+// Quenlo: the application title, the program's session, its five windows, the session's
 // start-up (which finds the board) and the event loop, in that order. Without a board no window
 // is ever shown and the program ends. A second Quenlo on the same computer ends before all of it.
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "ui/Fields.h"
 #include "ui/LiveViewUnit.h"
 #include "ui/MainUnit.h"
+#include "ui/PublishUnit.h"
 
 int main(int argc, char* argv[]) {
     using namespace quenlo;
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     ui::TConfigForm ConfigForm(session);
     ui::TLiveViewForm LiveViewForm(session);
     ui::TAlarmsForm AlarmsForm(session);
+    ui::TPublishForm PublishForm(session);
     if (!session.StartUp()) return 0;
 
     MainForm.show();

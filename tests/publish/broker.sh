@@ -1,0 +1,58 @@
+# Sourced: a Mosquitto of the test's own on 127.0.0.1 in folder $BROKER_DIR, at a port nobody else
+# uses, that takes the one user below with its password and nobody without one. Used around the
+# connection's tests (with-broker.sh) and by the end-to-end tests, which stop it and start it
+# again at the same port.
+BROKER_USER=quenlo
+BROKER_PASSWORD='s3cret wörd'
+BROKER_PID=""
+BROKER_PORT=""
+
+# Writes the password file; once, before the first start_broker.
+broker_users() {
+    mosquitto_passwd -c -b "$BROKER_DIR/passwords" "$BROKER_USER" "$BROKER_PASSWORD"
+}
+
+# Starts Mosquitto and waits until it takes a message: at port $1 when given, or at a free one
+# (three tries: another program could take a free port before Mosquitto does). Sets BROKER_PID
+# and BROKER_PORT; returns 1 when it did not come up.
+start_broker() {
+    local wanted=${1:-} attempt port owner=""
+    # Started as root, Mosquitto would become the mosquitto user, who cannot read this folder.
+    [ "$(id -u)" -eq 0 ] && owner="user root"
+    for attempt in 1 2 3; do
+        port=$wanted
+        [ -n "$port" ] ||
+            port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+        cat >"$BROKER_DIR/mosquitto.conf" <<CONF
+listener $port 127.0.0.1
+allow_anonymous false
+password_file $BROKER_DIR/passwords
+persistence false
+log_dest file $BROKER_DIR/mosquitto.log
+$owner
+CONF
+        mosquitto -c "$BROKER_DIR/mosquitto.conf" &
+        BROKER_PID=$!
+        for _ in $(seq 50); do
+            if mosquitto_pub -h 127.0.0.1 -p "$port" -u "$BROKER_USER" -P "$BROKER_PASSWORD" \
+                -t quenlo/test/up -m up 2>/dev/null; then
+                BROKER_PORT=$port
+                return 0
+            fi
+            kill -0 "$BROKER_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        stop_broker
+        # A port asked for is still held by the broker before: it is given a moment.
+        [ -n "$wanted" ] && sleep 1
+    done
+    return 1
+}
+
+stop_broker() {
+    if [ -n "$BROKER_PID" ]; then
+        kill "$BROKER_PID" 2>/dev/null || true
+        wait "$BROKER_PID" 2>/dev/null || true
+    fi
+    BROKER_PID=""
+}
