@@ -75,10 +75,10 @@ std::optional<Rgb> PollTimeTick(StatusFade& fade, Tick&& tick, Report&& report) 
 inline constexpr Rgb StatusBarColour = Black;
 inline constexpr Rgb StatusStartTextColour = Black;
 
-// The window's design: 545 x 188 with its frame, 537 x 161 inside it; a fourth and a fifth
-// button, Live View and Alarms, between Acquire and New Log Now.
+// The window's design: 649 x 188 with its frame, 641 x 161 inside it; a fourth, a fifth and a
+// sixth button, Live View, Alarms and Publish, between Acquire and New Log Now.
 namespace mainwindow {
-inline constexpr int ClientWidth = 537;
+inline constexpr int ClientWidth = 641;
 inline constexpr int ClientHeight = 161;
 inline constexpr int StatusHeight = 17;
 inline constexpr int PanelHeight = 41;
@@ -86,7 +86,8 @@ inline constexpr Rect ConfigButton{8, 8, 97, 25};
 inline constexpr Rect AcqButton{112, 8, 97, 25};
 inline constexpr Rect LiveViewButton{224, 8, 97, 25};
 inline constexpr Rect AlarmsButton{328, 8, 97, 25};
-inline constexpr Rect NewLogButton{432, 8, 97, 25};
+inline constexpr Rect PublishButton{432, 8, 97, 25};
+inline constexpr Rect NewLogButton{536, 8, 97, 25};
 }  // namespace mainwindow
 
 // Where the main window's parts go in a client area of the given size: the message log takes

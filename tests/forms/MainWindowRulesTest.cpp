@@ -58,10 +58,10 @@ TEST(MainWindowRulesTest, TheFadeColourAtEachTick) {
 }
 
 TEST(MainWindowRulesTest, DockingKeepsTheBottomPartsAndTheRightGap) {
-    const MainWindowDocking design = DockMainWindow(537, 161);
-    EXPECT_EQ(design.LogMemo, (Rect{0, 0, 537, 103}));
-    EXPECT_EQ(design.StatusLabel, (Rect{0, 103, 537, 17}));
-    EXPECT_EQ(design.Panel1, (Rect{0, 120, 537, 41}));
+    const MainWindowDocking design = DockMainWindow(641, 161);
+    EXPECT_EQ(design.LogMemo, (Rect{0, 0, 641, 103}));
+    EXPECT_EQ(design.StatusLabel, (Rect{0, 103, 641, 17}));
+    EXPECT_EQ(design.Panel1, (Rect{0, 120, 641, 41}));
     EXPECT_EQ(design.NewLogButton, mainwindow::NewLogButton);
     const MainWindowDocking larger = DockMainWindow(500, 300);
     EXPECT_EQ(larger.LogMemo, (Rect{0, 0, 500, 242}));

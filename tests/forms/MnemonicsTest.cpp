@@ -10,6 +10,7 @@
 #include "forms/AlarmsWindowRules.h"
 #include "forms/LiveViewRules.h"
 #include "forms/MainWindowRules.h"
+#include "forms/PublishWindowRules.h"
 #include "forms/ReviewDisplay.h"
 #include "forms/Saving.h"
 
@@ -24,10 +25,10 @@ TEST(MnemonicsTest, NoLetterIsMarkedTwiceInOneWindow) {
     const Window windows[] = {
         {"main, stopped",
          {ConfigCaption, StoppedButtons.AcqCaption, LiveViewButtonCaption, AlarmsButtonCaption,
-          NewLogCaption}},
+          PublishButtonCaption, NewLogCaption}},
         {"main, acquiring",
          {ConfigCaption, AcquiringButtons.AcqCaption, LiveViewButtonCaption, AlarmsButtonCaption,
-          NewLogCaption}},
+          PublishButtonCaption, NewLogCaption}},
         {"Live View",
          {SpanCaption, ResetCaption, HoldScaleCaption, OverlayCaption, FollowCaption, NoteCaption,
           OpenLogCaption, AcknowledgeCaption, SaveRowsCaption, SavePictureCaption, CancelCaption}},
@@ -36,6 +37,9 @@ TEST(MnemonicsTest, NoLetterIsMarkedTwiceInOneWindow) {
           SavePictureCaption, CancelCaption}},
         {"note", {NoteOkCaption, NoteCancelCaption}},
         {"alarms", {AcknowledgeCaption}},
+        {"publish",
+         {PublishFieldCaptions[0], PublishFieldCaptions[1], PublishFieldCaptions[2],
+          PublishFieldCaptions[3], PublishTickCaption}},
     };
     for (const Window& window : windows) {
         std::map<char, std::string> taken;
