@@ -120,7 +120,7 @@ foreach(e2e no_board second_instance)
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${e2e}.sh)
 endforeach()
 set(win32_e2e configure acquire_stop report comma_separator folder_name live_view brief_hold
-  review alarms save)
+  review alarms save publish)
 # What a virus scanner does to the log: holds it without sharing for 10 ms, once a second.
 add_executable(hold_log win32/HoldLog.cpp)
 foreach(e2e ${win32_e2e})
