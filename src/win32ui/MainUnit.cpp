@@ -16,6 +16,7 @@ constexpr int AcqButtonId = 102;
 constexpr int NewLogButtonId = 103;
 constexpr int LiveViewButtonId = 104;
 constexpr int AlarmsButtonId = 105;
+constexpr int PublishButtonId = 106;
 constexpr UINT_PTR PollTimeId = 1;
 constexpr UINT_PTR ReminderTimeId = 2;  // runs while an alarm is not acknowledged
 
@@ -54,6 +55,8 @@ void TMainForm::CreateControls() {
                                  Panel1, mainwindow::LiveViewButton, LiveViewButtonId);
     AlarmsButton = MakeControl(L"BUTTON", AlarmsButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, Panel1,
                                mainwindow::AlarmsButton, AlarmsButtonId);
+    PublishButton = MakeControl(L"BUTTON", PublishButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, Panel1,
+                                mainwindow::PublishButton, PublishButtonId);
     RECT client;
     ::GetClientRect(Handle, &client);
     Dock(client.right, client.bottom);
@@ -174,6 +177,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     return 0;
                 case AlarmsButtonId:
                     session_.AlarmsButtonClick();
+                    return 0;
+                case PublishButtonId:
+                    session_.PublishButtonClick();
                     return 0;
                 case NewLogButtonId:
                     session_.NewLogButtonClick();

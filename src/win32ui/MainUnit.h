@@ -31,6 +31,7 @@ class TMainForm : public TForm, public MainWindow {
     HWND AcqButton = nullptr;
     HWND LiveViewButton = nullptr;
     HWND AlarmsButton = nullptr;
+    HWND PublishButton = nullptr;
     HWND NewLogButton = nullptr;
 
     // MainWindow

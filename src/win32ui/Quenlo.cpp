@@ -1,4 +1,4 @@
-// Quenlo on Windows: the application title, the program's session, its four windows, the
+// Quenlo on Windows: the application title, the program's session, its five windows, the
 // session's start-up (which finds the board) and the message loop, in that order. Without a board
 // no window is ever shown and the program ends. A second Quenlo on the same computer brings the
 // first one's window to the front and ends before all of it.
@@ -20,6 +20,7 @@
 #include "win32ui/ErrorReport.h"
 #include "win32ui/LiveViewUnit.h"
 #include "win32ui/MainUnit.h"
+#include "win32ui/PublishUnit.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     win32ui::TConfigForm ConfigForm(session, instance);
     win32ui::TAlarmsForm AlarmsForm(session, instance);
     win32ui::TLiveViewForm LiveViewForm(session, instance);
+    win32ui::TPublishForm PublishForm(session, instance);
     if (!session.StartUp()) return 0;
 
     ::ShowWindow(MainForm.Handle, SW_SHOWDEFAULT);

@@ -4,8 +4,9 @@
 # Wine's is a virtual X server of the test's own.
 # Save Rows, Save Picture and Copy Picture in a real review window and the Live View, the PNG
 # decoded by GDI+.
+# The Publish window's fields, tick box and timer, with a broker of the test's own.
 add_executable(win32ui_tests win32/ControlWordTest.cpp win32/SaveWindowsTest.cpp
-  support/X87TestMain.cpp)
+  win32/PublishWindowTest.cpp support/X87TestMain.cpp)
 target_include_directories(win32ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(win32ui_tests PRIVATE quenlo_win32ui quenlo_core GTest::gtest GTest::gmock
   gdiplus ole32)
@@ -119,7 +120,7 @@ foreach(e2e no_board second_instance)
   add_test(NAME win32.e2e.${e2e} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${e2e}.sh)
 endforeach()
 set(win32_e2e configure acquire_stop report comma_separator folder_name live_view brief_hold
-  review alarms save)
+  review alarms save publish)
 # What a virus scanner does to the log: holds it without sharing for 10 ms, once a second.
 add_executable(hold_log win32/HoldLog.cpp)
 foreach(e2e ${win32_e2e})
