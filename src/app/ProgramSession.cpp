@@ -233,7 +233,7 @@ std::string ProgramSession::PublishStateText() const {
         broker ? broker->Host + ":" + std::to_string(broker->Port) : std::string("the broker");
     if (now.Connected)
         return "Publishing to " + where + ": " + CountText(now.Sent) +
-               (now.Sent == 1 ? " record sent" : " records sent") +
+               (now.Sent == 1 ? " message sent" : " messages sent") +
                (now.Queued > 0 ? ", " + CountText(now.Queued) + " waiting" : std::string());
     return "Not connected to " + where + ": " + CountText(now.Queued) + " waiting";
 }
@@ -305,8 +305,11 @@ void ProgramSession::PollTimeTimer() {
 }
 
 void ProgramSession::FormClose() {
-    // "offline" at the broker, if it answers within a second or two.
+    // The run's state "stopped" and "offline" at the broker, if it answers within a second or
+    // two; what publishing said last into the message log and the diary.
+    if (Publishing()) publisher_.Run(RunPayload(false, pollInterval_, std::string()));
     publisher_.Stop(2000);
+    for (const std::string& line : publisher_.TakeLines()) Append(line);
     report_.Run([this] { board_.IdleBoard(); });
     report_.Run([this] { cycle_.FlushLog(); });
     diary_.FlushNow();
@@ -360,7 +363,7 @@ void ProgramSession::NoteEntered(const std::string& text) {
     const LocalTime now = clock_.GetLocalTime();
     const std::string line = NoteLine(now, text);
     if (main_) main_->Append(line);
-    diary_.Add({now, DiaryKind::Note, {}, std::nullopt, text});
+    File(DiaryKind::Note, text, -1, std::nullopt, &now);
     MarkInLiveView(clock_.GetTickCount(), line);
     ShowAlarmMarks();
 }

@@ -132,7 +132,7 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     bool PublishTicked(bool on);
     bool Publishing() const { return publisher_.Started(); }
     // How publishing goes, for the line below the tick box: "Not publishing", "Publishing to
-    // HOST:PORT: 1,204 records sent", "Not connected to HOST:PORT: 36 waiting".
+    // HOST:PORT: 1,204 messages sent", "Not connected to HOST:PORT: 36 waiting".
     std::string PublishStateText() const;
     // The front-ends' half-second timer while publishing (and every tick): what the publisher
     // has to say, into the message log and the diary.

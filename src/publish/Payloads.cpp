@@ -97,10 +97,18 @@ std::optional<BrokerAddress> ParseBroker(std::string_view text) {
 }
 
 bool PrefixUsable(std::string_view prefix) {
-    if (prefix.empty() || prefix.back() == '/' || prefix.size() > 1000) return false;
-    for (const char c : prefix)
-        if (c == '+' || c == '#' || c == '\0') return false;
-    return true;
+    // Topics that a lab's subscribers to "#" or "quenlo/+/record" would miss, or a broker refuse:
+    // the broker's own ($SYS...), a level left empty, a wildcard, control characters, bytes that
+    // are no UTF-8.
+    if (prefix.empty() || prefix.size() > 1000 || prefix.front() == '$' || prefix.front() == '/' ||
+        prefix.back() == '/' || prefix.find("//") != std::string_view::npos)
+        return false;
+    for (const char c : prefix) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '+' || c == '#' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    return JsonString(prefix).find("\xEF\xBF\xBD") == std::string::npos ||
+           prefix.find("\xEF\xBF\xBD") != std::string_view::npos;
 }
 
 std::string DefaultPrefix(std::string_view computerName) {

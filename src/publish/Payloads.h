@@ -28,8 +28,9 @@ struct BrokerAddress {
 };
 std::optional<BrokerAddress> ParseBroker(std::string_view text);
 
-// A topic prefix that can be used: not empty, no wildcard ('+', '#') and no NUL, no '/' at its
-// end (the leaves add their own).
+// A topic prefix that can be used: UTF-8, not empty, no wildcard ('+', '#'), no control
+// character, no empty level ("a//b", or '/' at either end: the leaves add their own), not the
+// broker's own ('$' first).
 bool PrefixUsable(std::string_view prefix);
 // "quenlo/" and the computer's name, as a topic level (its '/', '+' and '#' as '_').
 std::string DefaultPrefix(std::string_view computerName);

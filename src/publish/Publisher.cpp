@@ -10,6 +10,9 @@
 namespace quenlo {
 namespace {
 
+// Tries of one message the broker hangs up on before it is left out.
+constexpr int MostTries = 3;
+
 std::string Count(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -36,6 +39,8 @@ struct Publisher::State {
     std::vector<std::string> Lines;
     bool Stopping = false, Finished = false;
     bool Superseded = false;  // stopped for a start anew: its "offline" would come after "online"
+    bool HandedOver = false;  // its queue went to the start anew
+    bool FrontInFlight = false;  // the queue's first is being sent: never dropped meanwhile
     bool Connected = false;
     bool Down = false;  // an outage said and not yet over
     uint64_t Sent = 0, Late = 0, Dropped = 0;
@@ -67,13 +72,15 @@ struct Publisher::State {
     void Push(std::string topic, std::string payload) {
         {
             std::lock_guard lock(Mutex);
-            if (Queue.size() >= Limits.MostQueued) {
-                Queue.pop_front();
+            if (Queue.size() >= Limits.MostQueued && !Queue.empty()) {
+                // The oldest not on its way: the one being sent may yet reach the broker.
+                const bool flying = FrontInFlight && Queue.size() > 1;
+                Queue.erase(Queue.begin() + (flying ? 1 : 0));
                 ++Dropped;
                 ++DroppedSinceDown;
             }
-            // Late: queued while publishing is said to have stopped.
-            Queue.push_back({std::move(topic), std::move(payload), false, Down});
+            // Late: queued while the broker cannot be reached.
+            Queue.push_back({std::move(topic), std::move(payload), false, Down && !Connected});
         }
         Wake.notify_all();
     }
@@ -108,7 +115,13 @@ bool Publisher::State::Connect() {
 void Publisher::State::Loop() {
     uint32_t retryMs = Limits.FirstRetryMs;
     bool announced = false;  // "Publishing to ..." said
-    bool wasDown = false;    // the late ones of an outage are going out
+    bool wasDown;            // the late ones of an outage are going out
+    {
+        // A start anew goes on with the outage of the one before.
+        std::lock_guard lock(Mutex);
+        wasDown = Down;
+    }
+    int failures = 0;  // of the message first in line, one after another
     for (;;) {
         bool connected;
         {
@@ -124,7 +137,6 @@ void Publisher::State::Loop() {
                 retryMs = NextRetryMs(retryMs, Limits);
                 continue;
             }
-            retryMs = Limits.FirstRetryMs;
             if (!announced) {
                 Say("Publishing to " + Where() + " as " + Settings.Prefix);
                 announced = true;
@@ -142,6 +154,7 @@ void Publisher::State::Loop() {
             if (Stopping) break;
             fromRun = Run.has_value();
             next = fromRun ? *Run : Queue.front();
+            FrontInFlight = !fromRun;
         }
         const MqttResult result = Connection->Publish(next.Topic, next.Payload, 1, next.Retained,
                                                       Limits.PublishTimeoutMs);
@@ -149,15 +162,37 @@ void Publisher::State::Loop() {
             Connection->Disconnect();
             Lost(result.reason);
             wasDown = true;
+            // A broker that hangs up on one message (one it does not allow, say) is not asked
+            // again at once: the pause grows as for a refused connection, and after three tries
+            // the message is left out, counted, and said.
+            std::string leftOut;
+            {
+                std::lock_guard lock(Mutex);
+                FrontInFlight = false;
+                if (++failures >= MostTries && !fromRun && !HandedOver && !Queue.empty()) {
+                    leftOut = Queue.front().Topic;
+                    Queue.pop_front();
+                    ++Dropped;
+                    ++DroppedSinceDown;
+                    failures = 0;
+                }
+            }
+            if (!leftOut.empty())
+                Say("Publishing to " + Where() + ": a message to " + leftOut +
+                    " the broker did not take after three tries is left out");
+            if (WaitOrStop(retryMs)) break;
+            retryMs = NextRetryMs(retryMs, Limits);
             continue;  // the message stays first in line
         }
+        failures = 0;
+        retryMs = Limits.FirstRetryMs;  // the broker takes messages again
         std::string again;
         {
             std::lock_guard lock(Mutex);
             if (fromRun) {
                 // A newer state that came meanwhile goes next.
                 if (Run && Run->Payload == next.Payload) Run.reset();
-            } else if (!Queue.empty()) {
+            } else if (!Queue.empty() && !HandedOver) {
                 Queue.pop_front();
                 ++Sent;
                 if (next.Late) {
@@ -165,6 +200,7 @@ void Publisher::State::Loop() {
                     ++LateSinceDown;
                 }
             }
+            FrontInFlight = false;
             // Back: said once the ones that waited are out.
             if (wasDown && (Queue.empty() || !Queue.front().Late)) {
                 Down = false;
@@ -186,13 +222,20 @@ void Publisher::State::Loop() {
         superseded = Superseded;
     }
     if (connected && !superseded && Connection->IsConnected()) {
+        // The run's last state first, "stopped" at a close, then "offline".
+        std::optional<Message> run;
+        {
+            std::lock_guard lock(Mutex);
+            run = Run;
+        }
+        if (run) Connection->Publish(run->Topic, run->Payload, 1, true, Limits.PublishTimeoutMs);
         Connection->Publish(TopicOf(Settings.Prefix, "status"), "offline", 1, true,
                             Limits.PublishTimeoutMs);
     }
     Connection->Disconnect();
     std::lock_guard lock(Mutex);
     Connected = false;
-    if (!superseded)
+    if (!HandedOver)
         Lines.push_back(
             "Publishing to " + Where() + " ended" +
             (Queue.empty() ? std::string()
@@ -213,16 +256,27 @@ Publisher::~Publisher() {
 }
 
 void Publisher::Start(const PublishSettings& settings) {
+    auto next = std::make_shared<State>();
     if (state_) {
         // Publishing anew with other settings: the connection before is ended first, cleanly,
         // where the broker lets it within a moment; it sends no "offline" after the new "online".
+        // What it had not sent, and the outage it had said, go on with the new one.
         {
             std::lock_guard lock(state_->Mutex);
             state_->Superseded = true;
+            state_->HandedOver = true;
+            next->Queue = std::move(state_->Queue);
+            state_->Queue.clear();
+            next->Down = state_->Down;
+            next->Sent = state_->Sent;
+            next->Late = state_->Late;
+            next->Dropped = state_->Dropped;
+            next->LateSinceDown = state_->LateSinceDown;
+            next->DroppedSinceDown = state_->DroppedSinceDown;
         }
         Stop(RestartWaitMs);
     }
-    state_ = std::make_shared<State>();
+    state_ = std::move(next);
     state_->Connection = connect_();
     state_->Settings = settings;
     state_->Limits = limits_;

@@ -484,8 +484,11 @@ TEST_F(ProgramSessionTest, TheLiveViewSavesTheRowsItShowsFromTheRunsLogs) {
 // Acquire, the run's state and the events; the publisher's words in the message log, and the
 // password in none.
 TEST_F(ProgramSessionTest, PublishingSendsEveryRecordAsTheLogWritesItAndSaysItsOutages) {
-    test::FakeBroker broker;
-    session.UsePublishConnections([&] { return std::make_unique<test::FakeConnection>(broker); });
+    // Held by the connections too: a publishing thread that outlives the test finds it.
+    const auto shared = std::make_shared<test::FakeBroker>();
+    test::FakeBroker& broker = *shared;
+    session.UsePublishConnections(
+        [shared] { return std::make_unique<test::FakeConnection>(*shared); });
     // The publishing thread ends before the broker it talks to, however the test ends.
     struct StopFirst {
         ProgramSession& session;
@@ -592,8 +595,20 @@ TEST_F(ProgramSessionTest, PublishingSendsEveryRecordAsTheLogWritesItAndSaysItsO
     EXPECT_EQ(session.PublishFieldText(PublishField::Password), "s3cret-pass")
         << "the masked field shows it again";
 
+    session.NoteEntered("valve opened");
+    ASSERT_TRUE(until([&] {
+        const auto events = broker.Of("lab/pc3/event");
+        return !events.empty() &&
+               events.back().Payload.find("\"kind\":\"Note\",\"text\":\"valve opened\"") !=
+                   std::string::npos;
+    }));
+
+    // Closed while acquiring: the run's state "stopped", then "offline", and the end said.
     session.FormClose();
+    EXPECT_EQ(broker.Of("lab/pc3/run").back().Payload,
+              "{\"state\":\"stopped\",\"interval\":0.1,\"log\":\"\"}");
     EXPECT_EQ(broker.Of("lab/pc3/status").back().Payload, "offline");
+    EXPECT_EQ(main.lines.back(), "Publishing to broker.lab:1883 ended");
     EXPECT_FALSE(session.Publishing());
 }
 

@@ -91,8 +91,10 @@ TEST(PayloadsTest, TheBrokerAndThePrefixAsTheOperatorWritesThem) {
         EXPECT_EQ(address->Port, c.Port);
     }
     EXPECT_TRUE(PrefixUsable("quenlo/LAB-PC-3"));
-    for (const char* refused : {"", "quenlo/", "quenlo/#", "lab/+/x"})
+    for (const char* refused : {"", "quenlo/", "quenlo/#", "lab/+/x", "$lab/pc", "/lab/pc",
+                                 "lab//pc", "lab/\tpc", "lab/\xB0pc"})
         EXPECT_FALSE(PrefixUsable(refused)) << refused;
+    EXPECT_TRUE(PrefixUsable("lab/Temp\xC2\xB0"));
     EXPECT_EQ(DefaultPrefix("LAB-PC-3"), "quenlo/LAB-PC-3");
     EXPECT_EQ(DefaultPrefix("a/b+c#"), "quenlo/a_b_c_");
     EXPECT_EQ(TopicOf("quenlo/LAB-PC-3", "record"), "quenlo/LAB-PC-3/record");

@@ -160,6 +160,68 @@ TEST_F(PublisherTest, AStartAnewSaysNoOfflineAfterItsOnlineAndAStopNotWaitedForI
         << "the connection before ended for the new one, unsaid";
 }
 
+TEST_F(PublisherTest, AtTheBoundTheOneOnItsWayIsNeverTheOneDropped) {
+    limits.MostQueued = 2;
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    Until([&] { return broker.Of("quenlo/PC/status").size() == 1; });
+    {
+        // The broker holds "1" while "2" and "3" come: the bound drops "2", not "1".
+        std::unique_lock lock(broker.Mutex);
+        const int begun = broker.PublishesBegun;
+        publisher.Record("1");
+        while (broker.PublishesBegun == begun) std::this_thread::yield();
+        publisher.Record("2");
+        publisher.Record("3");
+    }
+    Until([&] { return Records().size() == 2; });
+    EXPECT_THAT(Records(), ElementsAre("1", "3"));
+    EXPECT_EQ(publisher.Now().Dropped, 1u);
+    EXPECT_EQ(publisher.Now().Sent, 2u);
+}
+
+TEST_F(PublisherTest, AStartAnewDuringAnOutageKeepsWhatWaitsAndSaysItsEnd) {
+    broker.Refusal = "connection refused";
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    for (const char* record : {"1", "2", "3"}) publisher.Record(record);
+    Until([&] {
+        Take(publisher);
+        return !lines.empty();
+    });
+    settings.Broker = {"broker.lab", 1884};  // the operator mends the address
+    publisher.Start(settings);
+    {
+        std::lock_guard lock(broker.Mutex);
+        broker.Refusal.clear();
+    }
+    Until([&] { return Records().size() == 3; });
+    Until([&] {
+        Take(publisher);
+        return lines.back().find(" again: ") != std::string::npos;
+    });
+    EXPECT_THAT(Records(), ElementsAre("1", "2", "3"));
+    EXPECT_EQ(lines.back(), "Publishing to broker.lab:1884 again: 3 messages sent late, 0 dropped");
+}
+
+TEST_F(PublisherTest, AMessageTheBrokerHangsUpOnIsTriedThreeTimesWithPausesThenLeftOut) {
+    limits.FirstRetryMs = 20;
+    broker.HangsUpOn = "quenlo/PC/event";
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    publisher.Event("not allowed");
+    publisher.Record("1");
+    Until([&] { return Records().size() == 1; });
+    Take(publisher);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Publishing to broker.lab:1883: a message to quenlo/PC/event the broker "
+                         "did not take after three tries is left out"),
+              1);
+    EXPECT_EQ(publisher.Now().Dropped, 1u);
+    std::lock_guard lock(broker.Mutex);
+    EXPECT_LE(broker.Connects, 4) << "a connection a try, not a storm";
+}
+
 TEST(PublisherRetryTest, ThePauseDoublesUpToAMinute) {
     const PublisherLimits limits;
     std::vector<uint32_t> pauses{limits.FirstRetryMs};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct FakeBroker {
     int Connects = 0, Disconnects = 0;
     std::string Password;
     int FailNextPublish = 0;
+    std::string HangsUpOn;                // a topic whose every message the broker hangs up on
+    std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
 
     std::vector<Taken> Of(const std::string& topic) {
         std::lock_guard lock(Mutex);
@@ -47,9 +50,11 @@ class FakeConnection : public MqttConnection {
     }
     MqttResult Publish(const std::string& topic, const std::string& payload, int qos, bool retained,
                        int) override {
+        ++broker_.PublishesBegun;
         std::lock_guard lock(broker_.Mutex);
         EXPECT_EQ(qos, 1);
-        if (!connected_ || !broker_.Refusal.empty() || broker_.FailNextPublish > 0) {
+        if (!connected_ || !broker_.Refusal.empty() || broker_.FailNextPublish > 0 ||
+            topic == broker_.HangsUpOn) {
             if (broker_.FailNextPublish > 0) --broker_.FailNextPublish;
             connected_ = false;
             return {false, "the broker closed the connection"};
