@@ -42,7 +42,8 @@ struct Publisher::State {
     bool HandedOver = false;  // its queue went to the start anew
     bool FrontInFlight = false;  // the queue's first is being sent: never dropped meanwhile
     bool Connected = false;
-    bool Down = false;  // an outage said and not yet over
+    bool Down = false;           // an outage said and not yet over
+    bool CarriedOutage = false;  // a start anew goes on with an outage said before it
     uint64_t Sent = 0, Late = 0, Dropped = 0;
     uint64_t LateSinceDown = 0, DroppedSinceDown = 0;
 
@@ -119,7 +120,7 @@ void Publisher::State::Loop() {
     {
         // A start anew goes on with the outage of the one before.
         std::lock_guard lock(Mutex);
-        wasDown = Down;
+        wasDown = Down || CarriedOutage;
     }
     int failures = 0;  // of the message first in line, one after another
     for (;;) {
@@ -267,7 +268,12 @@ void Publisher::Start(const PublishSettings& settings) {
             state_->HandedOver = true;
             next->Queue = std::move(state_->Queue);
             state_->Queue.clear();
-            next->Down = state_->Down;
+            // The outage goes on where the broker is the same; another broker's trouble is its
+            // own, and said.
+            const bool sameBroker = state_->Settings.Broker.Host == settings.Broker.Host &&
+                                    state_->Settings.Broker.Port == settings.Broker.Port;
+            next->Down = state_->Down && sameBroker;
+            next->CarriedOutage = state_->Down;
             next->Sent = state_->Sent;
             next->Late = state_->Late;
             next->Dropped = state_->Dropped;

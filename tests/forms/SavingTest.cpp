@@ -137,7 +137,10 @@ TEST_F(SavingTest, ACancelOrAFullDiskLeavesTheOldFileAndNothingElse) {
 
 TEST_F(SavingTest, TheReviewWindowSavesTheSpanItShowsAndSaysSo) {
     test::FakeClock clock;
-    ReviewDisplay display(Review(), DefaultChannels, RegionalSettings{}, clock);
+    // The display keeps references to both: they outlive it.
+    const ChannelTable channels = DefaultChannels;
+    const RegionalSettings regional;
+    ReviewDisplay display(Review(), channels, regional, clock);
     display.Fit(584, 232);
     // The whole of the data, as the review opens: every row, both edges included.
     display.SaveRows(Path("shown.csv"), {});
