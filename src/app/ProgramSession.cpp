@@ -78,11 +78,14 @@ SaveRefusals ProgramSession::Refusals() const {
     return refusals;
 }
 
-void ProgramSession::NoteRunLog() {
-    if (state_.LogFileName.empty()) return;
+bool ProgramSession::NoteRunLog() {
+    // Looked at after every tick: a path and a search only when the name has changed.
+    if (state_.LogFileName.empty() || state_.LogFileName == notedLog_) return false;
+    notedLog_ = state_.LogFileName;
     const std::string path = PathOf(state_.LogFileName);
     if (std::find(runLogs_.begin(), runLogs_.end(), path) == runLogs_.end())
         runLogs_.push_back(path);
+    return true;
 }
 
 void ProgramSession::SaveLiveViewRows(const std::string& path, std::optional<PlotWindow> shown) {
@@ -295,12 +298,9 @@ void ProgramSession::PollTimeTimer() {
         fade_, [this] { return cycle_.Tick(); }, report_.Reporter());
     if (colour && main_) main_->ShowStatusColours(StatusBarColour, *colour);
     diary_.FlushIfDue();
-    const std::string log = state_.LogFileName;
-    NoteRunLog();
-    if (Publishing()) {
+    if (NoteRunLog()) PublishRun();  // a fault, or the rows a log takes, began another log
+    if (Publishing())
         for (const std::string& line : publisher_.TakeLines()) Append(line);
-        if (state_.LogFileName != log) PublishRun();  // a fault began another log
-    }
     RefreshLiveView(false);
 }
 
@@ -383,6 +383,7 @@ void ProgramSession::TakeRecord(uint32_t tick, const LocalTime& stamp,
 void ProgramSession::AcquisitionStarted(uint32_t, const LocalTime&) {
     liveEvents_.clear();  // the Live View starts afresh
     runLogs_.clear();
+    notedLog_.clear();
     places_.Start();
     recordNumber_ = 0;
     NoteRunLog();

@@ -205,8 +205,8 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void RefreshLiveView(bool now);
     // The run's state, retained at the broker: acquiring or stopped, the interval, the log.
     void PublishRun();
-    // The current log among the run's logs, once it is one.
-    void NoteRunLog();
+    // The current log among the run's logs, once it is one: true when it has just become one.
+    bool NoteRunLog();
     // The run's logs that may hold rows placed from `from` to `to` (local milliseconds).
     std::vector<std::string> LogsOver(int64_t from, int64_t to) const;
     std::string PathOf(const std::string& name) const;
@@ -251,6 +251,7 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     static constexpr size_t LiveViewMarks = 2000;
     bool liveViewBegun_ = false;  // an acquisition has begun: the Live View has a time axis
     std::vector<std::string> runLogs_;
+    std::string notedLog_;  // the current log's name when it was last looked at
     // Publishing: the fields as set, the records' numbers since Acquire, and the publisher.
     std::array<std::string, PublishFieldCount> publishFields_;
     std::vector<std::string> publishHeadings_;  // UTF-8, at the start of publishing

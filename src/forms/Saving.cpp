@@ -1,19 +1,12 @@
 #include "forms/Saving.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "datalog/LogFormat.h"
 #include "review/RowPlacer.h"
 
 namespace quenlo {
 namespace {
-
-std::string Stamp(const LocalTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d %02d%02d%02d", t.Year, t.Month, t.Day, t.Hour,
-                  t.Minute, t.Second);
-    return text;
-}
 
 // The rows wait in memory up to this much before they are written.
 constexpr size_t WriteBytes = 1u << 20;
@@ -21,7 +14,9 @@ constexpr size_t WriteBytes = 1u << 20;
 }  // namespace
 
 std::string SpanFileName(const LocalTime& from, const LocalTime& to, std::string_view extension) {
-    return Stamp(from) + " to " + Stamp(to) + std::string(extension);
+    // The stamps as a log's name spells them: "YYYYMMDD HHMMSS".
+    return LogFileNameFor(from).substr(0, 15) + " to " + LogFileNameFor(to).substr(0, 15) +
+           std::string(extension);
 }
 
 std::optional<std::string> RefusedTarget(const std::string& path, const SaveRefusals& refusals) {
