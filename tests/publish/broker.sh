@@ -56,3 +56,25 @@ stop_broker() {
     fi
     BROKER_PID=""
 }
+
+# Subscribes to every message under topic prefix $1 in the background, QoS 1, writing each to
+# file $2 as "time<TAB>topic<TAB>retained<TAB>payload"; adds the subscriber's pid to
+# BROKER_SUBSCRIBERS, which stop_subscribers ends.
+BROKER_SUBSCRIBERS=()
+subscribe() {
+    mosquitto_sub -h 127.0.0.1 -p "$BROKER_PORT" -u "$BROKER_USER" -P "$BROKER_PASSWORD" -q 1 \
+        -F '%U	%t	%r	%p' -t "$1/#" >"$2" 2>"$2.err" &
+    BROKER_SUBSCRIBERS+=($!)
+}
+
+stop_subscribers() {
+    local s
+    for s in "${BROKER_SUBSCRIBERS[@]}"; do kill "$s" 2>/dev/null || true; done
+    BROKER_SUBSCRIBERS=()
+}
+
+# The one retained message of topic $1 now, as "retained<TAB>payload", or nothing.
+retained() {
+    mosquitto_sub -h 127.0.0.1 -p "$BROKER_PORT" -u "$BROKER_USER" -P "$BROKER_PASSWORD" \
+        -C 1 -W 5 -F '%r	%p' -t "$1" 2>/dev/null || true
+}

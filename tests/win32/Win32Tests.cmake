@@ -121,6 +121,10 @@ foreach(e2e no_board second_instance)
 endforeach()
 set(win32_e2e configure acquire_stop report comma_separator folder_name live_view brief_hold
   review alarms save publish)
+# Against a real Mosquitto, where the program has a client library to reach it with.
+if(Mosquitto_FOUND)
+  list(APPEND win32_e2e publish_broker publish_faults)
+endif()
 # What a virus scanner does to the log: holds it without sharing for 10 ms, once a second.
 add_executable(hold_log win32/HoldLog.cpp)
 foreach(e2e ${win32_e2e})

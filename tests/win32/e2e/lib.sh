@@ -60,3 +60,14 @@ start_acquiring() {
     activate "$main" 160 60
     keys "$main" alt+a
 }
+
+# Clicks window $1, whose client area is $2 x $3 pixels, at ($4, $5) of that area. The frame's
+# sides and its bottom are alike, and the caption above takes the rest of the outer size.
+click_client() {
+    local outer_w outer_h border caption
+    read -r outer_w outer_h < <(xdotool getwindowgeometry "$1" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
+    border=$(((outer_w - $2) / 2))
+    caption=$((outer_h - $3 - border))
+    xdotool mousemove --sync --window "$1" $(($4 + border)) $(($5 + caption)) click 1
+    sleep 0.5
+}

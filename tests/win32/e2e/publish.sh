@@ -16,14 +16,12 @@ sleep 0.5
 # A port nobody listens on: a build that has a client library finds no broker there.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
-# The window's client area (420 x 170) begins below its caption, inside its frame.
+# The window's client area (420 x 170) begins below its caption, inside its frame: where in a
+# screenshot its points are.
 read -r outer_w outer_h < <(xdotool getwindowgeometry "$publish" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
 border=$(((outer_w - 420) / 2))
 caption=$((outer_h - 170 - border))
-click_at() {
-    xdotool mousemove --sync --window "$publish" $(($1 + border)) $(($2 + caption)) click 1
-    sleep 0.5
-}
+click_at() { click_client "$publish" 420 170 "$1" "$2"; }
 # The fields' rows are 28 pixels apart from 8, 22 high; each is clicked right of its text.
 field_row() { echo $((19 + $1 * 28)); }
 copy_field() {
