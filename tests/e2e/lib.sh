@@ -171,3 +171,21 @@ same_plot() {
     convert "$2" -crop 584x230+8+310 +repage "$WORK/plot-2.png"
     [ "$(compare -metric AE "$WORK/plot-1.png" "$WORK/plot-2.png" null: 2>&1)" = 0 ]
 }
+
+# What tick-lateness.py found ($2) of a run at 0.1 s named $1, in words.
+describe_ticks() {
+    local rows median p99 most a_second fewest whole
+    read -r rows median p99 most a_second fewest whole <<<"$2"
+    echo "ticks at 0.1 s, $1: $rows rows watched, late by $median ms at the median, $p99 ms at the 99th percentile, $most ms at the most; $a_second rows a second over $whole whole seconds, the fewest $fewest"
+}
+
+# Fails unless tick-lateness.py found ($2) of a run at 0.1 s named $1 that its whole seconds have
+# 9.5 rows a second or more, and none fewer than 9 (a tick late across a second's edge moves its
+# row to the next second; a tick missed loses it).
+on_schedule() {
+    local rows median p99 most a_second fewest whole
+    read -r rows median p99 most a_second fewest whole <<<"$2"
+    python3 -c 'import sys; sys.exit(not float(sys.argv[1]) >= 9.5)' "$a_second" ||
+        fail "$1: $a_second rows a second"
+    [ "$fewest" -ge 9 ] || fail "$1: a second of $fewest rows"
+}

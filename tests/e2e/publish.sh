@@ -53,13 +53,7 @@ sleep 3
 keys "$main" alt+s
 log_file=$(csv_files)
 rows=$(($(wc -l <"$log_file") - 1))
-newest=""
-for _ in $(seq 450); do
-    newest=$(sed -n 's/.*"record":\([0-9]*\),.*/\1/p' "$WORK/after.txt" | tail -n 1)
-    [ -n "$newest" ] && [ "$newest" -ge "$rows" ] && break
-    sleep 0.1
-done
-[ "${newest:-0}" -ge "$rows" ] || fail "the records after the outage did not come: newest ${newest:-none} of $rows"
+waited=$(wait_for_record "$WORK/after.txt" "$rows") || fail "the records after the outage did not come: $waited"
 sleep 1
 status=$(retained "$prefix/status")
 run=$(retained "$prefix/run")
@@ -74,10 +68,5 @@ sleep 0.5
 kill -9 "$QUENLO_PID"
 wait "$QUENLO_PID" 2>/dev/null || true
 QUENLO_PID=""
-for _ in $(seq 50); do
-    grep -q "	$prefix/status	0	offline$" "$WORK/will.txt" && break
-    sleep 0.1
-done
-grep -q "	$prefix/status	0	offline$" "$WORK/will.txt" || fail "no offline after the kill: $(cat "$WORK/will.txt")"
-[ "$(retained "$prefix/status")" = "1	offline" ] || fail "offline not retained"
+waited=$(wait_for_offline "$WORK/will.txt" "$prefix") || fail "after the kill: $waited"
 echo "published, through an outage, and the will"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Publishing when the broker will not have it: a wrong password, which Mosquitto refuses and the
 # message log says; and a broker that takes the connection and never answers, against which the
-# acquisition's ticks still come on time. The rows a second of 10 s at 0.1 s, without publishing
-# and with the dead broker, are printed; each is no fewer than 90% of the schedule.
+# acquisition's ticks still come on time. How late the ticks of 10 s at 0.1 s come, without
+# publishing and with the dead broker, is printed (tick-lateness.py); each run has 9.5 rows a
+# second or more over its whole seconds, and none fewer than 9.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 BROKER_DIR="$WORK/broker"
@@ -18,26 +19,17 @@ trap stop_all EXIT
 broker_users
 start_broker || fail "Mosquitto did not start: $(cat "$BROKER_DIR/mosquitto.log")"
 
-# Acquires for 10 s and prints the rows a second of the log it wrote, the time taken from just
-# before Acquire is pressed to just before Stop is.
+# Acquires for 10 s, watching the log meanwhile; leaves what tick-lateness.py found in $ticks.
 acquire_10s() {
-    local began ended log
-    began=$(date +%s.%N)
     keys "$main" alt+a
-    sleep 9.5
-    ended=$(date +%s.%N)
+    ticks=$(python3 "$here/tick-lateness.py" 9.5 0.1) || fail "the ticks not watched: $ticks"
     keys "$main" alt+s
-    log=$(csv_files | tail -n 1)
-    python3 -c '
-import sys
-rows = sum(1 for _ in open(sys.argv[1], "rb")) - 1
-seconds = float(sys.argv[3]) - float(sys.argv[2])
-print(f"{rows / seconds:.2f} {rows} {seconds * 10:.0f}")' "$log" "$began" "$ended"
 }
 
 start_and_configure
 keys "$config" ctrl+a 1 Home 0 period
-read -r alone alone_rows alone_due < <(acquire_10s)
+acquire_10s
+alone=$ticks
 
 keys "$main" alt+b
 publish=$(wait_window Publish)
@@ -71,10 +63,12 @@ xdotool mousemove --sync --window "$publish" 200 19 click 1
 keys "$publish" ctrl+a
 type_text "$publish" "127.0.0.1:$dead_port"
 keys "$publish" Return
-read -r slow slow_rows slow_due < <(acquire_10s)
-echo "rows a second at 0.1 s: $alone not publishing ($alone_rows of $alone_due), $slow with a dead broker ($slow_rows of $slow_due)"
-[ "$((alone_rows * 10))" -ge "$((alone_due * 9))" ] || fail "not publishing, $alone_rows rows of $alone_due"
-[ "$((slow_rows * 10))" -ge "$((slow_due * 9))" ] || fail "with a dead broker, $slow_rows rows of $slow_due"
+acquire_10s
+slow=$ticks
+describe_ticks "not publishing" "$alone"
+describe_ticks "with a dead broker" "$slow"
+on_schedule "not publishing" "$alone"
+on_schedule "with a dead broker" "$slow"
 # The dead broker said once its connection's wait is over.
 for _ in 1 2 3; do
     log=$(copy_message_log "$main")

@@ -78,3 +78,28 @@ retained() {
     mosquitto_sub -h 127.0.0.1 -p "$BROKER_PORT" -u "$BROKER_USER" -P "$BROKER_PASSWORD" \
         -C 1 -W 5 -F '%r	%p' -t "$1" 2>/dev/null || true
 }
+
+# Waits up to 45 s until subscriber file $1 holds record number $2 or a later one; returns 1,
+# saying the newest it holds, when it does not.
+wait_for_record() {
+    local newest=""
+    for _ in $(seq 450); do
+        newest=$(sed -n 's/.*"record":\([0-9]*\),.*/\1/p' "$1" | tail -n 1)
+        [ -n "$newest" ] && [ "$newest" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    echo "newest record ${newest:-none} of $2"
+    return 1
+}
+
+# Waits up to 5 s until subscriber file $1 holds "offline" on the status topic of prefix $2, as
+# the broker sends it for a client gone without a word (its will), and then finds it retained;
+# returns 1, saying what it found, when it does not.
+wait_for_offline() {
+    for _ in $(seq 50); do
+        grep -q "	$2/status	0	offline\$" "$1" && break
+        sleep 0.1
+    done
+    grep -q "	$2/status	0	offline\$" "$1" || { echo "no offline: $(cat "$1")"; return 1; }
+    [ "$(retained "$2/status")" = "1	offline" ] || { echo "offline not retained"; return 1; }
+}

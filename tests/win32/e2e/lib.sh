@@ -71,3 +71,27 @@ click_client() {
     xdotool mousemove --sync --window "$1" $(($4 + border)) $(($5 + caption)) click 1
     sleep 0.5
 }
+
+# The Publish window $1: its client area is 420 x 170, its fields' rows 28 pixels apart from 8
+# and 22 high, and the Publish tick box at (130, 130).
+publish_click() { click_client "$1" 420 170 "$2" "$3"; }
+
+# Types into the Publish window $1 the broker $2, the topic prefix $3 over the one there (unless
+# $3 is empty), the user name $4 and the password $5, each field clicked right of its text and
+# left with Tab.
+publish_fields() {
+    publish_click "$1" 400 19
+    keys "$1" ctrl+a
+    type_text "$1" "$2"
+    if [ -n "$3" ]; then
+        publish_click "$1" 400 47
+        keys "$1" ctrl+a
+        type_text "$1" "$3"
+    fi
+    publish_click "$1" 400 75
+    keys "$1" ctrl+a
+    type_text "$1" "$4"
+    keys "$1" Tab ctrl+a
+    type_text "$1" "$5"
+    keys "$1" Tab
+}

@@ -21,7 +21,7 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 read -r outer_w outer_h < <(xdotool getwindowgeometry "$publish" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
 border=$(((outer_w - 420) / 2))
 caption=$((outer_h - 170 - border))
-click_at() { click_client "$publish" 420 170 "$1" "$2"; }
+click_at() { publish_click "$publish" "$1" "$2"; }
 # The fields' rows are 28 pixels apart from 8, 22 high; each is clicked right of its text.
 field_row() { echo $((19 + $1 * 28)); }
 copy_field() {

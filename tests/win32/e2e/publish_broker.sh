@@ -30,23 +30,11 @@ activate "$main" 160 60
 keys "$main" alt+b
 publish=$(wait_window Publish)
 sleep 0.5
-# The window's client area is 420 x 170.
-publish_click() { click_client "$publish" 420 170 "$@"; }
-# The fields' rows are 28 pixels apart from 8, 22 high; each is clicked right of its text.
-publish_click 400 19
-type_text "$publish" "127.0.0.1:$BROKER_PORT"
-publish_click 400 47
-keys "$publish" ctrl+a
-type_text "$publish" "$prefix"
-publish_click 400 75
-type_text "$publish" "$BROKER_USER"
-keys "$publish" Tab
-type_text "$publish" "$BROKER_PASSWORD"
-keys "$publish" Tab
+publish_fields "$publish" "127.0.0.1:$BROKER_PORT" "$prefix" "$BROKER_USER" "$BROKER_PASSWORD"
 screenshot "$publish" publish-broker-window
 subscribe "$prefix" "$WORK/before.txt"
 sleep 0.5
-publish_click 130 130  # the Publish tick box
+publish_click "$publish" 130 130  # the Publish tick box
 activate "$main" 160 60
 keys "$main" alt+a
 sleep 10
@@ -63,13 +51,7 @@ keys "$main" alt+s
 log_file=$(csv_files)
 [ "$(echo "$log_file" | wc -l)" -eq 1 ] && [ -n "$log_file" ] || fail "expected one log file: $log_file"
 rows=$(($(wc -l <"$log_file") - 1))
-newest=""
-for _ in $(seq 450); do
-    newest=$(sed -n 's/.*"record":\([0-9]*\),.*/\1/p' "$WORK/after.txt" | tail -n 1)
-    [ -n "$newest" ] && [ "$newest" -ge "$rows" ] && break
-    sleep 0.1
-done
-[ "${newest:-0}" -ge "$rows" ] || fail "the records after the outage did not come: newest ${newest:-none} of $rows"
+waited=$(wait_for_record "$WORK/after.txt" "$rows") || fail "the records after the outage did not come: $waited"
 sleep 1
 status=$(retained "$prefix/status")
 run=$(retained "$prefix/run")
@@ -86,10 +68,5 @@ sleep 0.5
 pkill -9 -f 'quenlo\.exe' || fail "no quenlo.exe process to kill"
 wait "$QUENLO_PID" 2>/dev/null || true
 QUENLO_PID=""
-for _ in $(seq 50); do
-    grep -q "	$prefix/status	0	offline$" "$WORK/will.txt" && break
-    sleep 0.1
-done
-grep -q "	$prefix/status	0	offline$" "$WORK/will.txt" || fail "no offline after the kill: $(cat "$WORK/will.txt")"
-[ "$(retained "$prefix/status")" = "1	offline" ] || fail "offline not retained"
+waited=$(wait_for_offline "$WORK/will.txt" "$prefix") || fail "after the kill: $waited"
 echo "published from Windows: $rows records through a 20 s outage, and the will"
