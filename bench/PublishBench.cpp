@@ -33,6 +33,7 @@ class CountingConnection final : public MqttConnection {
         return {true, ""};
     }
     void Disconnect() override {}
+    void Drop() override {}
     bool IsConnected() override { return true; }
 
     // MQTT 3.1.1's PUBLISH at QoS 1: the fixed header's byte and remaining length, the topic

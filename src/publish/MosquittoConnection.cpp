@@ -191,7 +191,9 @@ MqttResult MosquittoConnection::Connect(const MqttConnectSettings& settings) {
 
 MqttResult MosquittoConnection::Publish(const std::string& topic, const std::string& payload,
                                         int qos, bool retained, int timeoutMilliseconds) {
-    if (!IsConnected()) return Failed("not connected");
+    if (client_ == nullptr || !connected_) return Failed("not connected");
+    // Up until now: what the loop's turn found is the broker's hang-up.
+    if (!IsConnected()) return Failed("the broker closed the connection");
     completed_.clear();
     int messageId = 0;
     const int rc =
@@ -213,8 +215,9 @@ MqttResult MosquittoConnection::Publish(const std::string& topic, const std::str
         case Wait::TimedOut:
             break;
     }
-    // A broker that takes a message and never says so is not trusted with the next ones.
-    Disconnect();
+    // A broker that takes a message and never says so is not trusted with the next ones; it is
+    // left without a goodbye, so that it says "offline" for us.
+    Drop();
     return Failed("no acknowledgement from the broker");
 }
 
@@ -223,6 +226,10 @@ void MosquittoConnection::Disconnect() {
     // Unthreaded, the library writes the DISCONNECT at once and closes the socket after it.
     if (connected_) mosquitto_disconnect(client_);
     connected_ = false;
+}
+
+void MosquittoConnection::Drop() {
+    Destroy();  // the socket closed without a DISCONNECT
 }
 
 bool MosquittoConnection::IsConnected() {

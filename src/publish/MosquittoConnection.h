@@ -26,6 +26,7 @@ class MosquittoConnection final : public MqttConnection {
     MqttResult Publish(const std::string& topic, const std::string& payload, int qos, bool retained,
                        int timeoutMilliseconds) override;
     void Disconnect() override;
+    void Drop() override;
     bool IsConnected() override;
 
   private:

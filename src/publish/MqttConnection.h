@@ -47,6 +47,9 @@ class MqttConnection {
 
     // Ends the connection cleanly (the will is not published); nothing when not connected.
     virtual void Disconnect() = 0;
+    // Ends the connection without a word, as a cut network does, so that the broker publishes
+    // the will: after a failure, which the broker must not take for a goodbye.
+    virtual void Drop() = 0;
 
     // False once the connection is lost, whether the broker or the network ended it.
     virtual bool IsConnected() = 0;

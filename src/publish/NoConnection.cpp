@@ -14,6 +14,7 @@ class NoConnection final : public MqttConnection {
         return {false, "not connected"};
     }
     void Disconnect() override {}
+    void Drop() override {}
     bool IsConnected() override { return false; }
 };
 

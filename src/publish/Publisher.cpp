@@ -38,8 +38,10 @@ struct Publisher::State {
     std::optional<Message> Run;
     std::vector<std::string> Lines;
     bool Stopping = false, Finished = false;
-    bool Superseded = false;  // stopped for a start anew: its "offline" would come after "online"
-    bool HandedOver = false;  // its queue went to the start anew
+    // Stopped for a start anew at the same broker and prefix: its "offline" would come after the
+    // new "online".
+    bool Superseded = false;
+    bool HandedOver = false;     // its queue went to the start anew
     bool FrontInFlight = false;  // the queue's first is being sent: never dropped meanwhile
     bool Connected = false;
     bool Down = false;           // an outage said and not yet over
@@ -57,13 +59,17 @@ struct Publisher::State {
     // Waits `ms` or until stopped: true when stopped.
     bool WaitOrStop(uint32_t ms) {
         std::unique_lock lock(Mutex);
+        if (Stopping) return true;
+        if (Limits.Pausing) Limits.Pausing(ms);
         return Wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Stopping; });
     }
     // The broker lost: said once an outage.
     void Lost(const std::string& reason) {
         std::lock_guard lock(Mutex);
         Connected = false;
-        if (Down) return;
+        // Handed over, the trouble of this connection is no longer the operator's: the start
+        // anew says its own.
+        if (Down || HandedOver) return;
         Down = true;
         // Those waiting go out late now, as do those queued until it is over.
         for (Message& waiting : Queue) waiting.Late = true;
@@ -104,7 +110,7 @@ bool Publisher::State::Connect() {
     if (result.ok)
         result = Connection->Publish(connect.willTopic, "online", 1, true, Limits.PublishTimeoutMs);
     if (!result.ok) {
-        Connection->Disconnect();
+        Connection->Drop();  // connected but "online" not taken: the will says "offline"
         Lost(result.reason);
         return false;
     }
@@ -160,7 +166,7 @@ void Publisher::State::Loop() {
         const MqttResult result = Connection->Publish(next.Topic, next.Payload, 1, next.Retained,
                                                       Limits.PublishTimeoutMs);
         if (!result.ok) {
-            Connection->Disconnect();
+            Connection->Drop();  // the broker says "offline" for us meanwhile
             Lost(result.reason);
             wasDown = true;
             // A broker that hangs up on one message (one it does not allow, say) is not asked
@@ -178,9 +184,12 @@ void Publisher::State::Loop() {
                     failures = 0;
                 }
             }
-            if (!leftOut.empty())
+            if (!leftOut.empty()) {
                 Say("Publishing to " + Where() + ": a message to " + leftOut +
                     " the broker did not take after three tries is left out");
+                // The next message is another: its first try is not held back by this one's.
+                retryMs = Limits.FirstRetryMs;
+            }
             if (WaitOrStop(retryMs)) break;
             retryMs = NextRetryMs(retryMs, Limits);
             continue;  // the message stays first in line
@@ -260,18 +269,22 @@ void Publisher::Start(const PublishSettings& settings) {
     auto next = std::make_shared<State>();
     if (state_) {
         // Publishing anew with other settings: the connection before is ended first, cleanly,
-        // where the broker lets it within a moment; it sends no "offline" after the new "online".
-        // What it had not sent, and the outage it had said, go on with the new one.
+        // where the broker lets it within a moment. At the same broker and prefix it sends no
+        // "offline" after the new "online"; elsewhere its status says "offline", so that no
+        // dashboard keeps a PC online under a name it left. What it had not sent, and the
+        // outage it had said, go on with the new one. The message it has on its way goes with
+        // them and is sent again (QoS 1's repeat, as after a reconnect), since the broker
+        // before may never take it.
         {
             std::lock_guard lock(state_->Mutex);
-            state_->Superseded = true;
-            state_->HandedOver = true;
-            next->Queue = std::move(state_->Queue);
-            state_->Queue.clear();
             // The outage goes on where the broker is the same; another broker's trouble is its
             // own, and said.
             const bool sameBroker = state_->Settings.Broker.Host == settings.Broker.Host &&
                                     state_->Settings.Broker.Port == settings.Broker.Port;
+            state_->Superseded = sameBroker && state_->Settings.Prefix == settings.Prefix;
+            state_->HandedOver = true;
+            next->Queue = std::move(state_->Queue);
+            state_->Queue.clear();
             next->Down = state_->Down && sameBroker;
             next->CarriedOutage = state_->Down;
             next->Sent = state_->Sent;

@@ -43,6 +43,9 @@ struct PublisherLimits {
     uint32_t LastRetryMs = 60'000;
     int PublishTimeoutMs = 10'000;
     int ConnectTimeoutSeconds = 10;
+    // Told of each pause before a try again, on the publishing thread, as it begins; for the
+    // tests, which cannot time the pauses.
+    std::function<void(uint32_t ms)> Pausing;
 };
 
 // The pause before the next try to connect, after one of `ms`: twice as long, up to the last.

@@ -162,6 +162,25 @@ TEST_F(MosquittoConnectionTest, AMessageTheBrokerNeverAcknowledgesIsSaidAfterThe
     EXPECT_FALSE(connection.IsConnected());
 }
 
+// A broker that does not answer in time is left without a goodbye, so that it says the will for
+// us: a DISCONNECT would tell it that we are gone on purpose, and leave the status "online".
+TEST_F(MosquittoConnectionTest, AMessageNotAcknowledgedInTimeLeavesTheWillToTheBroker) {
+    MqttConnectSettings settings = RightSettings();
+    settings.clientId = "quenlo-test-timeout-will";
+    settings.willTopic = "quenlo/test/timeout-status";
+    settings.willPayload = "offline";
+    settings.willRetained = true;
+    MosquittoConnection connection;
+    ASSERT_TRUE(connection.Connect(settings).ok);
+    ASSERT_TRUE(connection.Publish("quenlo/test/timeout-status", "online", 1, true, 5000).ok);
+    // No time at all for the acknowledgement, as after a broker stalled for the whole timeout.
+    const MqttResult result = connection.Publish("quenlo/test/timeout-record", "1", 1, false, 0);
+    EXPECT_EQ(result.reason, "no acknowledgement from the broker");
+    EXPECT_FALSE(connection.IsConnected());
+    EXPECT_EQ(FirstMessageOn("quenlo/test/timeout-status"),
+              "1 1 quenlo/test/timeout-status offline\n");
+}
+
 // A connection that does not come about, and the words it is said in.
 struct Refusal {
     const char* what;

@@ -206,6 +206,13 @@ TEST_F(PublisherTest, AStartAnewDuringAnOutageKeepsWhatWaitsAndSaysItsEnd) {
 
 TEST_F(PublisherTest, AMessageTheBrokerHangsUpOnIsTriedThreeTimesWithPausesThenLeftOut) {
     limits.FirstRetryMs = 20;
+    limits.LastRetryMs = 1000;
+    std::mutex pausesMutex;
+    std::vector<uint32_t> pauses;
+    limits.Pausing = [&](uint32_t ms) {
+        std::lock_guard lock(pausesMutex);
+        pauses.push_back(ms);
+    };
     broker.HangsUpOn = "quenlo/PC/event";
     Publisher publisher = Make();
     publisher.Start(settings);
@@ -218,8 +225,70 @@ TEST_F(PublisherTest, AMessageTheBrokerHangsUpOnIsTriedThreeTimesWithPausesThenL
                          "did not take after three tries is left out"),
               1);
     EXPECT_EQ(publisher.Now().Dropped, 1u);
+    {
+        // Growing between the tries of the one message; the next message's first try is not
+        // held back by them.
+        std::lock_guard lock(pausesMutex);
+        EXPECT_THAT(pauses, ElementsAre(20, 40, 20));
+    }
     std::lock_guard lock(broker.Mutex);
     EXPECT_LE(broker.Connects, 4) << "a connection a try, not a storm";
+}
+
+TEST_F(PublisherTest, APrefixChangedWhilePublishingLeavesTheOldOneOffline) {
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    Until([&] { return broker.Of("quenlo/PC/status").size() == 1; });
+    settings.Prefix = "lab/PC";
+    publisher.Start(settings);
+    Until([&] { return broker.Of("lab/PC/status").size() == 1; });
+    publisher.Stop(60'000);
+    EXPECT_THAT(broker.Of("quenlo/PC/status"),
+                ElementsAre(FakeBroker::Taken{"quenlo/PC/status", "online", true},
+                            FakeBroker::Taken{"quenlo/PC/status", "offline", true}));
+    EXPECT_THAT(broker.Of("lab/PC/status"),
+                ElementsAre(FakeBroker::Taken{"lab/PC/status", "online", true},
+                            FakeBroker::Taken{"lab/PC/status", "offline", true}));
+}
+
+// A field entered while a record is on its way: every record goes out in order, the one on its
+// way sent again by the new connection (QoS 1's repeat) whether the connection before gets it
+// through or not; the connection before says nothing of its trouble, which is no longer the
+// operator's.
+TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
+    for (const bool getsThrough : {true, false}) {
+        SCOPED_TRACE(getsThrough ? "the connection before gets it through" : "it fails");
+        FakeBroker first, later;  // the connection before, and the ones of the start anew
+        int made = 0;
+        Publisher publisher(
+            [&]() -> std::unique_ptr<MqttConnection> {
+                return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
+            },
+            limits);
+        publisher.Start(settings);
+        Until([&] { return first.Of("quenlo/PC/status").size() == 1; });
+        {
+            std::unique_lock lock(first.Mutex);  // the broker slow to answer "1"
+            const int begun = first.PublishesBegun;
+            publisher.Record("1");
+            while (first.PublishesBegun == begun) std::this_thread::yield();
+            if (!getsThrough) first.FailNextPublish = 1;
+            publisher.Start(settings);
+        }
+        publisher.Record("2");
+        Until([&] { return later.Of("quenlo/PC/record").size() == 2; });
+        publisher.Stop(60'000);
+        std::vector<std::string> records;
+        for (FakeBroker* broker : {&first, &later})
+            for (const auto& m : broker->Of("quenlo/PC/record")) records.push_back(m.Payload);
+        if (getsThrough)
+            EXPECT_THAT(records, ElementsAre("1", "1", "2"));
+        else
+            EXPECT_THAT(records, ElementsAre("1", "2"));
+        EXPECT_THAT(publisher.TakeLines(), ElementsAre("Publishing to broker.lab:1883 as quenlo/PC",
+                                                       "Publishing to broker.lab:1883 as quenlo/PC",
+                                                       "Publishing to broker.lab:1883 ended"));
+    }
 }
 
 TEST(PublisherRetryTest, ThePauseDoublesUpToAMinute) {

@@ -24,6 +24,7 @@ struct FakeBroker {
     std::vector<Taken> Messages;
     std::string Refusal;  // set: the broker cannot be reached, for this reason
     int Connects = 0, Disconnects = 0;
+    int Drops = 0;  // connections ended without a word while up: the will published
     std::string Password;
     int FailNextPublish = 0;
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
@@ -45,6 +46,7 @@ class FakeConnection : public MqttConnection {
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Connects;
         broker_.Password = settings.password;
+        will_ = {settings.willTopic, settings.willPayload, settings.willRetained};
         connected_ = broker_.Refusal.empty();
         return {connected_, broker_.Refusal};
     }
@@ -67,6 +69,15 @@ class FakeConnection : public MqttConnection {
         ++broker_.Disconnects;
         connected_ = false;
     }
+    // A connection left while up is lost to the broker, which publishes the will.
+    void Drop() override {
+        std::lock_guard lock(broker_.Mutex);
+        if (connected_ && !will_.Topic.empty()) {
+            ++broker_.Drops;
+            broker_.Messages.push_back(will_);
+        }
+        connected_ = false;
+    }
     bool IsConnected() override {
         std::lock_guard lock(broker_.Mutex);
         return connected_ && broker_.Refusal.empty();
@@ -75,6 +86,7 @@ class FakeConnection : public MqttConnection {
   private:
     FakeBroker& broker_;
     bool connected_ = false;
+    FakeBroker::Taken will_;
 };
 
 }  // namespace quenlo::test
