@@ -221,6 +221,48 @@ MqttResult MosquittoConnection::Publish(const std::string& topic, const std::str
     return Failed("no acknowledgement from the broker");
 }
 
+MqttBatchResult MosquittoConnection::PublishAll(const std::vector<MqttMessage>& messages,
+                                                int timeoutMilliseconds) {
+    if (messages.empty()) return {true, "", 0};
+    if (client_ == nullptr || !connected_) return {false, "not connected", 0};
+    if (!IsConnected()) return {false, "the broker closed the connection", 0};
+    completed_.clear();
+    std::vector<int> ids;
+    ids.reserve(messages.size());
+    // Those acknowledged, from the first on.
+    const auto taken = [&] {
+        size_t n = 0;
+        while (n < ids.size() && completed_.count(ids[n]) > 0) ++n;
+        return n;
+    };
+    // All of them written before any acknowledgement is waited for: the library keeps those
+    // past its window of messages on their way, and sends them as the acknowledgements come.
+    for (const MqttMessage& m : messages) {
+        int messageId = 0;
+        const int rc =
+            mosquitto_publish(client_, &messageId, m.topic.c_str(),
+                              static_cast<int>(m.payload.size()), m.payload.data(), 1, m.retained);
+        if (rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
+            connected_ = false;
+            return {false, "the broker closed the connection", taken()};
+        }
+        if (rc != MOSQ_ERR_SUCCESS) return {false, LibraryReason(rc), taken()};
+        ids.push_back(messageId);
+    }
+    switch (LoopUntil([&] { return taken() == ids.size(); }, milliseconds(timeoutMilliseconds))) {
+        case Wait::Done:
+            return {true, "", ids.size()};
+        case Wait::Lost:
+            connected_ = false;
+            return {false, "the broker closed the connection", taken()};
+        case Wait::TimedOut:
+            break;
+    }
+    const size_t got = taken();
+    Drop();  // as for one message: left without a goodbye, so that it says "offline" for us
+    return {false, "no acknowledgement from the broker", got};
+}
+
 void MosquittoConnection::Disconnect() {
     if (client_ == nullptr) return;
     // Unthreaded, the library writes the DISCONNECT at once and closes the socket after it.

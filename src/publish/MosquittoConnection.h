@@ -25,6 +25,8 @@ class MosquittoConnection final : public MqttConnection {
     MqttResult Connect(const MqttConnectSettings& settings) override;
     MqttResult Publish(const std::string& topic, const std::string& payload, int qos, bool retained,
                        int timeoutMilliseconds) override;
+    MqttBatchResult PublishAll(const std::vector<MqttMessage>& messages,
+                               int timeoutMilliseconds) override;
     void Disconnect() override;
     void Drop() override;
     bool IsConnected() override;

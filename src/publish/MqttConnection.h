@@ -9,13 +9,29 @@
 // A reason is in plain words for the message log, and never holds the password.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quenlo {
 
 struct MqttResult {
     bool ok = false;
     std::string reason;  // why it failed, in words ("bad user name or password"); empty when ok
+};
+
+// One message of several published together.
+struct MqttMessage {
+    std::string topic, payload;
+    bool retained = false;
+};
+
+// How several messages published together went: `taken` of them, from the first on, were
+// acknowledged; ok when all were.
+struct MqttBatchResult {
+    bool ok = false;
+    std::string reason;
+    size_t taken = 0;
 };
 
 struct MqttConnectSettings {
@@ -44,6 +60,20 @@ class MqttConnection {
     // or for the last step of its handshake (QoS 2); QoS 0 returns once it is sent.
     virtual MqttResult Publish(const std::string& topic, const std::string& payload, int qos,
                                bool retained, int timeoutMilliseconds) = 0;
+    // Publishes the messages in order at QoS 1 and waits up to the timeout for all of their
+    // acknowledgements. This one sends them one at a time; a connection that can have several
+    // on their way at once (MosquittoConnection) sends them all before it waits, which costs a
+    // wake-up and a packet's round trip for them all instead of for each.
+    virtual MqttBatchResult PublishAll(const std::vector<MqttMessage>& messages,
+                                       int timeoutMilliseconds) {
+        MqttBatchResult result{true, "", 0};
+        for (const MqttMessage& m : messages) {
+            const MqttResult one = Publish(m.topic, m.payload, 1, m.retained, timeoutMilliseconds);
+            if (!one.ok) return {false, one.reason, result.taken};
+            ++result.taken;
+        }
+        return result;
+    }
 
     // Ends the connection cleanly (the will is not published); nothing when not connected.
     virtual void Disconnect() = 0;

@@ -17,10 +17,14 @@ std::string Count(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 struct Message {
     std::string Topic, Payload;
     bool Retained = false;
-    bool Late = false;  // waited through an outage
+    bool Late = false;    // waited through an outage
+    bool Urgent = false;  // an event: goes at once, with the records before it
+    SteadyClock::time_point Queued{};
 };
 
 }  // namespace
@@ -41,8 +45,8 @@ struct Publisher::State {
     // Stopped for a start anew at the same broker and prefix: its "offline" would come after the
     // new "online".
     bool Superseded = false;
-    bool HandedOver = false;     // its queue went to the start anew
-    bool FrontInFlight = false;  // the queue's first is being sent: never dropped meanwhile
+    bool HandedOver = false;  // its queue went to the start anew
+    size_t InFlight = 0;      // the queue's first ones being sent: never dropped meanwhile
     bool Connected = false;
     bool Down = false;           // an outage said and not yet over
     bool CarriedOutage = false;  // a start anew goes on with an outage said before it
@@ -76,20 +80,57 @@ struct Publisher::State {
         Lines.push_back("Publishing to " + Where() + " stopped: " + reason);
     }
     // A record or an event into the queue, the oldest dropped and counted past its bound.
-    void Push(std::string topic, std::string payload) {
+    void Push(std::string topic, std::string payload, bool urgent) {
         {
             std::lock_guard lock(Mutex);
-            if (Queue.size() >= Limits.MostQueued && !Queue.empty()) {
-                // The oldest not on its way: the one being sent may yet reach the broker.
-                const bool flying = FrontInFlight && Queue.size() > 1;
-                Queue.erase(Queue.begin() + (flying ? 1 : 0));
+            // The oldest not on its way: those being sent may yet reach the broker (and while
+            // all are, the queue holds them beside its bound).
+            if (Queue.size() >= Limits.MostQueued && Queue.size() > InFlight) {
+                Queue.erase(Queue.begin() + static_cast<std::ptrdiff_t>(InFlight));
                 ++Dropped;
                 ++DroppedSinceDown;
             }
             // Late: queued while the broker cannot be reached.
-            Queue.push_back({std::move(topic), std::move(payload), false, Down && !Connected});
+            Queue.push_back({std::move(topic), std::move(payload), false, Down && !Connected,
+                             urgent, SteadyClock::now()});
         }
         Wake.notify_all();
+    }
+    // Under the mutex: whether the queue's first ones are to go now, and if not, until when
+    // they may wait.
+    bool QueueDue(SteadyClock::time_point now, SteadyClock::time_point& until) const {
+        if (Queue.empty()) return false;
+        const Message& first = Queue.front();
+        if (first.Late || Queue.size() >= Limits.MostAtOnce) return true;
+        const auto due = first.Queued + std::chrono::milliseconds(Limits.LingerMs);
+        if (now >= due) return true;
+        for (const Message& m : Queue)
+            if (m.Urgent) return true;
+        until = std::min(until, due);
+        return false;
+    }
+    // Under the mutex: the queue's first ones to send together, marked as on their way.
+    std::vector<MqttMessage> BeginBatch() {
+        std::vector<MqttMessage> batch;
+        if (HandedOver) return batch;  // the queue went to the start anew
+        InFlight = std::min(Queue.size(), Limits.MostAtOnce);
+        batch.reserve(InFlight);
+        for (size_t i = 0; i < InFlight; ++i)
+            batch.push_back({Queue[i].Topic, Queue[i].Payload, Queue[i].Retained});
+        return batch;
+    }
+    // Under the mutex: the first `taken` of those on their way reached the broker, whatever
+    // became of the ones after them.
+    void EndBatch(size_t taken) {
+        for (size_t i = 0; i < taken && !HandedOver && !Queue.empty(); ++i) {
+            if (Queue.front().Late) {
+                ++Late;
+                ++LateSinceDown;
+            }
+            Queue.pop_front();
+            ++Sent;
+        }
+        InFlight = 0;
     }
     bool Connect();
     void Loop();
@@ -149,34 +190,58 @@ void Publisher::State::Loop() {
                 announced = true;
             }
         }
-        // The next message: the run's state first, then the queue in order. A lost connection
-        // is looked at again every second meanwhile.
-        Message next;
-        bool fromRun = false;
+        // The next messages: the run's state first, then the queue in order, its records waiting
+        // a moment for others to go with them. A lost connection is looked at again every
+        // second meanwhile.
+        std::optional<Message> run;
+        std::vector<MqttMessage> batch;
         {
             std::unique_lock lock(Mutex);
-            if (!Wake.wait_for(lock, std::chrono::seconds(1),
-                               [this] { return Stopping || Run || !Queue.empty(); }))
-                continue;
+            const auto second = SteadyClock::now() + std::chrono::seconds(1);
+            bool due = false;
+            while (!Stopping && !Run) {
+                auto until = second;
+                const auto now = SteadyClock::now();
+                if ((due = QueueDue(now, until)) || now >= second) break;
+                Wake.wait_until(lock, until);
+            }
             if (Stopping) break;
-            fromRun = Run.has_value();
-            next = fromRun ? *Run : Queue.front();
-            FrontInFlight = !fromRun;
+            if (!Run && !due) continue;
+            if (Run)
+                run = Run;
+            else
+                batch = BeginBatch();
         }
-        const MqttResult result = Connection->Publish(next.Topic, next.Payload, 1, next.Retained,
-                                                      Limits.PublishTimeoutMs);
-        if (!result.ok) {
+        bool ok;
+        std::string reason;
+        size_t taken = 0;
+        if (run) {
+            const MqttResult result =
+                Connection->Publish(run->Topic, run->Payload, 1, true, Limits.PublishTimeoutMs);
+            ok = result.ok;
+            reason = result.reason;
+        } else {
+            const MqttBatchResult result = Connection->PublishAll(batch, Limits.PublishTimeoutMs);
+            ok = result.ok;
+            reason = result.reason;
+            taken = std::min(result.taken, batch.size());
+        }
+        {
+            std::lock_guard lock(Mutex);
+            EndBatch(taken);
+        }
+        if (!ok) {
             Connection->Drop();  // the broker says "offline" for us meanwhile
-            Lost(result.reason);
+            Lost(reason);
             wasDown = true;
             // A broker that hangs up on one message (one it does not allow, say) is not asked
             // again at once: the pause grows as for a refused connection, and after three tries
             // the message is left out, counted, and said.
+            if (taken > 0) failures = 0;  // the one it hung up on is another
             std::string leftOut;
             {
                 std::lock_guard lock(Mutex);
-                FrontInFlight = false;
-                if (++failures >= MostTries && !fromRun && !HandedOver && !Queue.empty()) {
+                if (++failures >= MostTries && !run && !HandedOver && !Queue.empty()) {
                     leftOut = Queue.front().Topic;
                     Queue.pop_front();
                     ++Dropped;
@@ -199,18 +264,8 @@ void Publisher::State::Loop() {
         std::string again;
         {
             std::lock_guard lock(Mutex);
-            if (fromRun) {
-                // A newer state that came meanwhile goes next.
-                if (Run && Run->Payload == next.Payload) Run.reset();
-            } else if (!Queue.empty() && !HandedOver) {
-                Queue.pop_front();
-                ++Sent;
-                if (next.Late) {
-                    ++Late;
-                    ++LateSinceDown;
-                }
-            }
-            FrontInFlight = false;
+            // A newer state that came meanwhile goes next.
+            if (run && Run && Run->Payload == run->Payload) Run.reset();
             // Back: said once the ones that waited are out.
             if (wasDown && (Queue.empty() || !Queue.front().Late)) {
                 Down = false;
@@ -232,7 +287,19 @@ void Publisher::State::Loop() {
         superseded = Superseded;
     }
     if (connected && !superseded && Connection->IsConnected()) {
-        // The run's last state first, "stopped" at a close, then "offline".
+        // The records still waiting for others to go with them, then the run's last state
+        // ("stopped" at a close), then "offline".
+        std::vector<MqttMessage> batch;
+        {
+            std::lock_guard lock(Mutex);
+            batch = BeginBatch();
+        }
+        if (!batch.empty()) {
+            const size_t taken = std::min(
+                Connection->PublishAll(batch, Limits.PublishTimeoutMs).taken, batch.size());
+            std::lock_guard lock(Mutex);
+            EndBatch(taken);
+        }
         std::optional<Message> run;
         {
             std::lock_guard lock(Mutex);
@@ -338,11 +405,11 @@ Publisher::Counts Publisher::Now() const {
 }
 
 void Publisher::Record(std::string payload) {
-    if (state_) state_->Push(TopicOf(state_->Settings.Prefix, "record"), std::move(payload));
+    if (state_) state_->Push(TopicOf(state_->Settings.Prefix, "record"), std::move(payload), false);
 }
 
 void Publisher::Event(std::string payload) {
-    if (state_) state_->Push(TopicOf(state_->Settings.Prefix, "event"), std::move(payload));
+    if (state_) state_->Push(TopicOf(state_->Settings.Prefix, "event"), std::move(payload), true);
 }
 
 void Publisher::Run(std::string payload) {

@@ -41,6 +41,13 @@ struct PublisherLimits {
     // The first wait before connecting again, doubled after each failure up to the last.
     uint32_t FirstRetryMs = 1000;
     uint32_t LastRetryMs = 60'000;
+    // A record waits this long at the most for others to go out with it, so that at 0.1 s the
+    // publishing thread wakes and the broker answers once a second, not ten times; an event,
+    // the run's state and messages late from an outage go at once, and take the records before
+    // them along.
+    uint32_t LingerMs = 1000;
+    // Messages sent together at the most, before their acknowledgements are waited for.
+    size_t MostAtOnce = 100;
     int PublishTimeoutMs = 10'000;
     int ConnectTimeoutSeconds = 10;
     // Told of each pause before a try again, on the publishing thread, as it begins; for the

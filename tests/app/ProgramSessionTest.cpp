@@ -573,10 +573,15 @@ TEST_F(ProgramSessionTest, PublishingSendsEveryRecordAsTheLogWritesItAndSaysItsO
     }
     QueueScan(1);
     DueTick();
+    // Found by the record's publish or, while the record waits for others, by the connection's
+    // own look every second.
     ASSERT_TRUE(until([&] {
-        return std::count(
-                   main.lines.begin(), main.lines.end(),
-                   "Publishing to broker.lab:1883 stopped: the broker closed the connection") == 1;
+        return std::count_if(main.lines.begin(), main.lines.end(), [](const std::string& line) {
+                   return line ==
+                              "Publishing to broker.lab:1883 stopped: the broker closed the "
+                              "connection" ||
+                          line == "Publishing to broker.lab:1883 stopped: the connection was lost";
+               }) == 1;
     }));
     EXPECT_TRUE(session.PublishStateText().starts_with("Not connected to broker.lab:1883: "))
         << session.PublishStateText();

@@ -28,6 +28,7 @@ class PublisherTest : public ::testing::Test {
     PublisherTest() {
         limits.FirstRetryMs = 1;
         limits.LastRetryMs = 4;
+        limits.LingerMs = 0;  // every record at once, but where a test has them wait
         settings.Broker = {"broker.lab", 1883};
         settings.Prefix = "quenlo/PC";
         settings.User = "lab";
