@@ -28,9 +28,14 @@ struct BrokerAddress {
 };
 std::optional<BrokerAddress> ParseBroker(std::string_view text);
 
-// A topic prefix that can be used: UTF-8, not empty, no wildcard ('+', '#'), no control
-// character, no empty level ("a//b", or '/' at either end: the leaves add their own), not the
-// broker's own ('$' first).
+// A text the MQTT client library takes in a topic, a client id or a user name, by its own rules:
+// UTF-8 without overlong forms or surrogates, no control character (C0 with NUL, DEL, C1), no
+// non-character (U+FDD0 to U+FDEF, U+FFFE and U+FFFF in every plane), at most 65,535 bytes.
+bool MqttTextUsable(std::string_view text);
+
+// A topic prefix that can be used: not empty, no wildcard ('+', '#'), no empty level ("a//b", or
+// '/' at either end: the leaves add their own), not the broker's own ('$' first), and a text the
+// library takes (MqttTextUsable), at most 1,000 bytes.
 bool PrefixUsable(std::string_view prefix);
 // "quenlo/" and the computer's name, as a topic level (its '/', '+' and '#' as '_').
 std::string DefaultPrefix(std::string_view computerName);
