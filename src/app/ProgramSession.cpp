@@ -59,6 +59,7 @@ ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
     cycle_.AddRecordTaker(*this);
     liveViewDisplay_.UsePlaces(&places_);
     publishFields_[static_cast<size_t>(PublishField::Prefix)] = DefaultPrefix(ComputerName());
+    clientId_ = ClientIdOf(ComputerName(), RandomNumber());
 }
 
 std::string ProgramSession::LogFolder() const {
@@ -211,8 +212,7 @@ bool ProgramSession::PublishTicked(bool on) {
     settings.Prefix = prefix;
     settings.User = PublishFieldText(PublishField::User);
     settings.Password = PublishFieldText(PublishField::Password);
-    const std::string computer = ComputerName();
-    settings.ClientId = "quenlo-" + (computer.empty() ? std::string("pc") : computer);
+    settings.ClientId = clientId_;
     publishHeadings_.clear();
     for (const auto& channel : state_.Channels)
         publishHeadings_.push_back(HeadingText(channel.Heading));

@@ -256,6 +256,8 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     std::array<std::string, PublishFieldCount> publishFields_;
     std::vector<std::string> publishHeadings_;  // UTF-8, at the start of publishing
     uint64_t recordNumber_ = 0;
+    // One a program run, so that its reconnects keep its session at the broker.
+    std::string clientId_;
     Publisher::ConnectionMaker connect_ = MakeBrokerConnection;
     Publisher publisher_{[this] { return connect_(); }};
     RecordPlaces places_;  // where the run's records are in its logs' time

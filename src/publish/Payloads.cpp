@@ -139,6 +139,21 @@ std::string DefaultPrefix(std::string_view computerName) {
     return prefix;
 }
 
+std::string ClientIdOf(std::string_view computerName, uint32_t suffix) {
+    std::string name;
+    for (const char c : computerName.substr(0, computerName.find('.'))) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (kept) name += c;
+    }
+    // Names of a lab's PCs tend to differ at their end (LAB-PC-03, LAB-PC-04).
+    if (name.size() > 7) name.erase(0, name.size() - 7);
+    if (name.empty()) name = "pc";
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(suffix));
+    return "quenlo-" + name + "-" + hex;
+}
+
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
     for (size_t at = 0; at < text.size();) {

@@ -87,6 +87,34 @@ class ProgramSessionTest : public ::testing::Test {
         session.Attach(liveView);
         session.Attach(alarms);
     }
+    // The publishing thread ends before the broker it talks to, however the test ends.
+    void TearDown() override {
+        if (broker_) session.FormClose();
+    }
+    // A broker of the test's own for `publishing`, held by its connections too: a publishing
+    // thread that outlives the test finds it.
+    test::FakeBroker& UseFakeBroker(ProgramSession& publishing) {
+        if (!broker_) broker_ = std::make_shared<test::FakeBroker>();
+        publishing.UsePublishConnections(
+            [shared = broker_] { return std::make_unique<test::FakeConnection>(*shared); });
+        return *broker_;
+    }
+    // `step` again and again until `done`, ten seconds at the most.
+    static bool Until(const std::function<bool()>& done, const std::function<void()>& step) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void ScanTick() {
+        QueueScan();
+        DueTick();
+    }
+    int Said(const std::string& line) const {
+        return static_cast<int>(std::count(main.lines.begin(), main.lines.end(), line));
+    }
     // A scan's results, AIM3's count `aim3` (its value, with the default scale and no tare), the
     // others 0.
     void QueueScan(uint16_t aim3 = 0) {
@@ -120,6 +148,7 @@ class ProgramSessionTest : public ::testing::Test {
     ConfigRecorder config;
     LiveViewRecorder liveView;
     AlarmsRecorder alarms;
+    std::shared_ptr<test::FakeBroker> broker_;
 };
 
 TEST_F(ProgramSessionTest, StartUpZeroesTheTaresStoresTheScalesAndSaysTheLines) {
@@ -610,6 +639,52 @@ TEST_F(ProgramSessionTest, PublishingSendsEveryRecordAsTheLogWritesItAndSaysItsO
     EXPECT_EQ(broker.Of("lab/pc3/status").back().Payload, "offline");
     EXPECT_EQ(main.lines.back(), "Publishing to broker.lab:1883 ended");
     EXPECT_FALSE(session.Publishing());
+}
+
+// Computers of one name (a cloned image, "localhost") publish under client ids of their own:
+// one id would have the broker take one's session over for the other's, again and again, each
+// takeover sending the other's will. A program's restarts of publishing keep its own id.
+TEST_F(ProgramSessionTest, EachProgramConnectsUnderAClientIdOfItsOwn) {
+    ProgramState otherState;
+    test::FakeDriver otherDriver;
+    Board otherBoard{otherDriver, clock, otherState};
+    ProgramSession other{otherState, otherBoard, clock, report, awake};
+    test::FakeBroker& broker = UseFakeBroker(session);
+    UseFakeBroker(other);
+    struct StopFirst {
+        ProgramSession& session;
+        ~StopFirst() { session.FormClose(); }
+    } stopOther{other};
+    const auto connects = [&](int n) {
+        return Until(
+            [&] {
+                std::lock_guard lock(broker.Mutex);
+                return broker.Connects == n;
+            },
+            [] {});
+    };
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(other.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(session.PublishTicked(true));
+    ASSERT_TRUE(connects(1));
+    ASSERT_TRUE(other.PublishTicked(true));
+    ASSERT_TRUE(connects(2));
+    // Publishing anew: with a setting changed, and unticked and ticked again.
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Prefix, "lab/pc3"));
+    ASSERT_TRUE(connects(3));
+    session.PublishTicked(false);
+    ASSERT_TRUE(session.PublishTicked(true));
+    ASSERT_TRUE(connects(4));
+
+    std::lock_guard lock(broker.Mutex);
+    const std::vector<std::string>& ids = broker.ClientIds;
+    EXPECT_NE(ids[0], ids[1]) << "two programs on computers of one name";
+    EXPECT_EQ(ids[2], ids[0]);
+    EXPECT_EQ(ids[3], ids[0]);
+    for (const std::string& id : ids) {
+        EXPECT_TRUE(id.starts_with("quenlo-")) << id;
+        EXPECT_LE(id.size(), 23u) << id;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "forms/PublishWindowRules.h"
@@ -151,6 +153,26 @@ TEST(PayloadsTest, APrefixAndAUserNameAreUsableOnlyWhereTheMqttLibraryTakesThem)
     EXPECT_TRUE(MqttTextUsable(std::string(65535, 'u')));
     EXPECT_FALSE(MqttTextUsable(std::string(65536, 'u'))) << "past MQTT's string length";
     EXPECT_FALSE(MqttTextUsable(std::string("lab\0pc", 6)));
+}
+
+// Two programs on computers of one name (a cloned image) connect under ids of their own; the
+// name's part is cut so that the whole stays within the 23 bytes MQTT 3.1.1 promises.
+TEST(PayloadsTest, AClientIdIsTheComputersNameAndTheRunsOwnNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"LAB-PC3", "quenlo-LAB-PC3-00c0ffee"},
+        {"LAB-PC-03", "quenlo-B-PC-03-00c0ffee"},  // the end, where a lab's names differ
+        {"pc3.lab.example.com", "quenlo-pc3-00c0ffee"},
+        {"lab pc/3+#", "quenlo-labpc3-00c0ffee"},
+        {"Pr\xC3\xBC"
+         "fstand_7",
+         "quenlo-stand_7-00c0ffee"},
+        {"\xE3\x83\xA9\xE3\x83\x9C", "quenlo-pc-00c0ffee"},
+        {"", "quenlo-pc-00c0ffee"},
+    };
+    for (const auto& [computer, id] : cases)
+        EXPECT_EQ(ClientIdOf(computer, 0xC0FFEE), id) << computer;
+    EXPECT_EQ(ClientIdOf("localhost", 0xFFFFFFFF), "quenlo-calhost-ffffffff");
+    EXPECT_EQ(std::string_view("quenlo-calhost-ffffffff").size(), 23u);
 }
 
 }  // namespace

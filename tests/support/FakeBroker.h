@@ -25,6 +25,7 @@ struct FakeBroker {
     std::string Refusal;  // set: the broker cannot be reached, for this reason
     int Connects = 0, Disconnects = 0;
     std::string Password;
+    std::vector<std::string> ClientIds;  // of every connect, in order
     int FailNextPublish = 0;
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
     std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
@@ -45,6 +46,7 @@ class FakeConnection : public MqttConnection {
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Connects;
         broker_.Password = settings.password;
+        broker_.ClientIds.push_back(settings.clientId);
         connected_ = broker_.Refusal.empty();
         return {connected_, broker_.Refusal};
     }
