@@ -242,8 +242,15 @@ std::string ProgramSession::PublishStateText() const {
 }
 
 void ProgramSession::PublishTimer() {
-    for (const std::string& line : publisher_.TakeLines()) Append(line);
+    TakePublisherLines();
     if (publishWindow_) publishWindow_->ShowPublishState();
+}
+
+void ProgramSession::TakePublisherLines() {
+    for (const std::string& line : publisher_.TakeLines()) {
+        if (main_) main_->Append(line);
+        diary_.Add({clock_.GetLocalTime(), DiaryKind::Message, std::string(), std::nullopt, line});
+    }
 }
 
 void ProgramSession::Detach(LiveViewWindow& window) {
@@ -299,8 +306,7 @@ void ProgramSession::PollTimeTimer() {
     if (colour && main_) main_->ShowStatusColours(StatusBarColour, *colour);
     diary_.FlushIfDue();
     if (NoteRunLog()) PublishRun();  // a fault, or the rows a log takes, began another log
-    if (Publishing())
-        for (const std::string& line : publisher_.TakeLines()) Append(line);
+    if (Publishing()) TakePublisherLines();
     RefreshLiveView(false);
 }
 
@@ -309,7 +315,7 @@ void ProgramSession::FormClose() {
     // two; what publishing said last into the message log and the diary.
     if (Publishing()) publisher_.Run(RunPayload(false, pollInterval_, std::string()));
     publisher_.Stop(2000);
-    for (const std::string& line : publisher_.TakeLines()) Append(line);
+    TakePublisherLines();
     report_.Run([this] { board_.IdleBoard(); });
     report_.Run([this] { cycle_.FlushLog(); });
     diary_.FlushNow();

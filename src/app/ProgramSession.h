@@ -205,6 +205,10 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void RefreshLiveView(bool now);
     // The run's state, retained at the broker: acquiring or stopped, the interval, the log.
     void PublishRun();
+    // The publisher's lines into the message log and the diary, but not published as events:
+    // they are about the connection itself (a subscriber sees a gap by the records' numbers),
+    // and a broker that refuses events would be handed its own refusals, one after another.
+    void TakePublisherLines();
     // The current log among the run's logs, once it is one: true when it has just become one.
     bool NoteRunLog();
     // The run's logs that may hold rows placed from `from` to `to` (local milliseconds).

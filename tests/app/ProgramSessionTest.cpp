@@ -687,5 +687,56 @@ TEST_F(ProgramSessionTest, EachProgramConnectsUnderAClientIdOfItsOwn) {
     }
 }
 
+// A broker whose access list refuses P/event hangs up on each. The publisher's lines about that
+// stay the message log's and the diary's: as events they would queue ahead of the records, each
+// refusal bringing more, without end.
+TEST_F(ProgramSessionTest, ThePublishersOwnLinesAreNeverPublishedAsEvents) {
+    test::FakeBroker& broker = UseFakeBroker(session);
+    broker.HangsUpOn = "lab/pc3/event";
+    ASSERT_TRUE(session.StartUp());
+    session.Interval().TextChanged("0.1");
+    session.AcquireButtonClicked();
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Prefix, "lab/pc3"));
+    ASSERT_TRUE(session.PublishTicked(true));
+    size_t made = 0;  // records, every one of them published
+    const auto scan = [&] {
+        ScanTick();
+        ++made;
+    };
+    const auto publishersOwnOffered = [&] {
+        std::lock_guard lock(broker.Mutex);
+        for (const auto* tries : {&broker.Messages, &broker.Refused})
+            for (const test::FakeBroker::Taken& m : *tries)
+                if (m.Topic == "lab/pc3/event" &&
+                    m.Payload.find("Publishing to") != std::string::npos)
+                    return true;
+        return false;
+    };
+    const auto leftOut = [&] {
+        return std::any_of(main.lines.begin(), main.lines.end(), [](const std::string& line) {
+            return line.ends_with(
+                "a message to lab/pc3/event the broker did not take after "
+                "three tries is left out");
+        });
+    };
+    // A note, which the broker refuses three times and is then left out.
+    ASSERT_TRUE(Until([&] { return Said("Publishing to broker.lab:1883 as lab/pc3") == 1; }, scan));
+    session.NoteEntered("valve opened");
+    EXPECT_TRUE(Until([&] { return leftOut() || publishersOwnOffered(); }, scan));
+    const size_t madeThen = made;
+    EXPECT_TRUE(Until(
+        [&] {
+            return broker.Of("lab/pc3/record").size() >= madeThen + 10 || publishersOwnOffered();
+        },
+        scan))
+        << "the records made since go out";
+    EXPECT_FALSE(publishersOwnOffered());
+    std::lock_guard lock(broker.Mutex);
+    EXPECT_EQ(broker.Refused.size(), 3u);
+    for (const test::FakeBroker::Taken& m : broker.Refused)
+        EXPECT_NE(m.Payload.find("valve opened"), std::string::npos) << m.Payload;
+}
+
 }  // namespace
 }  // namespace quenlo

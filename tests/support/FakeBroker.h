@@ -22,7 +22,8 @@ struct FakeBroker {
     };
     std::mutex Mutex;
     std::vector<Taken> Messages;
-    std::string Refusal;  // set: the broker cannot be reached, for this reason
+    std::vector<Taken> Refused;  // each try the broker hung up on
+    std::string Refusal;         // set: the broker cannot be reached, for this reason
     int Connects = 0, Disconnects = 0;
     std::string Password;
     std::vector<std::string> ClientIds;  // of every connect, in order
@@ -59,6 +60,7 @@ class FakeConnection : public MqttConnection {
             topic == broker_.HangsUpOn) {
             if (broker_.FailNextPublish > 0) --broker_.FailNextPublish;
             connected_ = false;
+            broker_.Refused.push_back({topic, payload, retained});
             return {false, "the broker closed the connection"};
         }
         broker_.Messages.push_back({topic, payload, retained});
