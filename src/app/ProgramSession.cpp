@@ -306,7 +306,8 @@ void ProgramSession::PollTimeTimer() {
     if (colour && main_) main_->ShowStatusColours(StatusBarColour, *colour);
     diary_.FlushIfDue();
     if (NoteRunLog()) PublishRun();  // a fault, or the rows a log takes, began another log
-    if (Publishing()) TakePublisherLines();
+    // Publishing or not: a publisher unticked says its end once its thread has ended.
+    TakePublisherLines();
     RefreshLiveView(false);
 }
 

@@ -134,9 +134,12 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // How publishing goes, for the line below the tick box: "Not publishing", "Publishing to
     // HOST:PORT: 1,204 messages sent", "Not connected to HOST:PORT: 36 waiting".
     std::string PublishStateText() const;
-    // The front-ends' half-second timer while publishing (and every tick): what the publisher
-    // has to say, into the message log and the diary.
+    // The Publish window's half-second timer, and every tick of PollTime: what the publisher has
+    // to say, into the message log and the diary. The timer runs while the answer is true: while
+    // publishing, and after unticking until the publisher has said its last ("... ended"), which
+    // comes from its thread once that has ended.
     void PublishTimer();
+    bool PublishTimerWanted() const { return Publishing() || publisher_.Ending(); }
     // The connections publishing goes through: the MQTT client library's unless a test's.
     void UsePublishConnections(Publisher::ConnectionMaker connect) {
         connect_ = std::move(connect);

@@ -641,6 +641,56 @@ TEST_F(ProgramSessionTest, PublishingSendsEveryRecordAsTheLogWritesItAndSaysItsO
     EXPECT_FALSE(session.Publishing());
 }
 
+// Unticked, the publisher says its end from its thread once that has ended, after PublishTicked
+// has returned: while acquiring the run's ticks take it to the message log and the diary, and
+// with no run the Publish window's timer is wanted until it has.
+TEST_F(ProgramSessionTest, UntickingSaysTheEndWhetherTheRunTicksOrNot) {
+    test::FakeBroker& broker = UseFakeBroker(session);
+    ASSERT_TRUE(session.StartUp());
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Prefix, "lab/pc3"));
+    session.Interval().TextChanged("0.1");
+    const std::string ended = "Publishing to broker.lab:1883 ended";
+    int round = 0;
+    for (const bool acquiring : {true, false}) {
+        SCOPED_TRACE(acquiring ? "acquiring" : "stopped");
+        ++round;
+        if (acquiring) session.AcquireButtonClicked();
+        const std::function<void()> tick = [&] {
+            if (acquiring)
+                ScanTick();
+            else if (session.PublishTimerWanted())
+                session.PublishTimer();
+        };
+        EXPECT_FALSE(session.PublishTimerWanted());
+        ASSERT_TRUE(session.PublishTicked(true));
+        EXPECT_TRUE(session.PublishTimerWanted());
+        ASSERT_TRUE(
+            Until([&] { return Said("Publishing to broker.lab:1883 as lab/pc3") == round; }, tick));
+
+        // Its thread held in its disconnect, as by a broker slow to answer.
+        broker.HoldsDisconnect = true;
+        EXPECT_FALSE(session.PublishTicked(false));
+        EXPECT_EQ(Said(ended), round - 1) << "said before the thread has ended";
+        EXPECT_TRUE(session.PublishTimerWanted());
+        broker.HoldsDisconnect = false;
+        if (acquiring)
+            EXPECT_TRUE(Until([&] { return Said(ended) == round; }, tick));
+        else
+            EXPECT_TRUE(Until([&] { return !session.PublishTimerWanted(); }, tick));
+        EXPECT_EQ(Said(ended), round);
+        EXPECT_FALSE(session.PublishTimerWanted()) << "nothing more to come";
+        EXPECT_EQ(broker.Of("lab/pc3/status").back().Payload, "offline");
+        if (acquiring) session.AcquireButtonClicked();
+    }
+    session.FormClose();
+    const std::string diary = test::ReadFile(session.Diary().FileName());
+    size_t filed = 0;
+    for (size_t at = diary.find(ended); at != std::string::npos; at = diary.find(ended, at + 1))
+        ++filed;
+    EXPECT_EQ(filed, 2u) << diary;
+}
+
 // Computers of one name (a cloned image, "localhost") publish under client ids of their own:
 // one id would have the broker take one's session over for the other's, again and again, each
 // takeover sending the other's will. A program's restarts of publishing keep its own id.

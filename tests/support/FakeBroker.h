@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "publish/MqttConnection.h"
@@ -30,6 +32,7 @@ struct FakeBroker {
     int FailNextPublish = 0;
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
     std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
+    std::atomic<bool> HoldsDisconnect = false;  // a disconnect waits while it is set
 
     std::vector<Taken> Of(const std::string& topic) {
         std::lock_guard lock(Mutex);
@@ -67,6 +70,7 @@ class FakeConnection : public MqttConnection {
         return {true, ""};
     }
     void Disconnect() override {
+        while (broker_.HoldsDisconnect) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Disconnects;
         connected_ = false;
