@@ -1,7 +1,6 @@
 #include "platform/InstanceLock.h"
 
-#include <wincrypt.h>
-#include <windows.h>
+#include <windows.h>  // with wincrypt.h: this layer is built without WIN32_LEAN_AND_MEAN
 
 #include "platform/win32/Utf16.h"
 
