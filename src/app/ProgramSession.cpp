@@ -59,6 +59,7 @@ ProgramSession::ProgramSession(ProgramState& state, Board& board, Clock& clock,
     cycle_.AddRecordTaker(*this);
     liveViewDisplay_.UsePlaces(&places_);
     publishFields_[static_cast<size_t>(PublishField::Prefix)] = DefaultPrefix(ComputerName());
+    clientId_ = ClientIdOf(ComputerName(), RandomNumber());
 }
 
 std::string ProgramSession::LogFolder() const {
@@ -211,8 +212,7 @@ bool ProgramSession::PublishTicked(bool on) {
     settings.Prefix = prefix;
     settings.User = PublishFieldText(PublishField::User);
     settings.Password = PublishFieldText(PublishField::Password);
-    const std::string computer = ComputerName();
-    settings.ClientId = "quenlo-" + (computer.empty() ? std::string("pc") : computer);
+    settings.ClientId = clientId_;
     publishHeadings_.clear();
     for (const auto& channel : state_.Channels)
         publishHeadings_.push_back(HeadingText(channel.Heading));
@@ -242,8 +242,15 @@ std::string ProgramSession::PublishStateText() const {
 }
 
 void ProgramSession::PublishTimer() {
-    for (const std::string& line : publisher_.TakeLines()) Append(line);
+    TakePublisherLines();
     if (publishWindow_) publishWindow_->ShowPublishState();
+}
+
+void ProgramSession::TakePublisherLines() {
+    for (const std::string& line : publisher_.TakeLines()) {
+        if (main_) main_->Append(line);
+        diary_.Add({clock_.GetLocalTime(), DiaryKind::Message, std::string(), std::nullopt, line});
+    }
 }
 
 void ProgramSession::Detach(LiveViewWindow& window) {
@@ -299,8 +306,8 @@ void ProgramSession::PollTimeTimer() {
     if (colour && main_) main_->ShowStatusColours(StatusBarColour, *colour);
     diary_.FlushIfDue();
     if (NoteRunLog()) PublishRun();  // a fault, or the rows a log takes, began another log
-    if (Publishing())
-        for (const std::string& line : publisher_.TakeLines()) Append(line);
+    // Publishing or not: a publisher unticked says its end once its thread has ended.
+    TakePublisherLines();
     RefreshLiveView(false);
 }
 
@@ -309,7 +316,7 @@ void ProgramSession::FormClose() {
     // two; what publishing said last into the message log and the diary.
     if (Publishing()) publisher_.Run(RunPayload(false, pollInterval_, std::string()));
     publisher_.Stop(2000);
-    for (const std::string& line : publisher_.TakeLines()) Append(line);
+    TakePublisherLines();
     report_.Run([this] { board_.IdleBoard(); });
     report_.Run([this] { cycle_.FlushLog(); });
     diary_.FlushNow();

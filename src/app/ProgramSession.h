@@ -134,9 +134,12 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     // How publishing goes, for the line below the tick box: "Not publishing", "Publishing to
     // HOST:PORT: 1,204 messages sent", "Not connected to HOST:PORT: 36 waiting".
     std::string PublishStateText() const;
-    // The front-ends' half-second timer while publishing (and every tick): what the publisher
-    // has to say, into the message log and the diary.
+    // The Publish window's half-second timer, and every tick of PollTime: what the publisher has
+    // to say, into the message log and the diary. The timer runs while the answer is true: while
+    // publishing, and after unticking until the publisher has said its last ("... ended"), which
+    // comes from its thread once that has ended.
     void PublishTimer();
+    bool PublishTimerWanted() const { return Publishing() || publisher_.Ending(); }
     // The connections publishing goes through: the MQTT client library's unless a test's.
     void UsePublishConnections(Publisher::ConnectionMaker connect) {
         connect_ = std::move(connect);
@@ -205,6 +208,10 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     void RefreshLiveView(bool now);
     // The run's state, retained at the broker: acquiring or stopped, the interval, the log.
     void PublishRun();
+    // The publisher's lines into the message log and the diary, but not published as events:
+    // they are about the connection itself (a subscriber sees a gap by the records' numbers),
+    // and a broker that refuses events would be handed its own refusals, one after another.
+    void TakePublisherLines();
     // The current log among the run's logs, once it is one: true when it has just become one.
     bool NoteRunLog();
     // The run's logs that may hold rows placed from `from` to `to` (local milliseconds).
@@ -256,6 +263,8 @@ class ProgramSession : private WindowOperations, private MessageLog, private Rec
     std::array<std::string, PublishFieldCount> publishFields_;
     std::vector<std::string> publishHeadings_;  // UTF-8, at the start of publishing
     uint64_t recordNumber_ = 0;
+    // One a program run, so that its reconnects keep its session at the broker.
+    std::string clientId_;
     Publisher::ConnectionMaker connect_ = MakeBrokerConnection;
     Publisher publisher_{[this] { return connect_(); }};
     RecordPlaces places_;  // where the run's records are in its logs' time

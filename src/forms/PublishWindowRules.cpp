@@ -11,6 +11,8 @@ bool PublishFieldUsable(PublishField field, std::string_view text) {
         case PublishField::Prefix:
             return PrefixUsable(text);
         case PublishField::User:
+            // The library refuses a user name it would not send, and every connection with it.
+            return MqttTextUsable(text);
         case PublishField::Password:
             return text.size() <= 65535 && text.find('\0') == std::string_view::npos;
     }

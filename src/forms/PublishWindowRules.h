@@ -24,8 +24,9 @@ inline constexpr std::array<const char*, PublishFieldCount> PublishFieldCaptions
     "&Broker:", "&Topic prefix:", "&User name:", "Pass&word:"};
 
 // Whether a field's text can be used: a broker as "host" or "host:port" (1883 by default); a
-// topic prefix without wildcards, not ending in '/'; any user name and password without a NUL
-// (MQTT's strings cannot hold one), at most 65,535 bytes.
+// topic prefix without wildcards, not ending in '/' (PrefixUsable); a user name in the UTF-8 the
+// MQTT library takes (MqttTextUsable: no control character, none of Unicode's non-characters);
+// any password without a NUL (MQTT's strings cannot hold one); each at most 65,535 bytes.
 bool PublishFieldUsable(PublishField field, std::string_view text);
 
 // The window's design, in pixels of its client area: a label and a field a row, the tick box

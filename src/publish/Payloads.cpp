@@ -49,7 +49,31 @@ size_t Utf8Length(std::string_view text, size_t at) {
     return length;
 }
 
+// The code point of the well-formed sequence of `length` bytes at `at`.
+char32_t CodePointAt(std::string_view text, size_t at, size_t length) {
+    static constexpr unsigned char LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t point = static_cast<unsigned char>(text[at]) & LeadBits[length];
+    for (size_t i = 1; i < length; ++i)
+        point = point << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    return point;
+}
+
 }  // namespace
+
+bool MqttTextUsable(std::string_view text) {
+    if (text.size() > 65535) return false;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8Length(text, at);
+        if (length == 0) return false;
+        const char32_t point = CodePointAt(text, at, length);
+        // C0 (NUL too), DEL and C1 controls; the non-characters U+FDD0..U+FDEF and the last two
+        // of every plane (U+FFFE, U+1FFFF, ...).
+        if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return false;
+        if ((point >= 0xFDD0 && point <= 0xFDEF) || (point & 0xFFFE) == 0xFFFE) return false;
+        at += length;
+    }
+    return true;
+}
 
 std::string TopicOf(std::string_view prefix, std::string_view leaf) {
     return std::string(prefix) + "/" + std::string(leaf);
@@ -98,17 +122,13 @@ std::optional<BrokerAddress> ParseBroker(std::string_view text) {
 
 bool PrefixUsable(std::string_view prefix) {
     // Topics that a lab's subscribers to "#" or "quenlo/+/record" would miss, or a broker refuse:
-    // the broker's own ($SYS...), a level left empty, a wildcard, control characters, bytes that
-    // are no UTF-8.
+    // the broker's own ($SYS...), a level left empty, a wildcard; and what the client library
+    // refuses to send, which would fail every connection.
     if (prefix.empty() || prefix.size() > 1000 || prefix.front() == '$' || prefix.front() == '/' ||
-        prefix.back() == '/' || prefix.find("//") != std::string_view::npos)
+        prefix.back() == '/' || prefix.find("//") != std::string_view::npos ||
+        prefix.find_first_of("+#") != std::string_view::npos)
         return false;
-    for (const char c : prefix) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '+' || c == '#' || byte < 0x20 || byte == 0x7F) return false;
-    }
-    return JsonString(prefix).find("\xEF\xBF\xBD") == std::string::npos ||
-           prefix.find("\xEF\xBF\xBD") != std::string_view::npos;
+    return MqttTextUsable(prefix);
 }
 
 std::string DefaultPrefix(std::string_view computerName) {
@@ -117,6 +137,21 @@ std::string DefaultPrefix(std::string_view computerName) {
         prefix += c == '/' || c == '+' || c == '#' || c == '\0' ? '_' : c;
     if (computerName.empty()) prefix += "quenlo";
     return prefix;
+}
+
+std::string ClientIdOf(std::string_view computerName, uint32_t suffix) {
+    std::string name;
+    for (const char c : computerName.substr(0, computerName.find('.'))) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (kept) name += c;
+    }
+    // Names of a lab's PCs tend to differ at their end (LAB-PC-03, LAB-PC-04).
+    if (name.size() > 7) name.erase(0, name.size() - 7);
+    if (name.empty()) name = "pc";
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(suffix));
+    return "quenlo-" + name + "-" + hex;
 }
 
 std::string JsonString(std::string_view text) {

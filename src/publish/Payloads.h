@@ -28,12 +28,25 @@ struct BrokerAddress {
 };
 std::optional<BrokerAddress> ParseBroker(std::string_view text);
 
-// A topic prefix that can be used: UTF-8, not empty, no wildcard ('+', '#'), no control
-// character, no empty level ("a//b", or '/' at either end: the leaves add their own), not the
-// broker's own ('$' first).
+// A text the MQTT client library takes in a topic, a client id or a user name, by its own rules:
+// UTF-8 without overlong forms or surrogates, no control character (C0 with NUL, DEL, C1), no
+// non-character (U+FDD0 to U+FDEF, U+FFFE and U+FFFF in every plane), at most 65,535 bytes.
+bool MqttTextUsable(std::string_view text);
+
+// A topic prefix that can be used: not empty, no wildcard ('+', '#'), no empty level ("a//b", or
+// '/' at either end: the leaves add their own), not the broker's own ('$' first), and a text the
+// library takes (MqttTextUsable), at most 1,000 bytes.
 bool PrefixUsable(std::string_view prefix);
 // "quenlo/" and the computer's name, as a topic level (its '/', '+' and '#' as '_').
 std::string DefaultPrefix(std::string_view computerName);
+
+// The client id of one program's run, "quenlo-" + the computer's name + "-" + `suffix` as 8 hex
+// digits: two programs on computers of one name (a cloned image) never share one, so the broker
+// never takes one's session over for the other's, and one program's reconnects keep its own.
+// Within the 23 bytes every MQTT 3.1.1 broker takes, in the characters it must take: of the
+// name's first label only letters, digits, '-' and '_' are kept, its last seven of them ("pc"
+// when none is left).
+std::string ClientIdOf(std::string_view computerName, uint32_t suffix);
 
 // {"time":"2026-12-14T06:00:00","record":12,"values":{"LVDT1":0.1234567,...}}: INF, -INF and
 // NAN, which JSON has no number for, as the log's own words in quotes.

@@ -89,6 +89,9 @@ class Publisher {
 
     // The lines to say in the message log since the last call, oldest first.
     std::vector<std::string> TakeLines();
+    // Lines of a publisher stopped still to take, or still to come from a thread not yet ended
+    // ("ended" is its last).
+    bool Ending() const { return !lines_.empty() || !ending_.empty(); }
 
     struct Counts {
         uint64_t Sent = 0, Late = 0, Dropped = 0, Queued = 0;

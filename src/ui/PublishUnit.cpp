@@ -63,9 +63,12 @@ void TPublishForm::ShowPublishState() {
     if (PublishBox->isChecked() != publishing) PublishBox->setChecked(publishing);
     const QString text = QString::fromStdString(session_.PublishStateText());
     if (StateLine->text() != text) StateLine->setText(text);
-    if (publishing && !PublishTime->isActive())
+    // A stopped run has no PollTime ticks to take the publisher's lines, and an unticked one
+    // says its end a moment later: this timer runs while the session has words to come.
+    const bool wanted = session_.PublishTimerWanted();
+    if (wanted && !PublishTime->isActive())
         PublishTime->start();
-    else if (!publishing && PublishTime->isActive())
+    else if (!wanted && PublishTime->isActive())
         PublishTime->stop();
 }
 

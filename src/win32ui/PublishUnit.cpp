@@ -64,13 +64,15 @@ void TPublishForm::ShowPublishState() {
     const bool publishing = session_.Publishing();
     ::SendMessageW(PublishBox, BM_SETCHECK, publishing ? BST_CHECKED : BST_UNCHECKED, 0);
     SetWindowTextIfChanged(StateLine, session_.PublishStateText());
-    // A stopped run has no PollTime ticks to take the publisher's lines: this timer does.
-    if (publishing != timerOn_) {
-        if (publishing)
+    // A stopped run has no PollTime ticks to take the publisher's lines, and an unticked one
+    // says its end a moment later: this timer runs while the session has words to come.
+    const bool wanted = session_.PublishTimerWanted();
+    if (wanted != timerOn_) {
+        if (wanted)
             ::SetTimer(Handle, PublishTimerId, PublishTimerMs, nullptr);
         else
             ::KillTimer(Handle, PublishTimerId);
-        timerOn_ = publishing;
+        timerOn_ = wanted;
     }
 }
 

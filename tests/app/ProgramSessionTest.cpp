@@ -87,6 +87,34 @@ class ProgramSessionTest : public ::testing::Test {
         session.Attach(liveView);
         session.Attach(alarms);
     }
+    // The publishing thread ends before the broker it talks to, however the test ends.
+    void TearDown() override {
+        if (broker_) session.FormClose();
+    }
+    // A broker of the test's own for `publishing`, held by its connections too: a publishing
+    // thread that outlives the test finds it.
+    test::FakeBroker& UseFakeBroker(ProgramSession& publishing) {
+        if (!broker_) broker_ = std::make_shared<test::FakeBroker>();
+        publishing.UsePublishConnections(
+            [shared = broker_] { return std::make_unique<test::FakeConnection>(*shared); });
+        return *broker_;
+    }
+    // `step` again and again until `done`, ten seconds at the most.
+    static bool Until(const std::function<bool()>& done, const std::function<void()>& step) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void ScanTick() {
+        QueueScan();
+        DueTick();
+    }
+    int Said(const std::string& line) const {
+        return static_cast<int>(std::count(main.lines.begin(), main.lines.end(), line));
+    }
     // A scan's results, AIM3's count `aim3` (its value, with the default scale and no tare), the
     // others 0.
     void QueueScan(uint16_t aim3 = 0) {
@@ -120,6 +148,7 @@ class ProgramSessionTest : public ::testing::Test {
     ConfigRecorder config;
     LiveViewRecorder liveView;
     AlarmsRecorder alarms;
+    std::shared_ptr<test::FakeBroker> broker_;
 };
 
 TEST_F(ProgramSessionTest, StartUpZeroesTheTaresStoresTheScalesAndSaysTheLines) {
@@ -615,6 +644,153 @@ TEST_F(ProgramSessionTest, PublishingSendsEveryRecordAsTheLogWritesItAndSaysItsO
     EXPECT_EQ(broker.Of("lab/pc3/status").back().Payload, "offline");
     EXPECT_EQ(main.lines.back(), "Publishing to broker.lab:1883 ended");
     EXPECT_FALSE(session.Publishing());
+}
+
+// Unticked, the publisher says its end from its thread once that has ended, after PublishTicked
+// has returned: while acquiring the run's ticks take it to the message log and the diary, and
+// with no run the Publish window's timer is wanted until it has.
+TEST_F(ProgramSessionTest, UntickingSaysTheEndWhetherTheRunTicksOrNot) {
+    test::FakeBroker& broker = UseFakeBroker(session);
+    ASSERT_TRUE(session.StartUp());
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Prefix, "lab/pc3"));
+    session.Interval().TextChanged("0.1");
+    const std::string ended = "Publishing to broker.lab:1883 ended";
+    int round = 0;
+    for (const bool acquiring : {true, false}) {
+        SCOPED_TRACE(acquiring ? "acquiring" : "stopped");
+        ++round;
+        if (acquiring) session.AcquireButtonClicked();
+        const std::function<void()> tick = [&] {
+            if (acquiring)
+                ScanTick();
+            else if (session.PublishTimerWanted())
+                session.PublishTimer();
+        };
+        EXPECT_FALSE(session.PublishTimerWanted());
+        ASSERT_TRUE(session.PublishTicked(true));
+        EXPECT_TRUE(session.PublishTimerWanted());
+        ASSERT_TRUE(
+            Until([&] { return Said("Publishing to broker.lab:1883 as lab/pc3") == round; }, tick));
+
+        // Its thread held in its disconnect, as by a broker slow to answer.
+        broker.HoldsDisconnect = true;
+        EXPECT_FALSE(session.PublishTicked(false));
+        EXPECT_EQ(Said(ended), round - 1) << "said before the thread has ended";
+        EXPECT_TRUE(session.PublishTimerWanted());
+        broker.HoldsDisconnect = false;
+        if (acquiring)
+            EXPECT_TRUE(Until([&] { return Said(ended) == round; }, tick));
+        else
+            EXPECT_TRUE(Until([&] { return !session.PublishTimerWanted(); }, tick));
+        EXPECT_EQ(Said(ended), round);
+        EXPECT_FALSE(session.PublishTimerWanted()) << "nothing more to come";
+        EXPECT_EQ(broker.Of("lab/pc3/status").back().Payload, "offline");
+        if (acquiring) session.AcquireButtonClicked();
+    }
+    session.FormClose();
+    const std::string diary = test::ReadFile(session.Diary().FileName());
+    size_t filed = 0;
+    for (size_t at = diary.find(ended); at != std::string::npos; at = diary.find(ended, at + 1))
+        ++filed;
+    EXPECT_EQ(filed, 2u) << diary;
+}
+
+// Computers of one name (a cloned image, "localhost") publish under client ids of their own:
+// one id would have the broker take one's session over for the other's, again and again, each
+// takeover sending the other's will. A program's restarts of publishing keep its own id.
+TEST_F(ProgramSessionTest, EachProgramConnectsUnderAClientIdOfItsOwn) {
+    ProgramState otherState;
+    test::FakeDriver otherDriver;
+    Board otherBoard{otherDriver, clock, otherState};
+    ProgramSession other{otherState, otherBoard, clock, report, awake};
+    test::FakeBroker& broker = UseFakeBroker(session);
+    UseFakeBroker(other);
+    struct StopFirst {
+        ProgramSession& session;
+        ~StopFirst() { session.FormClose(); }
+    } stopOther{other};
+    const auto connects = [&](int n) {
+        return Until(
+            [&] {
+                std::lock_guard lock(broker.Mutex);
+                return broker.Connects == n;
+            },
+            [] {});
+    };
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(other.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(session.PublishTicked(true));
+    ASSERT_TRUE(connects(1));
+    ASSERT_TRUE(other.PublishTicked(true));
+    ASSERT_TRUE(connects(2));
+    // Publishing anew: with a setting changed, and unticked and ticked again.
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Prefix, "lab/pc3"));
+    ASSERT_TRUE(connects(3));
+    session.PublishTicked(false);
+    ASSERT_TRUE(session.PublishTicked(true));
+    ASSERT_TRUE(connects(4));
+
+    std::lock_guard lock(broker.Mutex);
+    const std::vector<std::string>& ids = broker.ClientIds;
+    EXPECT_NE(ids[0], ids[1]) << "two programs on computers of one name";
+    EXPECT_EQ(ids[2], ids[0]);
+    EXPECT_EQ(ids[3], ids[0]);
+    for (const std::string& id : ids) {
+        EXPECT_TRUE(id.starts_with("quenlo-")) << id;
+        EXPECT_LE(id.size(), 23u) << id;
+    }
+}
+
+// A broker whose access list refuses P/event hangs up on each. The publisher's lines about that
+// stay the message log's and the diary's: as events they would queue ahead of the records, each
+// refusal bringing more, without end.
+TEST_F(ProgramSessionTest, ThePublishersOwnLinesAreNeverPublishedAsEvents) {
+    test::FakeBroker& broker = UseFakeBroker(session);
+    broker.HangsUpOn = "lab/pc3/event";
+    ASSERT_TRUE(session.StartUp());
+    session.Interval().TextChanged("0.1");
+    session.AcquireButtonClicked();
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Broker, "broker.lab"));
+    ASSERT_TRUE(session.PublishFieldEntered(PublishField::Prefix, "lab/pc3"));
+    ASSERT_TRUE(session.PublishTicked(true));
+    size_t made = 0;  // records, every one of them published
+    const auto scan = [&] {
+        ScanTick();
+        ++made;
+    };
+    const auto publishersOwnOffered = [&] {
+        std::lock_guard lock(broker.Mutex);
+        for (const auto* tries : {&broker.Messages, &broker.Refused})
+            for (const test::FakeBroker::Taken& m : *tries)
+                if (m.Topic == "lab/pc3/event" &&
+                    m.Payload.find("Publishing to") != std::string::npos)
+                    return true;
+        return false;
+    };
+    const auto leftOut = [&] {
+        return std::any_of(main.lines.begin(), main.lines.end(), [](const std::string& line) {
+            return line.ends_with(
+                "a message to lab/pc3/event the broker did not take after "
+                "three tries is left out");
+        });
+    };
+    // A note, which the broker refuses three times and is then left out.
+    ASSERT_TRUE(Until([&] { return Said("Publishing to broker.lab:1883 as lab/pc3") == 1; }, scan));
+    session.NoteEntered("valve opened");
+    EXPECT_TRUE(Until([&] { return leftOut() || publishersOwnOffered(); }, scan));
+    const size_t madeThen = made;
+    EXPECT_TRUE(Until(
+        [&] {
+            return broker.Of("lab/pc3/record").size() >= madeThen + 10 || publishersOwnOffered();
+        },
+        scan))
+        << "the records made since go out";
+    EXPECT_FALSE(publishersOwnOffered());
+    std::lock_guard lock(broker.Mutex);
+    EXPECT_EQ(broker.Refused.size(), 3u);
+    for (const test::FakeBroker::Taken& m : broker.Refused)
+        EXPECT_NE(m.Payload.find("valve opened"), std::string::npos) << m.Payload;
 }
 
 }  // namespace

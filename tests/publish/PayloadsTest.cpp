@@ -6,8 +6,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "forms/PublishWindowRules.h"
 #include "publish/Payloads.h"
 
 namespace quenlo {
@@ -92,12 +95,84 @@ TEST(PayloadsTest, TheBrokerAndThePrefixAsTheOperatorWritesThem) {
     }
     EXPECT_TRUE(PrefixUsable("quenlo/LAB-PC-3"));
     for (const char* refused : {"", "quenlo/", "quenlo/#", "lab/+/x", "$lab/pc", "/lab/pc",
-                                 "lab//pc", "lab/\tpc", "lab/\xB0pc"})
+                                "lab//pc", "lab/\tpc", "lab/\xB0pc"})
         EXPECT_FALSE(PrefixUsable(refused)) << refused;
     EXPECT_TRUE(PrefixUsable("lab/Temp\xC2\xB0"));
     EXPECT_EQ(DefaultPrefix("LAB-PC-3"), "quenlo/LAB-PC-3");
     EXPECT_EQ(DefaultPrefix("a/b+c#"), "quenlo/a_b_c_");
     EXPECT_EQ(TopicOf("quenlo/LAB-PC-3", "record"), "quenlo/LAB-PC-3/record");
+}
+
+// A prefix or a user name passed here that libmosquitto refuses fails every connection ("a topic,
+// client id or user name is not UTF-8") with the field never maroon. Its rules, code point by code
+// point (lib/utf8_mosq.c, mosquitto_validate_utf8), each case on either side of a bound.
+TEST(PayloadsTest, APrefixAndAUserNameAreUsableOnlyWhereTheMqttLibraryTakesThem) {
+    struct Case {
+        const char* Text;
+        bool Usable;
+        const char* Guards;
+    };
+    const Case cases[] = {
+        {"lab/\x1F", false, "C0, last"},
+        {"lab/ ", true, "U+0020, after C0"},
+        {"lab/~", true, "U+007E, before DEL"},
+        {"lab/\x7F", false, "DEL"},
+        {"lab/\xC2\x80", false, "C1, first (U+0080)"},
+        {"lab/\xC2\x85", false, "C1, NEL"},
+        {"lab/\xC2\x9F", false, "C1, last (U+009F)"},
+        {"lab/\xC2\xA0", true, "U+00A0, after C1"},
+        {"lab/\xEF\xB7\x8F", true, "U+FDCF, before the non-characters"},
+        {"lab/\xEF\xB7\x90", false, "U+FDD0, first non-character of the block"},
+        {"lab/\xEF\xB7\xAF", false, "U+FDEF, last of the block"},
+        {"lab/\xEF\xB7\xB0", true, "U+FDF0, after the block"},
+        {"lab/\xEF\xBF\xBD", true, "U+FFFD, the replacement character itself"},
+        {"lab/\xEF\xBF\xBE", false, "U+FFFE"},
+        {"lab/\xEF\xBF\xBF", false, "U+FFFF"},
+        {"lab/\xF0\x90\x80\x80", true, "U+10000, the first of plane 1"},
+        {"lab/\xF0\x9F\xBF\xBD", true, "U+1FFFD"},
+        {"lab/\xF0\x9F\xBF\xBE", false, "U+1FFFE"},
+        {"lab/\xF0\x9F\xBF\xBF", false, "U+1FFFF"},
+        {"lab/\xF3\xAF\xBF\xBF", false, "U+EFFFF"},
+        {"lab/\xF4\x8F\xBF\xBE", false, "U+10FFFE"},
+        {"lab/\xF4\x8F\xBF\xBD", true, "U+10FFFD, the last that is a character"},
+        {"lab/\xF4\x90\x80\x80", false, "past U+10FFFF"},
+        {"lab/\xED\x9F\xBF", true, "U+D7FF, before the surrogates"},
+        {"lab/\xED\xA0\x80", false, "a surrogate"},
+        {"lab/\xC0\xAF", false, "an overlong '/'"},
+        {"lab/\xE0\x80\xAF", false, "an overlong '/' in three bytes"},
+        {"lab/\xE2\x82", false, "a sequence cut short"},
+        {"lab/\xB0", false, "a continuation byte alone"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrefixUsable(c.Text), c.Usable) << c.Guards;
+        // The library judges a user name alike; a password it sends as it is.
+        EXPECT_EQ(PublishFieldUsable(PublishField::User, c.Text), c.Usable) << c.Guards;
+        EXPECT_TRUE(PublishFieldUsable(PublishField::Password, c.Text)) << c.Guards;
+    }
+    EXPECT_TRUE(MqttTextUsable("")) << "no user name";
+    EXPECT_TRUE(MqttTextUsable(std::string(65535, 'u')));
+    EXPECT_FALSE(MqttTextUsable(std::string(65536, 'u'))) << "past MQTT's string length";
+    EXPECT_FALSE(MqttTextUsable(std::string("lab\0pc", 6)));
+}
+
+// Two programs on computers of one name (a cloned image) connect under ids of their own; the
+// name's part is cut so that the whole stays within the 23 bytes MQTT 3.1.1 promises.
+TEST(PayloadsTest, AClientIdIsTheComputersNameAndTheRunsOwnNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"LAB-PC3", "quenlo-LAB-PC3-00c0ffee"},
+        {"LAB-PC-03", "quenlo-B-PC-03-00c0ffee"},  // the end, where a lab's names differ
+        {"pc3.lab.example.com", "quenlo-pc3-00c0ffee"},
+        {"lab pc/3+#", "quenlo-labpc3-00c0ffee"},
+        {"Pr\xC3\xBC"
+         "fstand_7",
+         "quenlo-stand_7-00c0ffee"},
+        {"\xE3\x83\xA9\xE3\x83\x9C", "quenlo-pc-00c0ffee"},
+        {"", "quenlo-pc-00c0ffee"},
+    };
+    for (const auto& [computer, id] : cases)
+        EXPECT_EQ(ClientIdOf(computer, 0xC0FFEE), id) << computer;
+    EXPECT_EQ(ClientIdOf("localhost", 0xFFFFFFFF), "quenlo-calhost-ffffffff");
+    EXPECT_EQ(std::string_view("quenlo-calhost-ffffffff").size(), 23u);
 }
 
 }  // namespace

@@ -292,6 +292,33 @@ TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
     }
 }
 
+// Records wait for others to go with them, up to the most sent at once; an event takes those
+// before it along at once; a clean stop sends those waiting before "offline".
+TEST_F(PublisherTest, RecordsGoOutTogetherAndAnEventOrAStopTakesThemAlong) {
+    limits.LingerMs = 3'600'000;  // longer than any test: only the count, an event or a stop
+    limits.MostAtOnce = 3;
+    const auto batches = [&] {
+        std::lock_guard lock(broker.BatchesMutex);
+        return broker.Batches;
+    };
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    Until([&] { return broker.Of("quenlo/PC/status").size() == 1; });
+    for (const char* record : {"1", "2", "3", "4"}) publisher.Record(record);
+    Until([&] { return Records().size() == 3; });
+    EXPECT_THAT(batches(), ElementsAre(3));
+    publisher.Event("alarm");
+    Until([&] { return broker.Of("quenlo/PC/event").size() == 1; });
+    EXPECT_THAT(batches(), ElementsAre(3, 2));
+    publisher.Record("5");
+    publisher.Stop(60'000);
+    EXPECT_THAT(Records(), ElementsAre("1", "2", "3", "4", "5"));
+    EXPECT_THAT(batches(), ElementsAre(3, 2, 1));
+    EXPECT_EQ(broker.Of("quenlo/PC/status").back().Payload, "offline");
+    Take(publisher);
+    EXPECT_EQ(lines.back(), "Publishing to broker.lab:1883 ended") << "nothing left unsent";
+}
+
 TEST(PublisherRetryTest, ThePauseDoublesUpToAMinute) {
     const PublisherLimits limits;
     std::vector<uint32_t> pauses{limits.FirstRetryMs};

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "publish/MqttConnection.h"
@@ -22,13 +24,20 @@ struct FakeBroker {
     };
     std::mutex Mutex;
     std::vector<Taken> Messages;
-    std::string Refusal;  // set: the broker cannot be reached, for this reason
+    std::vector<Taken> Refused;  // each try the broker hung up on
+    std::string Refusal;         // set: the broker cannot be reached, for this reason
     int Connects = 0, Disconnects = 0;
-    int Drops = 0;  // connections ended without a word while up: the will published
+    int Drops = 0;                // connections ended without a word while up: the will published
+    // How many messages each PublishAll sent together; under a lock of its own, as a test that
+    // holds the broker's lock waits for the publishes to begin.
+    std::mutex BatchesMutex;
+    std::vector<size_t> Batches;
     std::string Password;
+    std::vector<std::string> ClientIds;  // of every connect, in order
     int FailNextPublish = 0;
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
     std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
+    std::atomic<bool> HoldsDisconnect = false;  // a disconnect waits while it is set
 
     std::vector<Taken> Of(const std::string& topic) {
         std::lock_guard lock(Mutex);
@@ -47,6 +56,7 @@ class FakeConnection : public MqttConnection {
         ++broker_.Connects;
         broker_.Password = settings.password;
         will_ = {settings.willTopic, settings.willPayload, settings.willRetained};
+        broker_.ClientIds.push_back(settings.clientId);
         connected_ = broker_.Refusal.empty();
         return {connected_, broker_.Refusal};
     }
@@ -59,12 +69,21 @@ class FakeConnection : public MqttConnection {
             topic == broker_.HangsUpOn) {
             if (broker_.FailNextPublish > 0) --broker_.FailNextPublish;
             connected_ = false;
+            broker_.Refused.push_back({topic, payload, retained});
             return {false, "the broker closed the connection"};
         }
         broker_.Messages.push_back({topic, payload, retained});
         return {true, ""};
     }
+    MqttBatchResult PublishAll(const std::vector<MqttMessage>& messages, int timeout) override {
+        {
+            std::lock_guard lock(broker_.BatchesMutex);
+            broker_.Batches.push_back(messages.size());
+        }
+        return MqttConnection::PublishAll(messages, timeout);
+    }
     void Disconnect() override {
+        while (broker_.HoldsDisconnect) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Disconnects;
         connected_ = false;

@@ -157,11 +157,20 @@ TEST_F(PublishWindowTest, TickingPublishesOnlineAndTheWindowsTimerSaysItWhileSto
         EXPECT_EQ(broker.Password, password.toStdString());
     }
 
+    // Unticked, the end comes from the publishing thread once it has ended (held here in its
+    // disconnect, as by a broker slow to answer): the timer goes on until it has been said, and
+    // not longer.
+    broker.HoldsDisconnect = true;
     Tick();
     EXPECT_FALSE(publish.PublishBox->isChecked());
     EXPECT_FALSE(session.Publishing());
-    EXPECT_FALSE(publish.PublishTime->isActive());
     EXPECT_EQ(publish.StateLine->text(), "Not publishing");
+    EXPECT_TRUE(publish.PublishTime->isActive());
+    broker.HoldsDisconnect = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Lines().contains("Publishing to broker.lab:1883 ended"); }, 10000))
+        << Lines().join('\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !publish.PublishTime->isActive(); }, 10000));
     for (const QString& line : Lines()) EXPECT_FALSE(line.contains("s3cret")) << line.toStdString();
 }
 

@@ -178,8 +178,9 @@ TEST_F(PublishWindowTest, TheTickBoxWithNoBrokerStaysUnticked) {
 }
 
 // Ticked with a broker, publishing says "online" and the line says so; the password typed is
-// masked in its field and in no line of the message log. When the broker goes, the window's own
-// timer brings the publisher's words to the message log, with no acquisition ticking.
+// masked in its field and in no line of the message log. When the broker goes, and when it is
+// unticked, the window's own timer brings the publisher's words to the message log, with no
+// acquisition ticking.
 TEST_F(PublishWindowTest, TickedItPublishesAndTheMaskedPasswordIsNeverSaid) {
     TypeOver(PublishField::Broker, "broker.lab");
     Press(Field(PublishField::Broker), VK_RETURN);
@@ -216,10 +217,14 @@ TEST_F(PublishWindowTest, TickedItPublishesAndTheMaskedPasswordIsNeverSaid) {
     })) << MessageLog();
     EXPECT_TRUE(StateLine().rfind("Not connected to broker.lab:1883", 0) == 0) << StateLine();
 
+    // Unticked, the end comes from the publishing thread once it has ended; the window's timer
+    // brings it.
     Click(publish.PublishBox);
     EXPECT_FALSE(Ticked());
     EXPECT_FALSE(session.Publishing());
-    Pump();
+    EXPECT_TRUE(PumpUntil([&] {
+        return MessageLog().find("Publishing to broker.lab:1883 ended") != std::string::npos;
+    })) << MessageLog();
     EXPECT_EQ(MessageLog().find("s3cret-pass"), std::string::npos) << MessageLog();
     EXPECT_EQ(win32ui::WindowText(publish.StateLine).find("s3cret"), std::string::npos);
 }

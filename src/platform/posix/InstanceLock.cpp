@@ -56,6 +56,8 @@ InstanceLock::~InstanceLock() {
 }  // namespace quenlo
 
 #include <limits.h>
+#include <sys/random.h>
+#include <time.h>
 
 #include "platform/Computer.h"
 
@@ -65,6 +67,15 @@ std::string ComputerName() {
     char name[HOST_NAME_MAX + 1] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return {};
     return name;
+}
+
+uint32_t RandomNumber() {
+    uint32_t number = 0;
+    if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint32_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint32_t>(now.tv_sec) ^
+           static_cast<uint32_t>(::getpid()) << 16;
 }
 
 }  // namespace quenlo

@@ -1,6 +1,6 @@
 #include "platform/InstanceLock.h"
 
-#include <windows.h>
+#include <windows.h>  // with wincrypt.h: this layer is built without WIN32_LEAN_AND_MEAN
 
 #include "platform/win32/Utf16.h"
 
@@ -38,6 +38,20 @@ std::string ComputerName() {
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     if (!::GetComputerNameW(name, &size)) return {};
     return Narrow(std::wstring_view(name, size));
+}
+
+uint32_t RandomNumber() {
+    uint32_t number = 0;
+    HCRYPTPROV provider = 0;
+    if (::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
+        const bool drawn =
+            ::CryptGenRandom(provider, sizeof number, reinterpret_cast<BYTE*>(&number));
+        ::CryptReleaseContext(provider, 0);
+        if (drawn) return number;
+    }
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    return now.dwLowDateTime * 2654435761u ^ now.dwHighDateTime ^ ::GetCurrentProcessId() << 16;
 }
 
 }  // namespace quenlo
