@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "publish/FakeBroker.h"
 #include "publish/MosquittoConnection.h"
@@ -107,6 +108,47 @@ TEST_F(MosquittoConnectionTest, PublishesAtQos1WhatAnotherClientReceives) {
     const MqttResult afterwards = connection.Publish("quenlo/test/record", "late", 1, false, 1000);
     EXPECT_FALSE(afterwards.ok);
     EXPECT_EQ(afterwards.reason, "not connected");
+}
+
+// More messages together than the library keeps on their way at once (20): all of them taken,
+// and another client receives them in order.
+TEST_F(MosquittoConnectionTest, MessagesPublishedTogetherAllArriveInOrder) {
+    const TestBroker broker;
+    std::vector<std::string> received;
+    mosquitto* subscriber = mosquitto_new("quenlo-test-batch-sub", true, &received);
+    ASSERT_NE(subscriber, nullptr);
+    mosquitto_message_callback_set(
+        subscriber, [](mosquitto*, void* into, const mosquitto_message* m) {
+            static_cast<std::vector<std::string>*>(into)->emplace_back(
+                static_cast<const char*>(m->payload), static_cast<size_t>(m->payloadlen));
+        });
+    mosquitto_username_pw_set(subscriber, broker.user.c_str(), broker.password.c_str());
+    ASSERT_EQ(mosquitto_connect(subscriber, "127.0.0.1", broker.port, 30), MOSQ_ERR_SUCCESS);
+    ASSERT_EQ(mosquitto_subscribe(subscriber, nullptr, "quenlo/test/batch", 1), MOSQ_ERR_SUCCESS);
+    for (int turn = 0; turn < 10; ++turn) mosquitto_loop(subscriber, 50, 1);  // the SUBACK
+
+    std::vector<MqttMessage> messages;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 50; ++i) {
+        expected.push_back("record " + std::to_string(i));
+        messages.push_back({"quenlo/test/batch", expected.back(), false});
+    }
+    MosquittoConnection connection;
+    ASSERT_TRUE(connection.Connect(RightSettings()).ok);
+    const MqttBatchResult result = connection.PublishAll(messages, 5000);
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.taken, 50u);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (received.size() < expected.size() && std::chrono::steady_clock::now() < giveUp)
+        mosquitto_loop(subscriber, 100, 1);
+    mosquitto_destroy(subscriber);
+    EXPECT_EQ(received, expected);
+
+    // No time for their answers: said, and fewer than all counted as taken.
+    const MqttBatchResult late = connection.PublishAll(messages, 0);
+    EXPECT_FALSE(late.ok);
+    EXPECT_EQ(late.reason, "no acknowledgement from the broker");
+    EXPECT_LT(late.taken, 50u);
 }
 
 TEST_F(MosquittoConnectionTest, ALostConnectionIsNoticedAndItsWillPublished) {
