@@ -56,9 +56,15 @@ std::vector<std::string> Headings() {
     return headings;
 }
 
+// state.range(0) records go out together: 1, each alone (as every record did before records
+// waited for others), or 10, a second's worth at 0.1 s (as they go now).
 void BM_Publish_ARecord(benchmark::State& state) {
     std::atomic<uint64_t> sent = 0, bytes = 0;
-    Publisher publisher([&] { return std::make_unique<CountingConnection>(sent, bytes); });
+    const auto together = static_cast<uint64_t>(state.range(0));
+    PublisherLimits limits;
+    limits.MostAtOnce = together;
+    limits.LingerMs = together == 1 ? 0 : 3'600'000;  // only the count sends them
+    Publisher publisher([&] { return std::make_unique<CountingConnection>(sent, bytes); }, limits);
     PublishSettings settings;
     settings.Broker = {"broker.lab", 1883};
     settings.Prefix = "quenlo/LAB-PC-03";
@@ -77,16 +83,20 @@ void BM_Publish_ARecord(benchmark::State& state) {
             values[c] = static_cast<double>((number * 13 + static_cast<uint64_t>(c) * 977) % 4096) *
                         DefaultChannels[static_cast<size_t>(c)].Scale;
         publisher.Record(RecordPayload(number, stamp, headings, values));
-        // At the program's own pace the publishing thread wakes for each record: it is let do
+        // At the program's own pace the publishing thread wakes for each batch: it is let do
         // so here too, asleep meanwhile, so that the CPU time is both threads' work alone.
-        while (sent.load() - before < number)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (number % together == 0)
+            while (sent.load() - before < number)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+    publisher.Stop(1000);  // sends a last batch not yet full, then "offline"
     state.counters["bytes_per_record"] =
-        static_cast<double>(bytes.load() - bytesBefore) / static_cast<double>(number);
+        static_cast<double>(
+            bytes.load() - bytesBefore -
+            CountingConnection::PublishPacketBytes("quenlo/LAB-PC-03/status", "offline")) /
+        static_cast<double>(number);
     state.counters["puback_bytes"] = 4;  // its fixed header, length and the packet identifier
-    publisher.Stop(1000);
 }
-BENCHMARK(BM_Publish_ARecord)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Publish_ARecord)->Arg(1)->Arg(10)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -242,11 +242,16 @@ MqttBatchResult MosquittoConnection::PublishAll(const std::vector<MqttMessage>& 
         const int rc =
             mosquitto_publish(client_, &messageId, m.topic.c_str(),
                               static_cast<int>(m.payload.size()), m.payload.data(), 1, m.retained);
-        if (rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
-            connected_ = false;
-            return {false, "the broker closed the connection", taken()};
+        if (rc != MOSQ_ERR_SUCCESS) {
+            // What the broker answered so far is read first: those it took are not sent again,
+            // nor the next failure charged to them.
+            mosquitto_loop(client_, 0, 1);
+            if (rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
+                connected_ = false;
+                return {false, "the broker closed the connection", taken()};
+            }
+            return {false, LibraryReason(rc), taken()};
         }
-        if (rc != MOSQ_ERR_SUCCESS) return {false, LibraryReason(rc), taken()};
         ids.push_back(messageId);
     }
     switch (LoopUntil([&] { return taken() == ids.size(); }, milliseconds(timeoutMilliseconds))) {

@@ -40,11 +40,9 @@ struct Publisher::State {
     std::condition_variable Wake;
     std::deque<Message> Queue;
     std::optional<Message> Run;
+    size_t AheadOfRun = 0;  // messages queued before the run's state, which go out first
     std::vector<std::string> Lines;
     bool Stopping = false, Finished = false;
-    // Stopped for a start anew at the same broker and prefix: its "offline" would come after the
-    // new "online".
-    bool Superseded = false;
     bool HandedOver = false;  // its queue went to the start anew
     size_t InFlight = 0;      // the queue's first ones being sent: never dropped meanwhile
     bool Connected = false;
@@ -87,6 +85,7 @@ struct Publisher::State {
             // all are, the queue holds them beside its bound).
             if (Queue.size() >= Limits.MostQueued && Queue.size() > InFlight) {
                 Queue.erase(Queue.begin() + static_cast<std::ptrdiff_t>(InFlight));
+                if (InFlight < AheadOfRun) --AheadOfRun;
                 ++Dropped;
                 ++DroppedSinceDown;
             }
@@ -109,11 +108,13 @@ struct Publisher::State {
         until = std::min(until, due);
         return false;
     }
-    // Under the mutex: the queue's first ones to send together, marked as on their way.
+    // Under the mutex: the queue's first ones to send together, marked as on their way; while
+    // the run's state waits, only those queued before it.
     std::vector<MqttMessage> BeginBatch() {
         std::vector<MqttMessage> batch;
         if (HandedOver) return batch;  // the queue went to the start anew
         InFlight = std::min(Queue.size(), Limits.MostAtOnce);
+        if (Run) InFlight = std::min(InFlight, AheadOfRun);
         batch.reserve(InFlight);
         for (size_t i = 0; i < InFlight; ++i)
             batch.push_back({Queue[i].Topic, Queue[i].Payload, Queue[i].Retained});
@@ -129,6 +130,7 @@ struct Publisher::State {
             }
             Queue.pop_front();
             ++Sent;
+            if (AheadOfRun > 0) --AheadOfRun;
         }
         InFlight = 0;
     }
@@ -199,7 +201,12 @@ void Publisher::State::Loop() {
             std::unique_lock lock(Mutex);
             const auto second = SteadyClock::now() + std::chrono::seconds(1);
             bool due = false;
-            while (!Stopping && !Run) {
+            while (!Stopping) {
+                // The run's state once those queued before it are out, which go at once.
+                if (Run) {
+                    due = AheadOfRun > 0 && !Queue.empty();
+                    break;
+                }
                 auto until = second;
                 const auto now = SteadyClock::now();
                 if ((due = QueueDue(now, until)) || now >= second) break;
@@ -207,10 +214,10 @@ void Publisher::State::Loop() {
             }
             if (Stopping) break;
             if (!Run && !due) continue;
-            if (Run)
-                run = Run;
-            else
+            if (due)
                 batch = BeginBatch();
+            else
+                run = Run;
         }
         bool ok;
         std::string reason;
@@ -244,6 +251,7 @@ void Publisher::State::Loop() {
                 if (++failures >= MostTries && !run && !HandedOver && !Queue.empty()) {
                     leftOut = Queue.front().Topic;
                     Queue.pop_front();
+                    if (AheadOfRun > 0) --AheadOfRun;
                     ++Dropped;
                     ++DroppedSinceDown;
                     failures = 0;
@@ -252,8 +260,9 @@ void Publisher::State::Loop() {
             if (!leftOut.empty()) {
                 Say("Publishing to " + Where() + ": a message to " + leftOut +
                     " the broker did not take after three tries is left out");
-                // The next message is another: its first try is not held back by this one's.
+                // The next message is another: tried at once, its pauses its own.
                 retryMs = Limits.FirstRetryMs;
+                continue;
             }
             if (WaitOrStop(retryMs)) break;
             retryMs = NextRetryMs(retryMs, Limits);
@@ -280,13 +289,15 @@ void Publisher::State::Loop() {
         if (!again.empty()) Say(again);
     }
     // A clean stop: "offline" in our own words, then the connection ended (which sends no will).
-    bool connected, superseded;
+    // Stopped for a start anew, it says "offline" too: before the new "online" where it ends in
+    // time, and otherwise never, since the new connection (of the same client id) makes the
+    // broker end this one first; where the new one is refused, "offline" stays.
+    bool connected;
     {
         std::lock_guard lock(Mutex);
         connected = Connected;
-        superseded = Superseded;
     }
-    if (connected && !superseded && Connection->IsConnected()) {
+    if (connected && Connection->IsConnected()) {
         // The records still waiting for others to go with them, then the run's last state
         // ("stopped" at a close), then "offline".
         std::vector<MqttMessage> batch;
@@ -336,19 +347,16 @@ void Publisher::Start(const PublishSettings& settings) {
     auto next = std::make_shared<State>();
     if (state_) {
         // Publishing anew with other settings: the connection before is ended first, cleanly,
-        // where the broker lets it within a moment. At the same broker and prefix it sends no
-        // "offline" after the new "online"; elsewhere its status says "offline", so that no
-        // dashboard keeps a PC online under a name it left. What it had not sent, and the
-        // outage it had said, go on with the new one. The message it has on its way goes with
-        // them and is sent again (QoS 1's repeat, as after a reconnect), since the broker
-        // before may never take it.
+        // with its "offline", where the broker lets it within a moment. What it had not sent,
+        // and the outage it had said, go on with the new one. The message it has on its way
+        // goes with them and is sent again (QoS 1's repeat, as after a reconnect), since the
+        // broker before may never take it.
         {
             std::lock_guard lock(state_->Mutex);
             // The outage goes on where the broker is the same; another broker's trouble is its
             // own, and said.
             const bool sameBroker = state_->Settings.Broker.Host == settings.Broker.Host &&
                                     state_->Settings.Broker.Port == settings.Broker.Port;
-            state_->Superseded = sameBroker && state_->Settings.Prefix == settings.Prefix;
             state_->HandedOver = true;
             next->Queue = std::move(state_->Queue);
             state_->Queue.clear();
@@ -417,6 +425,7 @@ void Publisher::Run(std::string payload) {
     {
         std::lock_guard lock(state_->Mutex);
         state_->Run = Message{TopicOf(state_->Settings.Prefix, "run"), std::move(payload), true};
+        state_->AheadOfRun = state_->Queue.size();  // the records before it go first
     }
     state_->Wake.notify_all();
 }

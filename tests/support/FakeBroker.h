@@ -27,7 +27,7 @@ struct FakeBroker {
     std::vector<Taken> Refused;  // each try the broker hung up on
     std::string Refusal;         // set: the broker cannot be reached, for this reason
     int Connects = 0, Disconnects = 0;
-    int Drops = 0;                // connections ended without a word while up: the will published
+    int Drops = 0;  // connections ended without a word while up: the will published
     // How many messages each PublishAll sent together; under a lock of its own, as a test that
     // holds the broker's lock waits for the publishes to begin.
     std::mutex BatchesMutex;
@@ -35,6 +35,7 @@ struct FakeBroker {
     std::string Password;
     std::vector<std::string> ClientIds;  // of every connect, in order
     int FailNextPublish = 0;
+    std::string RefusesPassword;          // a password the broker refuses at the connect
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
     std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
     std::atomic<bool> HoldsDisconnect = false;  // a disconnect waits while it is set
@@ -57,6 +58,10 @@ class FakeConnection : public MqttConnection {
         broker_.Password = settings.password;
         will_ = {settings.willTopic, settings.willPayload, settings.willRetained};
         broker_.ClientIds.push_back(settings.clientId);
+        if (!broker_.RefusesPassword.empty() && settings.password == broker_.RefusesPassword) {
+            connected_ = false;
+            return {false, "bad user name or password"};
+        }
         connected_ = broker_.Refusal.empty();
         return {connected_, broker_.Refusal};
     }
