@@ -172,6 +172,15 @@ same_plot() {
     [ "$(compare -metric AE "$WORK/plot-1.png" "$WORK/plot-2.png" null: 2>&1)" = 0 ]
 }
 
+# What tick-lateness.py found of two runs at 0.1 s, without publishing ($1) and beside a broker
+# that never answers ($2): said, and each held to the schedule.
+compare_ticks() {
+    describe_ticks "not publishing" "$1"
+    describe_ticks "with a dead broker" "$2"
+    on_schedule "not publishing" "$1"
+    on_schedule "with a dead broker" "$2"
+}
+
 # What tick-lateness.py found ($2) of a run at 0.1 s named $1, in words.
 describe_ticks() {
     local rows median p99 most a_second fewest whole

@@ -6,12 +6,8 @@
 # second or more over its whole seconds, and none fewer than 9.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-BROKER_DIR="$WORK/broker"
-mkdir "$BROKER_DIR"
 source "$here/../publish/broker.sh"
-dead=""
 stop_all() {
-    [ -n "$dead" ] && kill "$dead" 2>/dev/null || true
     stop_broker
     cleanup
 }
@@ -46,29 +42,15 @@ echo "$log" | grep -qx "Publishing to 127.0.0.1:$BROKER_PORT stopped: not author
     fail "no refusal in the message log: $log"
 echo "$log" | grep -q "not the password" && fail "the password in the message log: $log"
 
-# A broker that takes the connection and never reads a byte of it.
-dead_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -c '
-import socket, sys, time
-s = socket.socket()
-s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", int(sys.argv[1])))
-s.listen(16)
-held = []
-while True:
-    held.append(s.accept()[0])' "$dead_port" &
-dead=$!
-sleep 0.5
+start_dead_broker  # takes the connection and never reads a byte of it
+dead_port=$DEAD_BROKER_PORT
 xdotool mousemove --sync --window "$publish" 200 19 click 1
 keys "$publish" ctrl+a
 type_text "$publish" "127.0.0.1:$dead_port"
 keys "$publish" Return
 acquire_10s
 slow=$ticks
-describe_ticks "not publishing" "$alone"
-describe_ticks "with a dead broker" "$slow"
-on_schedule "not publishing" "$alone"
-on_schedule "with a dead broker" "$slow"
+compare_ticks "$alone" "$slow"
 # The dead broker said once its connection's wait is over.
 for _ in 1 2 3; do
     log=$(copy_message_log "$main")

@@ -2,6 +2,9 @@
 # uses, that takes the one user below with its password and nobody without one. Used around the
 # connection's tests (with-broker.sh) and by the end-to-end tests, which stop it and start it
 # again at the same port.
+# The end-to-end tests keep it in their work folder.
+BROKER_DIR=${BROKER_DIR:-$WORK/broker}
+mkdir -p "$BROKER_DIR"
 BROKER_USER=quenlo
 BROKER_PASSWORD='s3cret wörd'
 BROKER_PID=""
@@ -49,7 +52,31 @@ CONF
     return 1
 }
 
+# Starts a broker that takes connections and never reads a byte of them, at a free port on
+# 127.0.0.1; sets DEAD_BROKER_PORT. stop_broker ends it too.
+DEAD_BROKER_PID=""
+DEAD_BROKER_PORT=""
+start_dead_broker() {
+    DEAD_BROKER_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    python3 -c '
+import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen(16)
+held = []
+while True:
+    held.append(s.accept()[0])' "$DEAD_BROKER_PORT" &
+    DEAD_BROKER_PID=$!
+    sleep 0.5
+}
+
 stop_broker() {
+    if [ -n "$DEAD_BROKER_PID" ]; then
+        kill "$DEAD_BROKER_PID" 2>/dev/null || true
+        wait "$DEAD_BROKER_PID" 2>/dev/null || true
+        DEAD_BROKER_PID=""
+    fi
     if [ -n "$BROKER_PID" ]; then
         kill "$BROKER_PID" 2>/dev/null || true
         wait "$BROKER_PID" 2>/dev/null || true

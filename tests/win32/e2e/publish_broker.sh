@@ -8,8 +8,6 @@
 # (its will) on the status topic.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-BROKER_DIR="$WORK/broker"
-mkdir "$BROKER_DIR"
 source "$here/../../publish/broker.sh"
 stop_all() {
     stop_subscribers

@@ -7,12 +7,8 @@
 # and none fewer than 9.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-BROKER_DIR="$WORK/broker"
-mkdir "$BROKER_DIR"
 source "$here/../../publish/broker.sh"
-dead=""
 stop_all() {
-    [ -n "$dead" ] && kill "$dead" 2>/dev/null || true
     stop_broker
     cleanup_wine
 }
@@ -61,29 +57,15 @@ publish_click "$publish" 130 130  # the Publish tick box
 # Stopped: the window's timer alone brings the publisher's words.
 wait_line "^Publishing to 127\.0\.0\.1:$BROKER_PORT stopped: not authorized\$" 20 "no refusal in the message log"
 
-# A broker that takes the connection and never reads a byte of it.
-dead_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -c '
-import socket, sys
-s = socket.socket()
-s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", int(sys.argv[1])))
-s.listen(16)
-held = []
-while True:
-    held.append(s.accept()[0])' "$dead_port" &
-dead=$!
-sleep 0.5
+start_dead_broker  # takes the connection and never reads a byte of it
+dead_port=$DEAD_BROKER_PORT
 publish_click "$publish" 400 19
 keys "$publish" ctrl+a
 type_text "$publish" "127.0.0.1:$dead_port"
 keys "$publish" Return
 acquire_10s
 slow=$ticks
-describe_ticks "not publishing" "$alone"
-describe_ticks "with a dead broker" "$slow"
-on_schedule "not publishing" "$alone"
-on_schedule "with a dead broker" "$slow"
+compare_ticks "$alone" "$slow"
 # The dead broker said once its connection's wait is over.
 wait_line "^Publishing to 127\.0\.0\.1:$dead_port stopped: " 20 "the dead broker not said in the message log"
 echo "refused, and on time beside a dead broker"
