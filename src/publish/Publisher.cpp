@@ -79,6 +79,7 @@ struct Publisher::State {
     }
     // A record or an event into the queue, the oldest dropped and counted past its bound.
     void Push(std::string topic, std::string payload, bool urgent) {
+        bool wake;
         {
             std::lock_guard lock(Mutex);
             // The oldest not on its way: those being sent may yet reach the broker (and while
@@ -90,10 +91,16 @@ struct Publisher::State {
                 ++DroppedSinceDown;
             }
             // Late: queued while the broker cannot be reached.
-            Queue.push_back({std::move(topic), std::move(payload), false, Down && !Connected,
-                             urgent, SteadyClock::now()});
+            const bool late = Down && !Connected;
+            Queue.push_back(
+                {std::move(topic), std::move(payload), false, late, urgent, SteadyClock::now()});
+            // The thread woken only where this one changes when the queue is due: waking it for
+            // every record, to find it must wait on, costs both threads more than the rest of
+            // publishing a record does.
+            wake = urgent || late || Queue.size() == 1 || Queue.size() >= Limits.MostAtOnce ||
+                   Limits.LingerMs == 0;
         }
-        Wake.notify_all();
+        if (wake) Wake.notify_all();
     }
     // Under the mutex: whether the queue's first ones are to go now, and if not, until when
     // they may wait.
