@@ -191,57 +191,38 @@ MqttResult MosquittoConnection::Connect(const MqttConnectSettings& settings) {
 
 MqttResult MosquittoConnection::Publish(const std::string& topic, const std::string& payload,
                                         int qos, bool retained, int timeoutMilliseconds) {
-    if (client_ == nullptr || !connected_) return Failed("not connected");
-    // Up until now: what the loop's turn found is the broker's hang-up.
-    if (!IsConnected()) return Failed("the broker closed the connection");
-    completed_.clear();
-    int messageId = 0;
-    const int rc =
-        mosquitto_publish(client_, &messageId, topic.c_str(), static_cast<int>(payload.size()),
-                          payload.data(), qos, retained);
-    if (rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
-        connected_ = false;
-        return Failed("the broker closed the connection");
-    }
-    if (rc != MOSQ_ERR_SUCCESS) return Failed(LibraryReason(rc));
-    // QoS 0 is done once written; QoS 1 once the PUBACK came, QoS 2 once the PUBCOMP did.
-    switch (LoopUntil([&] { return completed_.count(messageId) > 0; },
-                      milliseconds(timeoutMilliseconds))) {
-        case Wait::Done:
-            return Ok();
-        case Wait::Lost:
-            connected_ = false;
-            return Failed("the broker closed the connection");
-        case Wait::TimedOut:
-            break;
-    }
-    // A broker that takes a message and never says so is not trusted with the next ones; it is
-    // left without a goodbye, so that it says "offline" for us.
-    Drop();
-    return Failed("no acknowledgement from the broker");
+    const MqttBatchResult result = Send({{topic, payload, retained}}, qos, timeoutMilliseconds);
+    return {result.ok, result.reason};
 }
 
 MqttBatchResult MosquittoConnection::PublishAll(const std::vector<MqttMessage>& messages,
                                                 int timeoutMilliseconds) {
+    return Send(messages, 1, timeoutMilliseconds);
+}
+
+MqttBatchResult MosquittoConnection::Send(const std::vector<MqttMessage>& messages, int qos,
+                                          int timeoutMilliseconds) {
     if (messages.empty()) return {true, "", 0};
     if (client_ == nullptr || !connected_) return {false, "not connected", 0};
+    // Up until now: what the loop's turn found is the broker's hang-up.
     if (!IsConnected()) return {false, "the broker closed the connection", 0};
     completed_.clear();
     std::vector<int> ids;
     ids.reserve(messages.size());
-    // Those acknowledged, from the first on.
+    // Those done, from the first on: QoS 0 once written, QoS 1 once the PUBACK came, QoS 2 once
+    // the PUBCOMP did.
     const auto taken = [&] {
         size_t n = 0;
         while (n < ids.size() && completed_.count(ids[n]) > 0) ++n;
         return n;
     };
-    // All of them written before any acknowledgement is waited for: the library keeps those
-    // past its window of messages on their way, and sends them as the acknowledgements come.
+    // All of them written before any answer is waited for: the library keeps those past its
+    // window of messages on their way, and sends them as the answers come.
     for (const MqttMessage& m : messages) {
         int messageId = 0;
-        const int rc =
-            mosquitto_publish(client_, &messageId, m.topic.c_str(),
-                              static_cast<int>(m.payload.size()), m.payload.data(), 1, m.retained);
+        const int rc = mosquitto_publish(client_, &messageId, m.topic.c_str(),
+                                         static_cast<int>(m.payload.size()), m.payload.data(), qos,
+                                         m.retained);
         if (rc != MOSQ_ERR_SUCCESS) {
             // What the broker answered so far is read first: those it took are not sent again,
             // nor the next failure charged to them.
@@ -263,8 +244,10 @@ MqttBatchResult MosquittoConnection::PublishAll(const std::vector<MqttMessage>& 
         case Wait::TimedOut:
             break;
     }
+    // A broker that takes messages and never says so is not trusted with the next ones; it is
+    // left without a goodbye, so that it says "offline" for us.
     const size_t got = taken();
-    Drop();  // as for one message: left without a goodbye, so that it says "offline" for us
+    Drop();
     return {false, "no acknowledgement from the broker", got};
 }
 

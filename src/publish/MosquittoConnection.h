@@ -32,6 +32,9 @@ class MosquittoConnection final : public MqttConnection {
     bool IsConnected() override;
 
   private:
+    // Publishes the messages in order at `qos` and waits for all of them to be done.
+    MqttBatchResult Send(const std::vector<MqttMessage>& messages, int qos,
+                         int timeoutMilliseconds);
     enum class Wait { Done, TimedOut, Lost };
     // Runs the library's loop until done() holds, the connection is lost, or the time is up.
     Wait LoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);

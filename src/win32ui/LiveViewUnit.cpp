@@ -139,15 +139,29 @@ std::optional<std::string> TPlotForm::AskSaveName(const char* title, const char*
                                    display_.SpanName(std::string(".") + extension)});
 }
 
+std::optional<TPlotForm::PictureToSave> TPlotForm::AskPicture(const std::string& folder) {
+    const auto path = AskSaveName(SavePictureTitle, PictureFilter, "png", folder);
+    if (!path) return std::nullopt;
+    PngEncoding picture = PlotPng();
+    if (!picture.Problem.empty()) {
+        ::MessageBoxW(Handle, ToUtf16(picture.Problem).c_str(), ToUtf16(SavePictureTitle).c_str(),
+                      MB_OK | MB_ICONWARNING);
+        return std::nullopt;
+    }
+    return PictureToSave{*path, std::move(picture.Png)};
+}
+
+PaintedBitmap TPlotForm::PaintedPlot() const {
+    return PaintControl(
+        Plot, [this](int width, int height) { return display_.PlotToPaint(width, height); });
+}
+
 PngEncoding TPlotForm::PlotPng() const {
-    return EncodePng(PaintControl(
-        Plot, [this](int width, int height) { return display_.PlotToPaint(width, height); }));
+    return EncodePng(PaintedPlot());
 }
 
 void TPlotForm::CopyPicture() {
-    CopyToClipboard(Handle, PaintControl(Plot, [this](int width, int height) {
-                        return display_.PlotToPaint(width, height);
-                    }));
+    CopyToClipboard(Handle, PaintedPlot());
 }
 
 void TPlotForm::RepaintParts(PlotRepaint parts) {
@@ -411,15 +425,8 @@ void TLiveViewForm::ShowSaveProgress() {
 }
 
 void TLiveViewForm::SavePictureClicked() {
-    const auto path = AskSaveName(SavePictureTitle, PictureFilter, "png", session_.LogFolder());
-    if (!path) return;
-    const PngEncoding picture = PlotPng();
-    if (!picture.Problem.empty()) {
-        ::MessageBoxW(Handle, ToUtf16(picture.Problem).c_str(), ToUtf16(SavePictureTitle).c_str(),
-                      MB_OK | MB_ICONWARNING);
-        return;
-    }
-    session_.SaveLiveViewPicture(*path, picture.Png);
+    if (const auto picture = AskPicture(session_.LogFolder()))
+        session_.SaveLiveViewPicture(picture->Path, picture->Png);
 }
 
 void TLiveViewForm::WriteNote() {
@@ -621,15 +628,9 @@ void TReviewForm::SaveRowsClicked() {
 }
 
 void TReviewForm::SavePictureClicked() {
-    const auto path = AskSaveName(SavePictureTitle, PictureFilter, "png", saves_.Folder);
-    if (!path) return;
-    const PngEncoding picture = PlotPng();
-    if (!picture.Problem.empty()) {
-        ::MessageBoxW(Handle, ToUtf16(picture.Problem).c_str(), ToUtf16(SavePictureTitle).c_str(),
-                      MB_OK | MB_ICONWARNING);
-        return;
-    }
-    display_->SavePicture(*path, picture.Png, Refusals());
+    const auto picture = AskPicture(saves_.Folder);
+    if (!picture) return;
+    display_->SavePicture(picture->Path, picture->Png, Refusals());
     ShowState();
 }
 

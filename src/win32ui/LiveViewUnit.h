@@ -75,6 +75,12 @@ class TPlotForm : public TForm {
     // for SaveQuestion.
     std::optional<std::string> AskSaveName(const char* title, const char* filter,
                                            const char* extension, const std::string& folder);
+    // Save Picture...'s name, asked in `folder`, and the plot's PNG bytes; nothing when the
+    // operator cancels or the picture cannot be made, which a message box has then said.
+    struct PictureToSave {
+        std::string Path, Png;
+    };
+    std::optional<PictureToSave> AskPicture(const std::string& folder);
     virtual void SaveRowsClicked() = 0;
     virtual void SavePictureClicked() = 0;
     // The messages of those controls and of the window's size; the rest go to the default.
@@ -88,6 +94,8 @@ class TPlotForm : public TForm {
     static LRESULT CALLBACK TableProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT PlotMessage(HWND plot, UINT message, WPARAM wParam, LPARAM lParam);
+    // The plot control painted as it is on screen, at its size.
+    PaintedBitmap PaintedPlot() const;
 
     PlotDisplay& display_;
 };

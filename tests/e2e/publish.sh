@@ -39,12 +39,8 @@ keys "$publish" alt+p
 keys "$main" alt+a
 sleep 10
 
-# The outage: 20 s without a broker, and a subscriber of its own once it is back (the broker
-# keeps nothing across a restart).
-stop_broker
-sleep 20
-start_broker "$BROKER_PORT" || fail "Mosquitto did not start again: $(cat "$BROKER_DIR/mosquitto.log")"
-subscribe "$prefix" "$WORK/after.txt"
+broker_outage "$prefix" "$WORK/after.txt" ||
+    fail "Mosquitto did not start again: $(cat "$BROKER_DIR/mosquitto.log")"
 # A few seconds more of records while the publisher waits to try again (1, 2, 4, 8 and 16 s after
 # the outage began), then stopped: every record of the log is to come.
 sleep 3

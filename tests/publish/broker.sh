@@ -130,3 +130,13 @@ wait_for_offline() {
     grep -q "	$2/status	0	offline\$" "$1" || { echo "no offline: $(cat "$1")"; return 1; }
     [ "$(retained "$2/status")" = "1	offline" ] || { echo "offline not retained"; return 1; }
 }
+
+# An outage of the broker: stopped for 20 s and started again at its port, with a subscriber to
+# prefix $1 of its own writing to file $2 once it is back (the broker keeps nothing across a
+# restart). Returns 1 when it did not start again.
+broker_outage() {
+    stop_broker
+    sleep 20
+    start_broker "$BROKER_PORT" || return 1
+    subscribe "$1" "$2"
+}

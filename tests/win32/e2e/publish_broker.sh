@@ -37,12 +37,8 @@ activate "$main" 160 60
 keys "$main" alt+a
 sleep 10
 
-# The outage: 20 s without a broker, and a subscriber of its own once it is back (the broker
-# keeps nothing across a restart).
-stop_broker
-sleep 20
-start_broker "$BROKER_PORT" || fail "Mosquitto did not start again: $(cat "$BROKER_DIR/mosquitto.log")"
-subscribe "$prefix" "$WORK/after.txt"
+broker_outage "$prefix" "$WORK/after.txt" ||
+    fail "Mosquitto did not start again: $(cat "$BROKER_DIR/mosquitto.log")"
 sleep 3
 activate "$main" 160 60
 keys "$main" alt+s
