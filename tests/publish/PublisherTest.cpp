@@ -322,6 +322,12 @@ TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
         publisher.Record("2");
         Until([&] { return later.Of("quenlo/PC/record").size() == 2; });
         publisher.Stop(60'000);
+        // The connection before ends on its own thread, once the broker has answered "1": on a
+        // busy machine, after the new one has sent everything.
+        Until([&] {
+            std::lock_guard lock(first.Mutex);
+            return first.Disconnects == 1;
+        });
         std::vector<std::string> records;
         for (FakeBroker* broker : {&first, &later})
             for (const auto& m : broker->Of("quenlo/PC/record")) records.push_back(m.Payload);

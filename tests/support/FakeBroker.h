@@ -39,6 +39,20 @@ struct FakeBroker {
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
     std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
     std::atomic<bool> HoldsDisconnect = false;  // a disconnect waits while it is set
+    // Connections made on this broker and not yet destroyed. A publisher's thread that ends on
+    // its own may outlive the test's publisher: the broker waits for it (a minute at the most),
+    // rather than leave it a broker and a mutex that are gone.
+    std::atomic<int> Connections = 0;
+
+    FakeBroker() = default;
+    FakeBroker(const FakeBroker&) = delete;
+    FakeBroker& operator=(const FakeBroker&) = delete;
+    ~FakeBroker() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (Connections > 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Connections > 0) ADD_FAILURE() << "a connection outlives its broker";
+    }
 
     std::vector<Taken> Of(const std::string& topic) {
         std::lock_guard lock(Mutex);
@@ -51,7 +65,10 @@ struct FakeBroker {
 
 class FakeConnection : public MqttConnection {
   public:
-    explicit FakeConnection(FakeBroker& broker) : broker_(broker) {}
+    explicit FakeConnection(FakeBroker& broker) : broker_(broker) { ++broker_.Connections; }
+    ~FakeConnection() override { --broker_.Connections; }
+    FakeConnection(const FakeConnection&) = delete;
+    FakeConnection& operator=(const FakeConnection&) = delete;
     MqttResult Connect(const MqttConnectSettings& settings) override {
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Connects;
