@@ -195,7 +195,10 @@ void Publisher::State::Loop() {
                 continue;
             }
             if (!announced) {
-                Say("Publishing to " + Where() + " as " + Settings.Prefix);
+                // Handed over while it connected: the start anew says its own.
+                std::lock_guard lock(Mutex);
+                if (!HandedOver)
+                    Lines.push_back("Publishing to " + Where() + " as " + Settings.Prefix);
                 announced = true;
             }
         }
@@ -282,8 +285,8 @@ void Publisher::State::Loop() {
             std::lock_guard lock(Mutex);
             // A newer state that came meanwhile goes next.
             if (run && Run && Run->Payload == run->Payload) Run.reset();
-            // Back: said once the ones that waited are out.
-            if (wasDown && (Queue.empty() || !Queue.front().Late)) {
+            // Back: said once the ones that waited are out; handed over, by the start anew.
+            if (wasDown && !HandedOver && (Queue.empty() || !Queue.front().Late)) {
                 Down = false;
                 again = "Publishing to " + Where() + " again: " +
                         Count(LateSinceDown, "message sent late", "messages sent late") + ", " +
@@ -375,7 +378,7 @@ void Publisher::Start(const PublishSettings& settings) {
             next->LateSinceDown = state_->LateSinceDown;
             next->DroppedSinceDown = state_->DroppedSinceDown;
         }
-        Stop(RestartWaitMs);
+        Stop(limits_.RestartWaitMs);
     }
     state_ = std::move(next);
     state_->Connection = connect_();

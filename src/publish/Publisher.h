@@ -49,6 +49,9 @@ struct PublisherLimits {
     // Messages sent together at the most, before their acknowledgements are waited for.
     size_t MostAtOnce = 100;
     int PublishTimeoutMs = 10'000;
+    // A start anew waits this long for the connection before to end cleanly, with its "offline";
+    // past it that one ends on its own thread, beside the new one.
+    uint32_t RestartWaitMs = 250;
     int ConnectTimeoutSeconds = 10;
     // Told of each pause before a try again, on the publishing thread, as it begins; for the
     // tests, which cannot time the pauses.
@@ -107,8 +110,6 @@ class Publisher {
     std::vector<std::string> lines_;  // said by a publisher stopped, not yet taken
     // Threads stopped that had not ended when Stop returned: their last lines still to take.
     std::vector<std::shared_ptr<State>> ending_;
-    // A start anew waits this long for the connection before to end cleanly.
-    static constexpr uint32_t RestartWaitMs = 250;
 };
 
 }  // namespace quenlo

@@ -29,6 +29,9 @@ class PublisherTest : public ::testing::Test {
         limits.FirstRetryMs = 1;
         limits.LastRetryMs = 4;
         limits.LingerMs = 0;  // every record at once, but where a test has them wait
+        // A start anew waits for the connection before to end, as it does in time on an idle
+        // machine: the order the broker sees does not hang on how busy the machine is.
+        limits.RestartWaitMs = 60'000;
         settings.Broker = {"broker.lab", 1883};
         settings.Prefix = "quenlo/PC";
         settings.User = "lab";
@@ -167,15 +170,14 @@ TEST_F(PublisherTest, AtTheBoundTheOneOnItsWayIsNeverTheOneDropped) {
     Publisher publisher = Make();
     publisher.Start(settings);
     Until([&] { return broker.Of("quenlo/PC/status").size() == 1; });
-    {
-        // The broker holds "1" while "2" and "3" come: the bound drops "2", not "1".
-        std::unique_lock lock(broker.Mutex);
-        const int begun = broker.PublishesBegun;
-        publisher.Record("1");
-        while (broker.PublishesBegun == begun) std::this_thread::yield();
-        publisher.Record("2");
-        publisher.Record("3");
-    }
+    // The broker holds "1" while "2" and "3" come: the bound drops "2", not "1".
+    broker.HoldsPublish = true;
+    const int begun = broker.PublishesBegun;
+    publisher.Record("1");
+    Until([&] { return broker.PublishesBegun != begun; });
+    publisher.Record("2");
+    publisher.Record("3");
+    broker.HoldsPublish = false;
     Until([&] { return Records().size() == 2; });
     EXPECT_THAT(Records(), ElementsAre("1", "3"));
     EXPECT_EQ(publisher.Now().Dropped, 1u);
@@ -300,6 +302,7 @@ TEST_F(PublisherTest, TheRunsStateGoesAtOnceAfterTheRecordsBeforeIt) {
 // through or not; the connection before says nothing of its trouble, which is no longer the
 // operator's.
 TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
+    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
     for (const bool getsThrough : {true, false}) {
         SCOPED_TRACE(getsThrough ? "the connection before gets it through" : "it fails");
         FakeBroker first, later;  // the connection before, and the ones of the start anew
@@ -311,14 +314,16 @@ TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
             limits);
         publisher.Start(settings);
         Until([&] { return first.Of("quenlo/PC/status").size() == 1; });
-        {
-            std::unique_lock lock(first.Mutex);  // the broker slow to answer "1"
-            const int begun = first.PublishesBegun;
-            publisher.Record("1");
-            while (first.PublishesBegun == begun) std::this_thread::yield();
-            if (!getsThrough) first.FailNextPublish = 1;
-            publisher.Start(settings);
+        first.HoldsPublish = true;  // the broker slow to answer "1"
+        const int begun = first.PublishesBegun;
+        publisher.Record("1");
+        Until([&] { return first.PublishesBegun != begun; });
+        if (!getsThrough) {
+            std::lock_guard lock(first.Mutex);
+            first.FailNextPublish = 1;
         }
+        publisher.Start(settings);
+        first.HoldsPublish = false;
         publisher.Record("2");
         Until([&] { return later.Of("quenlo/PC/record").size() == 2; });
         publisher.Stop(60'000);
@@ -338,6 +343,73 @@ TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
         EXPECT_THAT(publisher.TakeLines(), ElementsAre("Publishing to broker.lab:1883 as quenlo/PC",
                                                        "Publishing to broker.lab:1883 as quenlo/PC",
                                                        "Publishing to broker.lab:1883 ended"));
+    }
+}
+
+// The connection before, handed over to a start anew while it connects or while it sends what
+// waited through an outage, gets through after all: only the new one says it publishes and that
+// the outage is over, and the one before ends with its "offline".
+TEST_F(PublisherTest, AConnectionHandedOverSaysNothingOfWhatItGetsThrough) {
+    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
+    for (const bool inAnOutage : {false, true}) {
+        SCOPED_TRACE(inAnOutage ? "sending the late ones" : "connecting");
+        FakeBroker first, later;
+        int made = 0;
+        Publisher publisher(
+            [&]() -> std::unique_ptr<MqttConnection> {
+                return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
+            },
+            limits);
+        std::vector<std::string> said;
+        const auto take = [&] {
+            for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
+        };
+        if (inAnOutage) {
+            first.Refusal = "connection refused";
+            first.HeldTopic = "quenlo/PC/record";
+            first.HoldsPublish = true;
+            publisher.Start(settings);
+            publisher.Record("1");
+            Until([&] {
+                take();
+                return !said.empty();  // the outage said
+            });
+            const int begun = first.PublishesBegun;
+            {
+                std::lock_guard lock(first.Mutex);
+                first.Refusal.clear();
+            }
+            Until([&] { return first.PublishesBegun >= begun + 2; });  // "online", then "1"
+        } else {
+            first.HoldsConnect = true;
+            publisher.Start(settings);
+            Until([&] { return first.ConnectsBegun == 1; });
+        }
+        publisher.Start(settings);
+        Until([&] { return later.Of("quenlo/PC/status").size() == 1; });
+        first.HoldsConnect = first.HoldsPublish = false;
+        Until([&] {
+            std::lock_guard lock(first.Mutex);
+            return first.Disconnects == 1;
+        });
+        publisher.Stop(60'000);
+        take();
+        std::vector<std::string> expected;
+        if (inAnOutage) {
+            // The one before said it publishes before it was handed over, and the new one says
+            // it again, as at any start anew.
+            expected.push_back("Publishing to broker.lab:1883 stopped: connection refused");
+            expected.push_back("Publishing to broker.lab:1883 as quenlo/PC");
+        }
+        expected.push_back("Publishing to broker.lab:1883 as quenlo/PC");
+        if (inAnOutage)
+            expected.push_back(
+                "Publishing to broker.lab:1883 again: 1 message sent late, 0 dropped");
+        expected.push_back("Publishing to broker.lab:1883 ended");
+        EXPECT_EQ(said, expected);
+        EXPECT_THAT(first.Of("quenlo/PC/status"),
+                    ElementsAre(FakeBroker::Taken{"quenlo/PC/status", "online", true},
+                                FakeBroker::Taken{"quenlo/PC/status", "offline", true}));
     }
 }
 

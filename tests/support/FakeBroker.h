@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,7 +39,11 @@ struct FakeBroker {
     std::string RefusesPassword;          // a password the broker refuses at the connect
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
     std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
-    std::atomic<bool> HoldsDisconnect = false;  // a disconnect waits while it is set
+    std::atomic<int> ConnectsBegun = 0;   // likewise
+    // A connect, a publish or a disconnect begun waits while its flag is set, without the
+    // broker's lock: the publisher's own looks at the connection go on meanwhile.
+    std::atomic<bool> HoldsConnect = false, HoldsPublish = false, HoldsDisconnect = false;
+    std::string HeldTopic;  // set: the publishes held are this topic's alone
     // Connections made on this broker and not yet destroyed. A publisher's thread that ends on
     // its own may outlive the test's publisher: the broker waits for it (a minute at the most),
     // rather than leave it a broker and a mutex that are gone.
@@ -48,10 +53,18 @@ struct FakeBroker {
     FakeBroker(const FakeBroker&) = delete;
     FakeBroker& operator=(const FakeBroker&) = delete;
     ~FakeBroker() {
+        HoldsConnect = HoldsPublish = HoldsDisconnect = false;  // a test that failed holding
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (Connections > 0 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Connections > 0) ADD_FAILURE() << "a connection outlives its broker";
+        if (Connections > 0) {
+            // Freed, the broker would leave that thread a mutex that is gone: stop here instead.
+            ADD_FAILURE() << "a connection outlives its broker";
+            std::abort();
+        }
+    }
+    static void WhileHeld(const std::atomic<bool>& holds) {
+        while (holds) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     std::vector<Taken> Of(const std::string& topic) {
@@ -70,6 +83,8 @@ class FakeConnection : public MqttConnection {
     FakeConnection(const FakeConnection&) = delete;
     FakeConnection& operator=(const FakeConnection&) = delete;
     MqttResult Connect(const MqttConnectSettings& settings) override {
+        ++broker_.ConnectsBegun;
+        FakeBroker::WhileHeld(broker_.HoldsConnect);
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Connects;
         broker_.Password = settings.password;
@@ -85,6 +100,8 @@ class FakeConnection : public MqttConnection {
     MqttResult Publish(const std::string& topic, const std::string& payload, int qos, bool retained,
                        int) override {
         ++broker_.PublishesBegun;
+        if (broker_.HeldTopic.empty() || topic == broker_.HeldTopic)
+            FakeBroker::WhileHeld(broker_.HoldsPublish);
         std::lock_guard lock(broker_.Mutex);
         EXPECT_EQ(qos, 1);
         if (!connected_ || !broker_.Refusal.empty() || broker_.FailNextPublish > 0 ||
@@ -105,7 +122,7 @@ class FakeConnection : public MqttConnection {
         return MqttConnection::PublishAll(messages, timeout);
     }
     void Disconnect() override {
-        while (broker_.HoldsDisconnect) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        FakeBroker::WhileHeld(broker_.HoldsDisconnect);
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Disconnects;
         connected_ = false;

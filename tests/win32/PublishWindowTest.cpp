@@ -120,8 +120,8 @@ class PublishWindowTest : public ::testing::Test {
     win32ui::ErrorReport report{::GetModuleHandleW(nullptr)};
     Board board{driver, clock, state};
     test::FakeStayAwake awake;
+    test::FakeBroker broker;  // before the session: its publishing threads may outlive it
     ProgramSession session{state, board, clock, report, awake};
-    test::FakeBroker broker;
     win32ui::TMainForm main{session, ::GetModuleHandleW(nullptr)};
     win32ui::TPublishForm publish{session, ::GetModuleHandleW(nullptr)};
 };
