@@ -141,6 +141,18 @@ struct Publisher::State {
         }
         InFlight = 0;
     }
+    // Under the mutex: the outage's end said, with what went late and what was dropped, once the
+    // ones that waited through it are out; handed over, by the start anew.
+    void SayIfBack(bool& wasDown) {
+        if (!wasDown || HandedOver || (!Queue.empty() && Queue.front().Late)) return;
+        Down = false;
+        Lines.push_back("Publishing to " + Where() + " again: " +
+                        Count(LateSinceDown, "message sent late", "messages sent late") + ", " +
+                        Count(DroppedSinceDown, "dropped", "dropped"));
+        LateSinceDown = 0;
+        DroppedSinceDown = 0;
+        wasDown = false;
+    }
     bool Connect();
     void Loop();
 };
@@ -280,23 +292,10 @@ void Publisher::State::Loop() {
         }
         failures = 0;
         retryMs = Limits.FirstRetryMs;  // the broker takes messages again
-        std::string again;
-        {
-            std::lock_guard lock(Mutex);
-            // A newer state that came meanwhile goes next.
-            if (run && Run && Run->Payload == run->Payload) Run.reset();
-            // Back: said once the ones that waited are out; handed over, by the start anew.
-            if (wasDown && !HandedOver && (Queue.empty() || !Queue.front().Late)) {
-                Down = false;
-                again = "Publishing to " + Where() + " again: " +
-                        Count(LateSinceDown, "message sent late", "messages sent late") + ", " +
-                        Count(DroppedSinceDown, "dropped", "dropped");
-                LateSinceDown = 0;
-                DroppedSinceDown = 0;
-                wasDown = false;
-            }
-        }
-        if (!again.empty()) Say(again);
+        std::lock_guard lock(Mutex);
+        // A newer state that came meanwhile goes next.
+        if (run && Run && Run->Payload == run->Payload) Run.reset();
+        SayIfBack(wasDown);
     }
     // A clean stop: "offline" in our own words, then the connection ended (which sends no will).
     // Stopped for a start anew, it says "offline" too: before the new "online" where it ends in
@@ -324,6 +323,8 @@ void Publisher::State::Loop() {
         std::optional<Message> run;
         {
             std::lock_guard lock(Mutex);
+            // Back just before the stop: the late ones have gone with those lingering.
+            SayIfBack(wasDown);
             run = Run;
         }
         if (run) Connection->Publish(run->Topic, run->Payload, 1, true, Limits.PublishTimeoutMs);
@@ -370,7 +371,9 @@ void Publisher::Start(const PublishSettings& settings) {
             state_->HandedOver = true;
             next->Queue = std::move(state_->Queue);
             state_->Queue.clear();
-            next->Down = state_->Down && sameBroker;
+            // One that was back and sending what waited has no outage going on: the new
+            // connection's trouble is said, and its sending of the rest ends the one before.
+            next->Down = state_->Down && !state_->Connected && sameBroker;
             next->CarriedOutage = state_->Down;
             next->Sent = state_->Sent;
             next->Late = state_->Late;

@@ -119,6 +119,38 @@ TEST_F(PublisherTest, AnOutageIsSaidOnceAndItsEndWithWhatWasLateAndDropped) {
     for (const std::string& line : lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
+// The broker back just as publishing stops: the late ones go with the stop, and the outage's end
+// is said before "ended".
+TEST_F(PublisherTest, AnOutageOverJustAsPublishingStopsIsSaidOver) {
+    broker.Refusal = "connection refused";
+    Publisher publisher = Make();
+    publisher.Start(settings);
+    publisher.Record("1");
+    Until([&] {
+        Take(publisher);
+        return !lines.empty();
+    });
+    broker.HoldsConnect = true;
+    const int begun = broker.ConnectsBegun;
+    Until([&] { return broker.ConnectsBegun > begun; });  // a try held, which will get through
+    {
+        std::lock_guard lock(broker.Mutex);
+        broker.Refusal.clear();
+    }
+    publisher.Stop(0);
+    broker.HoldsConnect = false;
+    Until([&] {
+        Take(publisher);
+        return lines.back() == "Publishing to broker.lab:1883 ended";
+    });
+    EXPECT_THAT(Records(), ElementsAre("1"));
+    EXPECT_THAT(lines,
+                ElementsAre("Publishing to broker.lab:1883 stopped: connection refused",
+                            "Publishing to broker.lab:1883 as quenlo/PC",
+                            "Publishing to broker.lab:1883 again: 1 message sent late, 0 dropped",
+                            "Publishing to broker.lab:1883 ended"));
+}
+
 TEST_F(PublisherTest, ARecordTheBrokerDidNotTakeGoesAgainFirst) {
     Publisher publisher = Make();
     publisher.Start(settings);
@@ -147,7 +179,8 @@ TEST_F(PublisherTest, AStartAnewSaysNoOfflineAfterItsOnlineAndAStopNotWaitedForI
     Until([&] { return broker.Of("quenlo/PC/status").size() == 1; });
     settings.Prefix = "quenlo/PC";  // other settings, the same topics
     publisher.Start(settings);
-    Until([&] { return broker.Of("quenlo/PC/status").size() == 2; });
+    // The one before has said "offline" as it ended; then the new one's "online".
+    Until([&] { return broker.Of("quenlo/PC/status").size() == 3; });
     publisher.Record("after");
     Until([&] { return Records().size() == 1; });
     // Not waited for: its last line comes with a later take.
@@ -392,6 +425,8 @@ TEST_F(PublisherTest, AConnectionHandedOverSaysNothingOfWhatItGetsThrough) {
             std::lock_guard lock(first.Mutex);
             return first.Disconnects == 1;
         });
+        // The late one sent by the new connection before the stop, which would take it along.
+        if (inAnOutage) Until([&] { return later.Of("quenlo/PC/record").size() == 1; });
         publisher.Stop(60'000);
         take();
         std::vector<std::string> expected;
@@ -411,6 +446,56 @@ TEST_F(PublisherTest, AConnectionHandedOverSaysNothingOfWhatItGetsThrough) {
                     ElementsAre(FakeBroker::Taken{"quenlo/PC/status", "online", true},
                                 FakeBroker::Taken{"quenlo/PC/status", "offline", true}));
     }
+}
+
+// The operator mistypes the password while the broker, back from an outage, takes what waited
+// through it: the new connection's refusal is said, not taken for the outage before.
+TEST_F(PublisherTest, ARefusalAfterAStartAnewWhileTheLateOnesGoOutIsSaid) {
+    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
+    FakeBroker first, later;
+    later.RefusesPassword = "wrong";
+    int made = 0;
+    Publisher publisher(
+        [&]() -> std::unique_ptr<MqttConnection> {
+            return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
+        },
+        limits);
+    std::vector<std::string> said;
+    const auto take = [&] {
+        for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
+    };
+    first.Refusal = "connection refused";
+    first.HeldTopic = "quenlo/PC/record";
+    first.HoldsPublish = true;
+    publisher.Start(settings);
+    publisher.Record("1");
+    Until([&] {
+        take();
+        return !said.empty();
+    });
+    {
+        std::lock_guard lock(first.Mutex);
+        first.Refusal.clear();
+    }
+    Until([&] { return first.PublishesBegun >= 2; });  // "online", then "1"
+    settings.Password = "wrong";
+    publisher.Start(settings);
+    Until([&] {
+        std::lock_guard lock(later.Mutex);
+        return later.Connects >= 2;  // refused, and tried again
+    });
+    first.HoldsPublish = false;
+    Until([&] {
+        std::lock_guard lock(first.Mutex);
+        return first.Disconnects == 1;
+    });
+    publisher.Stop(60'000);
+    take();
+    EXPECT_THAT(said,
+                ElementsAre("Publishing to broker.lab:1883 stopped: connection refused",
+                            "Publishing to broker.lab:1883 as quenlo/PC",
+                            "Publishing to broker.lab:1883 stopped: bad user name or password",
+                            "Publishing to broker.lab:1883 ended: 1 message not sent"));
 }
 
 // Records wait for others to go with them, up to the most sent at once; an event takes those
