@@ -146,6 +146,7 @@ struct Publisher::State {
     void SayIfBack(bool& wasDown) {
         if (!wasDown || HandedOver || (!Queue.empty() && Queue.front().Late)) return;
         Down = false;
+        CarriedOutage = false;
         Lines.push_back("Publishing to " + Where() + " again: " +
                         Count(LateSinceDown, "message sent late", "messages sent late") + ", " +
                         Count(DroppedSinceDown, "dropped", "dropped"));
@@ -314,17 +315,19 @@ void Publisher::State::Loop() {
             std::lock_guard lock(Mutex);
             batch = BeginBatch();
         }
+        bool sent = true;
         if (!batch.empty()) {
-            const size_t taken = std::min(
-                Connection->PublishAll(batch, Limits.PublishTimeoutMs).taken, batch.size());
+            const MqttBatchResult result = Connection->PublishAll(batch, Limits.PublishTimeoutMs);
+            sent = result.ok;
             std::lock_guard lock(Mutex);
-            EndBatch(taken);
+            EndBatch(std::min(result.taken, batch.size()));
         }
         std::optional<Message> run;
         {
             std::lock_guard lock(Mutex);
-            // Back just before the stop: the late ones have gone with those lingering.
-            SayIfBack(wasDown);
+            // Back just before the stop: the late ones have gone with those lingering; where
+            // the broker failed them, what was not sent is said as the end.
+            if (sent) SayIfBack(wasDown);
             run = Run;
         }
         if (run) Connection->Publish(run->Topic, run->Payload, 1, true, Limits.PublishTimeoutMs);
@@ -374,7 +377,8 @@ void Publisher::Start(const PublishSettings& settings) {
             // One that was back and sending what waited has no outage going on: the new
             // connection's trouble is said, and its sending of the rest ends the one before.
             next->Down = state_->Down && !state_->Connected && sameBroker;
-            next->CarriedOutage = state_->Down;
+            // Carried on through one start anew after another, until its end is said.
+            next->CarriedOutage = state_->Down || state_->CarriedOutage;
             next->Sent = state_->Sent;
             next->Late = state_->Late;
             next->Dropped = state_->Dropped;

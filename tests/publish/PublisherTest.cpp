@@ -131,8 +131,7 @@ TEST_F(PublisherTest, AnOutageOverJustAsPublishingStopsIsSaidOver) {
         return !lines.empty();
     });
     broker.HoldsConnect = true;
-    const int begun = broker.ConnectsBegun;
-    Until([&] { return broker.ConnectsBegun > begun; });  // a try held, which will get through
+    Until([&] { return broker.ConnectsHeld > 0; });  // a try held, which will get through
     {
         std::lock_guard lock(broker.Mutex);
         broker.Refusal.clear();
@@ -496,6 +495,120 @@ TEST_F(PublisherTest, ARefusalAfterAStartAnewWhileTheLateOnesGoOutIsSaid) {
                             "Publishing to broker.lab:1883 as quenlo/PC",
                             "Publishing to broker.lab:1883 stopped: bad user name or password",
                             "Publishing to broker.lab:1883 ended: 1 message not sent"));
+}
+
+// Two starts anew while the broker, back from an outage, takes what waited through it: the last
+// connection says the outage's end, once, when it has sent the rest, and a start anew after that
+// has no outage to carry.
+TEST_F(PublisherTest, AnOutageCarriedThroughTwoStartsAnewIsSaidOverOnce) {
+    limits.RestartWaitMs = 0;  // the broker holds the connections before: not waited for
+    FakeBroker brokers[4];
+    FakeBroker &first = brokers[0], &second = brokers[1], &third = brokers[2];
+    size_t made = 0;
+    Publisher publisher(
+        [&]() -> std::unique_ptr<MqttConnection> {
+            return std::make_unique<FakeConnection>(brokers[made++]);
+        },
+        limits);
+    std::vector<std::string> said;
+    const auto take = [&] {
+        for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
+    };
+    first.Refusal = "connection refused";
+    first.HeldTopic = "quenlo/PC/record";
+    first.HoldsPublish = true;
+    second.HoldsConnect = true;
+    publisher.Start(settings);
+    publisher.Record("1");
+    Until([&] {
+        take();
+        return !said.empty();
+    });
+    {
+        std::lock_guard lock(first.Mutex);
+        first.Refusal.clear();
+    }
+    Until([&] { return first.PublishesBegun >= 2; });  // "online", then "1", held
+    publisher.Start(settings);                         // the second, held as it connects
+    Until([&] { return second.ConnectsHeld > 0; });
+    publisher.Start(settings);
+    Until([&] { return third.Of("quenlo/PC/record").size() == 1; });
+    first.HoldsPublish = false;
+    second.HoldsConnect = false;
+    Until([&] {
+        take();
+        return said.back().find(" again: ") != std::string::npos;
+    });
+    publisher.Start(settings);
+    publisher.Record("2");
+    Until([&] { return brokers[3].Of("quenlo/PC/record").size() == 1; });
+    publisher.Stop(60'000);
+    for (FakeBroker* before : {&first, &second})
+        Until([&] {
+            std::lock_guard lock(before->Mutex);
+            return before->Disconnects == 1;
+        });
+    take();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& line) {
+                                return line.find(" again: ") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(said);
+    EXPECT_EQ(std::count(said.begin(), said.end(),
+                         "Publishing to broker.lab:1883 again: 1 message sent late, 0 dropped"),
+              1);
+    EXPECT_EQ(said.back(), "Publishing to broker.lab:1883 ended");
+}
+
+// The broker back just as publishing stops, but failing what goes with the stop: no end of the
+// outage is said, only what was not sent.
+TEST_F(PublisherTest, AStopWhoseLastSendFailsSaysNoOutageOver) {
+    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
+    FakeBroker first, later;
+    later.HangsUpOn = "quenlo/PC/event";
+    int made = 0;
+    Publisher publisher(
+        [&]() -> std::unique_ptr<MqttConnection> {
+            return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
+        },
+        limits);
+    std::vector<std::string> said;
+    const auto take = [&] {
+        for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
+    };
+    first.Refusal = "connection refused";
+    first.HeldTopic = "quenlo/PC/record";
+    first.HoldsPublish = true;
+    later.HoldsConnect = true;
+    publisher.Start(settings);
+    publisher.Record("1");
+    Until([&] {
+        take();
+        return !said.empty();
+    });
+    {
+        std::lock_guard lock(first.Mutex);
+        first.Refusal.clear();
+    }
+    Until([&] { return first.PublishesBegun >= 2; });  // "online", then "1", held
+    publisher.Start(settings);
+    Until([&] { return later.ConnectsHeld > 0; });
+    // The late record, then an event queued since, which the broker hangs up on.
+    publisher.Event("an alarm");
+    publisher.Stop(0);
+    first.HoldsPublish = false;
+    later.HoldsConnect = false;
+    Until([&] {
+        take();
+        return said.back().starts_with("Publishing to broker.lab:1883 ended");
+    });
+    EXPECT_THAT(later.Of("quenlo/PC/record"),
+                ElementsAre(FakeBroker::Taken{"quenlo/PC/record", "1", false}));
+    EXPECT_THAT(said, ElementsAre("Publishing to broker.lab:1883 stopped: connection refused",
+                                  "Publishing to broker.lab:1883 as quenlo/PC",
+                                  "Publishing to broker.lab:1883 as quenlo/PC",
+                                  "Publishing to broker.lab:1883 ended: 1 message not sent"));
 }
 
 // Records wait for others to go with them, up to the most sent at once; an event takes those

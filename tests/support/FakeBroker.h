@@ -40,6 +40,7 @@ struct FakeBroker {
     std::string HangsUpOn;                // a topic whose every message the broker hangs up on
     std::atomic<int> PublishesBegun = 0;  // counted before the broker's lock is taken
     std::atomic<int> ConnectsBegun = 0;   // likewise
+    std::atomic<int> ConnectsHeld = 0;    // connects begun that found HoldsConnect set
     // A connect, a publish or a disconnect begun waits while its flag is set, without the
     // broker's lock: the publisher's own looks at the connection go on meanwhile.
     std::atomic<bool> HoldsConnect = false, HoldsPublish = false, HoldsDisconnect = false;
@@ -84,7 +85,10 @@ class FakeConnection : public MqttConnection {
     FakeConnection& operator=(const FakeConnection&) = delete;
     MqttResult Connect(const MqttConnectSettings& settings) override {
         ++broker_.ConnectsBegun;
-        FakeBroker::WhileHeld(broker_.HoldsConnect);
+        if (broker_.HoldsConnect) {
+            ++broker_.ConnectsHeld;
+            FakeBroker::WhileHeld(broker_.HoldsConnect);
+        }
         std::lock_guard lock(broker_.Mutex);
         ++broker_.Connects;
         broker_.Password = settings.password;
