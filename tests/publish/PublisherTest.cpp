@@ -61,6 +61,55 @@ class PublisherTest : public ::testing::Test {
     FakeBroker broker;
     PublisherLimits limits;
     PublishSettings settings;
+
+    // A publisher whose every start connects to a broker of its own, in turn, and what it said;
+    // for the starts anew, whose connection before a broker of the test's holds. The brokers
+    // outlive the publisher, whose threads use them.
+    struct StartsAnew {
+        explicit StartsAnew(PublisherLimits limits)
+            : publisher(
+                  [this]() -> std::unique_ptr<MqttConnection> {
+                      return std::make_unique<FakeConnection>(brokers[made++]);
+                  },
+                  WithoutWaiting(std::move(limits))) {}
+        static PublisherLimits WithoutWaiting(PublisherLimits limits) {
+            limits.RestartWaitMs = 0;  // the connection before is held: not waited for
+            return limits;
+        }
+        void Take() {
+            for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
+        }
+        // The first broker refuses until the outage is said with "1" waiting, then takes the
+        // connection and holds "1" on its way: back, and sending what waited.
+        void BackFromAnOutageSendingTheLateOne(const PublishSettings& settings) {
+            FakeBroker& first = brokers[0];
+            first.Refusal = "connection refused";
+            first.HeldTopic = "quenlo/PC/record";
+            first.HoldsPublish = true;
+            publisher.Start(settings);
+            publisher.Record("1");
+            Until([&] {
+                Take();
+                return !said.empty();  // the outage said
+            });
+            {
+                std::lock_guard lock(first.Mutex);
+                first.Refusal.clear();
+            }
+            Until([&] { return first.PublishesBegun >= 2; });  // "online", then "1", held
+        }
+        void UntilEnded(FakeBroker& broker) {
+            Until([&] {
+                std::lock_guard lock(broker.Mutex);
+                return broker.Disconnects == 1;
+            });
+        }
+
+        FakeBroker brokers[4];
+        size_t made = 0;
+        Publisher publisher;
+        std::vector<std::string> said;
+    };
 };
 
 TEST_F(PublisherTest, EverythingGoesOutInOrderWithTheStatusAndTheRunRetained) {
@@ -382,52 +431,25 @@ TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
 // waited through an outage, gets through after all: only the new one says it publishes and that
 // the outage is over, and the one before ends with its "offline".
 TEST_F(PublisherTest, AConnectionHandedOverSaysNothingOfWhatItGetsThrough) {
-    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
     for (const bool inAnOutage : {false, true}) {
         SCOPED_TRACE(inAnOutage ? "sending the late ones" : "connecting");
-        FakeBroker first, later;
-        int made = 0;
-        Publisher publisher(
-            [&]() -> std::unique_ptr<MqttConnection> {
-                return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
-            },
-            limits);
-        std::vector<std::string> said;
-        const auto take = [&] {
-            for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
-        };
+        StartsAnew starts(limits);
+        FakeBroker &first = starts.brokers[0], &later = starts.brokers[1];
         if (inAnOutage) {
-            first.Refusal = "connection refused";
-            first.HeldTopic = "quenlo/PC/record";
-            first.HoldsPublish = true;
-            publisher.Start(settings);
-            publisher.Record("1");
-            Until([&] {
-                take();
-                return !said.empty();  // the outage said
-            });
-            const int begun = first.PublishesBegun;
-            {
-                std::lock_guard lock(first.Mutex);
-                first.Refusal.clear();
-            }
-            Until([&] { return first.PublishesBegun >= begun + 2; });  // "online", then "1"
+            starts.BackFromAnOutageSendingTheLateOne(settings);
         } else {
             first.HoldsConnect = true;
-            publisher.Start(settings);
+            starts.publisher.Start(settings);
             Until([&] { return first.ConnectsBegun == 1; });
         }
-        publisher.Start(settings);
+        starts.publisher.Start(settings);
         Until([&] { return later.Of("quenlo/PC/status").size() == 1; });
         first.HoldsConnect = first.HoldsPublish = false;
-        Until([&] {
-            std::lock_guard lock(first.Mutex);
-            return first.Disconnects == 1;
-        });
+        starts.UntilEnded(first);
         // The late one sent by the new connection before the stop, which would take it along.
         if (inAnOutage) Until([&] { return later.Of("quenlo/PC/record").size() == 1; });
-        publisher.Stop(60'000);
-        take();
+        starts.publisher.Stop(60'000);
+        starts.Take();
         std::vector<std::string> expected;
         if (inAnOutage) {
             // The one before said it publishes before it was handed over, and the new one says
@@ -440,7 +462,7 @@ TEST_F(PublisherTest, AConnectionHandedOverSaysNothingOfWhatItGetsThrough) {
             expected.push_back(
                 "Publishing to broker.lab:1883 again: 1 message sent late, 0 dropped");
         expected.push_back("Publishing to broker.lab:1883 ended");
-        EXPECT_EQ(said, expected);
+        EXPECT_EQ(starts.said, expected);
         EXPECT_THAT(first.Of("quenlo/PC/status"),
                     ElementsAre(FakeBroker::Taken{"quenlo/PC/status", "online", true},
                                 FakeBroker::Taken{"quenlo/PC/status", "offline", true}));
@@ -450,47 +472,21 @@ TEST_F(PublisherTest, AConnectionHandedOverSaysNothingOfWhatItGetsThrough) {
 // The operator mistypes the password while the broker, back from an outage, takes what waited
 // through it: the new connection's refusal is said, not taken for the outage before.
 TEST_F(PublisherTest, ARefusalAfterAStartAnewWhileTheLateOnesGoOutIsSaid) {
-    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
-    FakeBroker first, later;
+    StartsAnew starts(limits);
+    FakeBroker &first = starts.brokers[0], &later = starts.brokers[1];
     later.RefusesPassword = "wrong";
-    int made = 0;
-    Publisher publisher(
-        [&]() -> std::unique_ptr<MqttConnection> {
-            return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
-        },
-        limits);
-    std::vector<std::string> said;
-    const auto take = [&] {
-        for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
-    };
-    first.Refusal = "connection refused";
-    first.HeldTopic = "quenlo/PC/record";
-    first.HoldsPublish = true;
-    publisher.Start(settings);
-    publisher.Record("1");
-    Until([&] {
-        take();
-        return !said.empty();
-    });
-    {
-        std::lock_guard lock(first.Mutex);
-        first.Refusal.clear();
-    }
-    Until([&] { return first.PublishesBegun >= 2; });  // "online", then "1"
+    starts.BackFromAnOutageSendingTheLateOne(settings);
     settings.Password = "wrong";
-    publisher.Start(settings);
+    starts.publisher.Start(settings);
     Until([&] {
         std::lock_guard lock(later.Mutex);
         return later.Connects >= 2;  // refused, and tried again
     });
     first.HoldsPublish = false;
-    Until([&] {
-        std::lock_guard lock(first.Mutex);
-        return first.Disconnects == 1;
-    });
-    publisher.Stop(60'000);
-    take();
-    EXPECT_THAT(said,
+    starts.UntilEnded(first);
+    starts.publisher.Stop(60'000);
+    starts.Take();
+    EXPECT_THAT(starts.said,
                 ElementsAre("Publishing to broker.lab:1883 stopped: connection refused",
                             "Publishing to broker.lab:1883 as quenlo/PC",
                             "Publishing to broker.lab:1883 stopped: bad user name or password",
@@ -501,54 +497,28 @@ TEST_F(PublisherTest, ARefusalAfterAStartAnewWhileTheLateOnesGoOutIsSaid) {
 // connection says the outage's end, once, when it has sent the rest, and a start anew after that
 // has no outage to carry.
 TEST_F(PublisherTest, AnOutageCarriedThroughTwoStartsAnewIsSaidOverOnce) {
-    limits.RestartWaitMs = 0;  // the broker holds the connections before: not waited for
-    FakeBroker brokers[4];
-    FakeBroker &first = brokers[0], &second = brokers[1], &third = brokers[2];
-    size_t made = 0;
-    Publisher publisher(
-        [&]() -> std::unique_ptr<MqttConnection> {
-            return std::make_unique<FakeConnection>(brokers[made++]);
-        },
-        limits);
-    std::vector<std::string> said;
-    const auto take = [&] {
-        for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
-    };
-    first.Refusal = "connection refused";
-    first.HeldTopic = "quenlo/PC/record";
-    first.HoldsPublish = true;
+    StartsAnew starts(limits);
+    FakeBroker &first = starts.brokers[0], &second = starts.brokers[1], &third = starts.brokers[2];
+    std::vector<std::string>& said = starts.said;
     second.HoldsConnect = true;
-    publisher.Start(settings);
-    publisher.Record("1");
-    Until([&] {
-        take();
-        return !said.empty();
-    });
-    {
-        std::lock_guard lock(first.Mutex);
-        first.Refusal.clear();
-    }
-    Until([&] { return first.PublishesBegun >= 2; });  // "online", then "1", held
-    publisher.Start(settings);                         // the second, held as it connects
+    starts.BackFromAnOutageSendingTheLateOne(settings);
+    starts.publisher.Start(settings);  // the second, held as it connects
     Until([&] { return second.ConnectsHeld > 0; });
-    publisher.Start(settings);
+    starts.publisher.Start(settings);
     Until([&] { return third.Of("quenlo/PC/record").size() == 1; });
     first.HoldsPublish = false;
     second.HoldsConnect = false;
     Until([&] {
-        take();
+        starts.Take();
         return said.back().find(" again: ") != std::string::npos;
     });
-    publisher.Start(settings);
-    publisher.Record("2");
-    Until([&] { return brokers[3].Of("quenlo/PC/record").size() == 1; });
-    publisher.Stop(60'000);
-    for (FakeBroker* before : {&first, &second})
-        Until([&] {
-            std::lock_guard lock(before->Mutex);
-            return before->Disconnects == 1;
-        });
-    take();
+    starts.publisher.Start(settings);
+    starts.publisher.Record("2");
+    Until([&] { return starts.brokers[3].Of("quenlo/PC/record").size() == 1; });
+    starts.publisher.Stop(60'000);
+    starts.UntilEnded(first);
+    starts.UntilEnded(second);
+    starts.Take();
     EXPECT_EQ(std::count_if(said.begin(), said.end(),
                             [](const std::string& line) {
                                 return line.find(" again: ") != std::string::npos;
@@ -564,51 +534,29 @@ TEST_F(PublisherTest, AnOutageCarriedThroughTwoStartsAnewIsSaidOverOnce) {
 // The broker back just as publishing stops, but failing what goes with the stop: no end of the
 // outage is said, only what was not sent.
 TEST_F(PublisherTest, AStopWhoseLastSendFailsSaysNoOutageOver) {
-    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
-    FakeBroker first, later;
+    StartsAnew starts(limits);
+    FakeBroker &first = starts.brokers[0], &later = starts.brokers[1];
     later.HangsUpOn = "quenlo/PC/event";
-    int made = 0;
-    Publisher publisher(
-        [&]() -> std::unique_ptr<MqttConnection> {
-            return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
-        },
-        limits);
-    std::vector<std::string> said;
-    const auto take = [&] {
-        for (std::string& line : publisher.TakeLines()) said.push_back(std::move(line));
-    };
-    first.Refusal = "connection refused";
-    first.HeldTopic = "quenlo/PC/record";
-    first.HoldsPublish = true;
     later.HoldsConnect = true;
-    publisher.Start(settings);
-    publisher.Record("1");
-    Until([&] {
-        take();
-        return !said.empty();
-    });
-    {
-        std::lock_guard lock(first.Mutex);
-        first.Refusal.clear();
-    }
-    Until([&] { return first.PublishesBegun >= 2; });  // "online", then "1", held
-    publisher.Start(settings);
+    starts.BackFromAnOutageSendingTheLateOne(settings);
+    starts.publisher.Start(settings);
     Until([&] { return later.ConnectsHeld > 0; });
     // The late record, then an event queued since, which the broker hangs up on.
-    publisher.Event("an alarm");
-    publisher.Stop(0);
+    starts.publisher.Event("an alarm");
+    starts.publisher.Stop(0);
     first.HoldsPublish = false;
     later.HoldsConnect = false;
     Until([&] {
-        take();
-        return said.back().starts_with("Publishing to broker.lab:1883 ended");
+        starts.Take();
+        return starts.said.back().starts_with("Publishing to broker.lab:1883 ended");
     });
     EXPECT_THAT(later.Of("quenlo/PC/record"),
                 ElementsAre(FakeBroker::Taken{"quenlo/PC/record", "1", false}));
-    EXPECT_THAT(said, ElementsAre("Publishing to broker.lab:1883 stopped: connection refused",
-                                  "Publishing to broker.lab:1883 as quenlo/PC",
-                                  "Publishing to broker.lab:1883 as quenlo/PC",
-                                  "Publishing to broker.lab:1883 ended: 1 message not sent"));
+    EXPECT_THAT(starts.said,
+                ElementsAre("Publishing to broker.lab:1883 stopped: connection refused",
+                            "Publishing to broker.lab:1883 as quenlo/PC",
+                            "Publishing to broker.lab:1883 as quenlo/PC",
+                            "Publishing to broker.lab:1883 ended: 1 message not sent"));
 }
 
 // Records wait for others to go with them, up to the most sent at once; an event takes those
