@@ -262,7 +262,9 @@ TEST_F(PublisherTest, AtTheBoundTheOneOnItsWayIsNeverTheOneDropped) {
     Until([&] { return Records().size() == 2; });
     EXPECT_THAT(Records(), ElementsAre("1", "3"));
     EXPECT_EQ(publisher.Now().Dropped, 1u);
-    EXPECT_EQ(publisher.Now().Sent, 2u);
+    // Counted once the broker's answer is back with the publishing thread, a moment after it
+    // took "3".
+    Until([&] { return publisher.Now().Sent == 2u; });
 }
 
 TEST_F(PublisherTest, AStartAnewDuringAnOutageKeepsWhatWaitsAndSaysItsEnd) {
