@@ -385,16 +385,12 @@ TEST_F(PublisherTest, TheRunsStateGoesAtOnceAfterTheRecordsBeforeIt) {
 // through or not; the connection before says nothing of its trouble, which is no longer the
 // operator's.
 TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
-    limits.RestartWaitMs = 0;  // the broker holds the connection before: not waited for
     for (const bool getsThrough : {true, false}) {
         SCOPED_TRACE(getsThrough ? "the connection before gets it through" : "it fails");
-        FakeBroker first, later;  // the connection before, and the ones of the start anew
-        int made = 0;
-        Publisher publisher(
-            [&]() -> std::unique_ptr<MqttConnection> {
-                return std::make_unique<FakeConnection>(made++ == 0 ? first : later);
-            },
-            limits);
+        StartsAnew starts(limits);
+        // The connection before, and the ones of the start anew.
+        FakeBroker &first = starts.brokers[0], &later = starts.brokers[1];
+        Publisher& publisher = starts.publisher;
         publisher.Start(settings);
         Until([&] { return first.Of("quenlo/PC/status").size() == 1; });
         first.HoldsPublish = true;  // the broker slow to answer "1"
@@ -412,10 +408,7 @@ TEST_F(PublisherTest, ARecordOnItsWayAtAStartAnewGoesOutInOrder) {
         publisher.Stop(60'000);
         // The connection before ends on its own thread, once the broker has answered "1": on a
         // busy machine, after the new one has sent everything.
-        Until([&] {
-            std::lock_guard lock(first.Mutex);
-            return first.Disconnects == 1;
-        });
+        starts.UntilEnded(first);
         std::vector<std::string> records;
         for (FakeBroker* broker : {&first, &later})
             for (const auto& m : broker->Of("quenlo/PC/record")) records.push_back(m.Payload);
